@@ -1,0 +1,106 @@
+#include "common/text/gbk.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstddef>
+
+namespace tarvel {
+namespace {
+
+// Length of the malformed or unconvertible sequence at the front of the input, so that it
+// can be replaced by a single "?".
+using SequenceLength = std::size_t (*)(const unsigned char* p, std::size_t left);
+
+std::size_t utf8SequenceLength(const unsigned char* p, std::size_t left) {
+    std::size_t n = 1;
+    if (*p >= 0xF0 && *p <= 0xF4) {
+        n = 4;
+    } else if (*p >= 0xE0) {
+        n = 3;
+    } else if (*p >= 0xC2 && *p <= 0xDF) {
+        n = 2;
+    } else {
+        return 1;
+    }
+    // A lead byte followed by too few continuation bytes only swallows the ones present.
+    std::size_t i = 1;
+    while (i < n && i < left && (p[i] & 0xC0) == 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+std::size_t gbkSequenceLength(const unsigned char* p, std::size_t left) {
+    const bool lead = *p >= 0x81 && *p <= 0xFE;
+    const bool trail = left > 1 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F;
+    return lead && trail ? 2 : 1;
+}
+
+// One converter per thread and direction: iconv descriptors keep state and are not shared.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(cd_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    std::string convert(std::string_view in, SequenceLength badLength) {
+        std::string out;
+        if (in.empty() || cd_ == reinterpret_cast<iconv_t>(-1)) {
+            return out;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        out.resize(in.size() * 2 + 16);
+        std::size_t written = 0;
+        while (srcLeft > 0) {
+            char* dst = out.data() + written;
+            std::size_t dstLeft = out.size() - written;
+            const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            written = out.size() - dstLeft;
+            if (rc != static_cast<std::size_t>(-1)) {
+                break;
+            }
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            // EILSEQ or EINVAL: replace the offending sequence by "?" and go on.
+            const std::size_t skip =
+                errno == EINVAL ? srcLeft
+                                : badLength(reinterpret_cast<unsigned char*>(src), srcLeft);
+            if (written == out.size()) {
+                out.resize(out.size() * 2);
+            }
+            out[written++] = '?';
+            src += skip;
+            srcLeft -= skip;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        out.resize(written);
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+std::string utf8ToGbk(std::string_view utf8) {
+    thread_local Converter converter("GBK", "UTF-8");
+    return converter.convert(utf8, utf8SequenceLength);
+}
+
+std::string gbkToUtf8(std::string_view gbk) {
+    thread_local Converter converter("UTF-8", "GBK");
+    return converter.convert(gbk, gbkSequenceLength);
+}
+
+}  // namespace tarvel

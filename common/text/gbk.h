@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+// GBK (code page 936) is the text form at the edges: library exports, INI files and
+// the publisher's text files. Inside, text is UTF-8.
+//
+// A character that the target cannot hold, or a malformed input sequence, becomes one "?"
+// and the rest of the text is kept.
+std::string utf8ToGbk(std::string_view utf8);
+std::string gbkToUtf8(std::string_view gbk);
+
+}  // namespace tarvel

@@ -1,0 +1,48 @@
+#include "common/text/gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvel {
+namespace {
+
+TEST(Gbk, ConvertsBothWays) {
+    const std::string utf8 = "新闻中心 ABC ＡＢＣ，。";
+    const std::string gbk =
+        "\xD0\xC2\xCE\xC5\xD6\xD0\xD0\xC4 ABC \xA3\xC1\xA3\xC2\xA3\xC3\xA3\xAC\xA1\xA3";
+    EXPECT_EQ(utf8ToGbk(utf8), gbk);
+    EXPECT_EQ(gbkToUtf8(gbk), utf8);
+    EXPECT_EQ(utf8ToGbk("运行"), "\xD4\xCB\xD0\xD0");
+    EXPECT_EQ(utf8ToGbk(""), "");
+    EXPECT_EQ(gbkToUtf8(""), "");
+}
+
+TEST(Gbk, WhatDoesNotFitBecomesOneQuestionMark) {
+    const std::pair<std::string, std::string> toGbk[] = {
+        {"a😀b", "a?b"},                     // no GBK form: one "?" for the whole character
+        {"中\xFF文", "\xD6\xD0?\xCE\xC4"},  // an invalid UTF-8 byte
+        {"x\xE4\xB8", "x?"},                // a truncated sequence at the end
+        {"🙂🙂", "??"},
+    };
+    for (const auto& [in, out] : toGbk) {
+        EXPECT_EQ(utf8ToGbk(in), out) << testing::PrintToString(in);
+    }
+    const std::pair<std::string, std::string> fromGbk[] = {
+        {"a\x81 z", "a? z"},                // a lead byte without its trail byte
+        {"\xD6\xD0\xFF\xCE\xC4", "中?文"},  // 0xFF neither
+        {"ab\xD6", "ab?"},                  // a lead byte with no trail byte
+    };
+    for (const auto& [in, out] : fromGbk) {
+        EXPECT_EQ(gbkToUtf8(in), out) << testing::PrintToString(in);
+    }
+}
+
+TEST(Gbk, LongTextKeepsEveryCharacter) {
+    std::string utf8;
+    for (int i = 0; i < 5000; ++i) {
+        utf8 += "收藏";
+    }
+    EXPECT_EQ(gbkToUtf8(utf8ToGbk(utf8)), utf8);
+}
+
+}  // namespace
+}  // namespace tarvel
