@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QWidget;
+
+namespace tarvel {
+
+// A browser is known by its key: a number unique to it, never reused within a run.
+using BrowserKey = std::int64_t;
+
+// Start-up settings that the browser fills in before the engine starts.
+struct EngineSettings {
+    QString cachePath;
+    QString userDataPath;
+    bool persistSessionCookies = false;
+    bool persistUserPreferences = false;
+    QString locale;
+};
+
+// Switches appended to the engine's command line before it starts.
+struct EngineCommandLine {
+    QStringList switches;  // each "--name" or "--name=value"
+
+    void appendSwitch(const QString& name);
+    void appendSwitchWithValue(const QString& name, const QString& value);
+};
+
+// Where a browser opened by a page goes.
+enum class PopupPlacement { BrowserArea, OwnWindow };
+
+// What the engine reports, all on the user-interface thread.
+class EngineEvents {
+public:
+    virtual ~EngineEvents() = default;
+
+    virtual void onComponentInit(EngineSettings& settings) = 0;
+    virtual void onCommandLineInit(EngineCommandLine& commandLine) = 0;
+    virtual void onEngineReady() = 0;
+    virtual void onBrowserCreated(BrowserKey browser) = 0;
+    // disposition: 3 new foreground tab, 4 new background tab, others a window of its own.
+    virtual PopupPlacement onBeforePopup(BrowserKey opener, int disposition) = 0;
+    // The browser is closing; it is gone once this returns.
+    virtual void onCanClose(BrowserKey browser) = 0;
+
+    virtual void onAddressChanged(BrowserKey browser, const QString& address) = 0;
+    virtual void onTitleChanged(BrowserKey browser, const QString& title) = 0;
+    virtual void onIconChanged(BrowserKey browser, const QIcon& icon) = 0;
+    virtual void onDisplayModeChanged(BrowserKey browser, bool fullScreen) = 0;
+    virtual void onLoadingStateChanged(BrowserKey browser, bool loading, bool canGoBack,
+                                       bool canGoForward) = 0;
+    virtual void onLoadStart(BrowserKey browser) = 0;
+    virtual void onLoadEnd(BrowserKey browser, int httpStatus) = 0;
+    virtual void onBeforeDownload(BrowserKey browser, const QString& address) = 0;
+    // True keeps the engine from handling the message as usual.
+    virtual bool onConsoleMessage(BrowserKey browser, int level, const QString& message,
+                                  const QString& source, int line) = 0;
+    // True keeps the engine's own context menu from showing.
+    virtual bool onContextMenu(BrowserKey browser) = 0;
+};
+
+// The engine as the browser uses it. Every operation on a key that names no browser (any more)
+// does nothing and gives false.
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    // Applies the settings and switches that the events give, then reports onEngineReady
+    // from the event loop. False when the engine cannot run.
+    virtual bool start(EngineEvents* events, QWidget* browserArea) = 0;
+
+    // A new browser in the browser area loading address; returns at once, onBrowserCreated
+    // follows from the event loop.
+    virtual void createBrowser(const QString& address) = 0;
+    virtual bool exists(BrowserKey browser) const = 0;
+    // Makes the browser the one shown (its own window is raised when it has one).
+    virtual void show(BrowserKey browser) = 0;
+    virtual void focus(BrowserKey browser) = 0;
+    // Asks the page to close, which it may refuse; onCanClose reports a close.
+    virtual void close(BrowserKey browser) = 0;
+    virtual void closeAll() = 0;
+    // Releases every browser and the engine itself; no event follows.
+    virtual void quit() = 0;
+
+    virtual bool canGoBack(BrowserKey browser) const = 0;
+    virtual bool canGoForward(BrowserKey browser) const = 0;
+    virtual void goBack(BrowserKey browser) = 0;
+    virtual void goForward(BrowserKey browser) = 0;
+    virtual void reload(BrowserKey browser) = 0;
+
+    // Loads address in the main frame exactly as given: no scheme added, nothing trimmed.
+    virtual void load(BrowserKey browser, const QString& address) = 0;
+    // The same, sending referrer with the request.
+    virtual void loadWithReferrer(BrowserKey browser, const QString& address,
+                                  const QString& referrer) = 0;
+    virtual void copySelection(BrowserKey browser) = 0;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+#include "browser/engine/engine.h"
+
+namespace tarvel {
+
+// A page that knows its browser's key and hands console messages to the browser first.
+class EnginePage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    EnginePage(QWebEngineProfile* profile, BrowserKey key, EngineEvents* events, QObject* parent);
+
+    BrowserKey key() const { return key_; }
+    void detach() { events_ = nullptr; }
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
+
+private:
+    BrowserKey key_;
+    EngineEvents* events_;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,396 @@
+#include "browser/engine/web_engine.h"
+
+#include <unistd.h>
+
+#include <QCloseEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QTimer>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include "browser/engine/download_dialog.h"
+#include "browser/engine/engine_page.h"
+#include "browser/engine/referrer_interceptor.h"
+
+namespace tarvel {
+namespace {
+
+// Chromium's window-open dispositions, as the browser's popup rule knows them.
+int dispositionOf(QWebEngineNewWindowRequest::DestinationType destination) {
+    switch (destination) {
+        case QWebEngineNewWindowRequest::InNewTab:
+            return 3;
+        case QWebEngineNewWindowRequest::InNewBackgroundTab:
+            return 4;
+        case QWebEngineNewWindowRequest::InNewDialog:
+            return 5;
+        case QWebEngineNewWindowRequest::InNewWindow:
+            break;
+    }
+    return 6;
+}
+
+int httpStatusOf(const QWebEngineLoadingInfo& info) {
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        return info.errorCode();
+    }
+    return info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? 200 : 0;
+}
+
+}  // namespace
+
+WebEngine::WebEngine(QObject* parent) : QObject(parent) {}
+
+WebEngine::~WebEngine() {
+    quit();
+}
+
+bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
+    if (events == nullptr || browserArea == nullptr || profile_ != nullptr) {
+        return false;
+    }
+    events_ = events;
+    area_ = browserArea;
+    area_->installEventFilter(this);
+
+    EngineSettings settings;
+    events_->onComponentInit(settings);
+    EngineCommandLine commandLine;
+    events_->onCommandLineInit(commandLine);
+
+    // Chromium reads its switches and the sandbox choice when the engine first starts, which
+    // is when the first profile is made below. Its sandbox cannot run as root.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const QString& s : commandLine.switches) {
+        flags += (flags.isEmpty() ? "" : " ") + s.toUtf8();
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    if (::geteuid() == 0) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    if (!settings.locale.isEmpty()) {
+        QLocale::setDefault(QLocale(settings.locale));
+    }
+
+    profile_ = new QWebEngineProfile(QStringLiteral("Tarvel"), this);
+    if (!settings.userDataPath.isEmpty()) {
+        profile_->setPersistentStoragePath(settings.userDataPath);
+    }
+    if (!settings.cachePath.isEmpty()) {
+        profile_->setCachePath(settings.cachePath);
+    }
+    profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile_->setPersistentCookiesPolicy(settings.persistSessionCookies
+                                             ? QWebEngineProfile::ForcePersistentCookies
+                                             : QWebEngineProfile::AllowPersistentCookies);
+    if (!settings.locale.isEmpty()) {
+        profile_->setHttpAcceptLanguage(settings.locale);
+    }
+    profile_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    interceptor_ = new ReferrerInterceptor(this);
+    profile_->setUrlRequestInterceptor(interceptor_);
+    connect(profile_, &QWebEngineProfile::downloadRequested, this, &WebEngine::onDownloadRequested);
+
+    QTimer::singleShot(0, this, [this] {
+        if (events_ != nullptr) {
+            events_->onEngineReady();
+        }
+    });
+    return true;
+}
+
+BrowserKey WebEngine::newBrowser(bool ownWindow) {
+    const BrowserKey key = nextKey_++;
+    QWebEngineView* view = new QWebEngineView(ownWindow ? nullptr : area_.data());
+    auto* page = new EnginePage(profile_, key, events_, view);
+    view->setPage(page);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (ownWindow) {
+        view->installEventFilter(this);
+        view->setWindowIcon(area_ ? area_->window()->windowIcon() : QIcon());
+        view->resize(1000, 700);
+    } else {
+        view->setGeometry(area_->rect());
+        view->hide();
+    }
+    browsers_[key] = Browser{view, page, ownWindow};
+    wire(key, page, view);
+    return key;
+}
+
+void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
+    const auto live = [this, key] { return events_ != nullptr && exists(key); };
+    connect(page, &QWebEnginePage::urlChanged, this, [this, key, live](const QUrl& url) {
+        if (live()) {
+            events_->onAddressChanged(key, url.toString());
+        }
+    });
+    connect(page, &QWebEnginePage::titleChanged, this, [this, key, live, view](const QString& t) {
+        if (live()) {
+            if (view->isWindow()) {
+                view->setWindowTitle(t);
+            }
+            events_->onTitleChanged(key, t);
+        }
+    });
+    connect(page, &QWebEnginePage::iconChanged, this, [this, key, live](const QIcon& icon) {
+        if (live()) {
+            events_->onIconChanged(key, icon);
+        }
+    });
+    connect(page, &QWebEnginePage::fullScreenRequested, this,
+            [this, key, live](QWebEngineFullScreenRequest request) {
+                request.accept();
+                if (live()) {
+                    events_->onDisplayModeChanged(key, request.toggleOn());
+                }
+            });
+    connect(page, &QWebEnginePage::loadingChanged, this,
+            [this, key, live](const QWebEngineLoadingInfo& info) {
+                if (!live()) {
+                    return;
+                }
+                const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+                if (started) {
+                    events_->onLoadingStateChanged(key, true, canGoBack(key), canGoForward(key));
+                    events_->onLoadStart(key);
+                } else {
+                    events_->onLoadEnd(key, httpStatusOf(info));
+                    if (live()) {
+                        events_->onLoadingStateChanged(key, false, canGoBack(key),
+                                                       canGoForward(key));
+                    }
+                }
+            });
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this, key, live](QWebEngineNewWindowRequest& request) {
+                if (live()) {
+                    onNewWindowRequested(key, request);
+                }
+            });
+    connect(page, &QWebEnginePage::windowCloseRequested, this, [this, key, live] {
+        if (live()) {
+            events_->onCanClose(key);
+            release(key);
+        }
+    });
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, key, live, view](const QPoint& pos) {
+                if (live() && !events_->onContextMenu(key)) {
+                    QMenu* menu = view->createStandardContextMenu();
+                    menu->setAttribute(Qt::WA_DeleteOnClose);
+                    menu->popup(view->mapToGlobal(pos));
+                }
+            });
+}
+
+void WebEngine::createBrowser(const QString& address) {
+    if (profile_ == nullptr || area_ == nullptr) {
+        return;
+    }
+    const BrowserKey key = newBrowser(false);
+    QTimer::singleShot(0, this, [this, key, address] {
+        if (events_ == nullptr || !exists(key)) {
+            return;
+        }
+        events_->onBrowserCreated(key);
+        if (const Browser* b = find(key)) {
+            b->page->load(QUrl(address));
+        }
+    });
+}
+
+void WebEngine::onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowRequest& request) {
+    const PopupPlacement placement =
+        events_->onBeforePopup(opener, dispositionOf(request.destination()));
+    const bool ownWindow = placement == PopupPlacement::OwnWindow;
+    const BrowserKey key = newBrowser(ownWindow);
+    const Browser& browser = browsers_[key];
+    request.openIn(browser.page);
+    if (ownWindow) {
+        const QRect wanted = request.requestedGeometry();
+        if (wanted.width() > 50 && wanted.height() > 50) {
+            browser.view->resize(wanted.size());
+        }
+        browser.view->show();
+    }
+    events_->onBrowserCreated(key);
+}
+
+void WebEngine::onDownloadRequested(QWebEngineDownloadRequest* download) {
+    auto* page = qobject_cast<EnginePage*>(download->page());
+    const BrowserKey key = page != nullptr ? page->key() : 0;
+    if (events_ != nullptr) {
+        events_->onBeforeDownload(key, download->url().toString());
+    }
+    DownloadDialog::handle(download, area_ ? area_->window() : nullptr);
+}
+
+const WebEngine::Browser* WebEngine::find(BrowserKey key) const {
+    const auto it = browsers_.find(key);
+    return it != browsers_.end() && it->second.view ? &it->second : nullptr;
+}
+
+bool WebEngine::exists(BrowserKey browser) const {
+    return find(browser) != nullptr;
+}
+
+QWebEngineView* WebEngine::view(BrowserKey browser) const {
+    const Browser* b = find(browser);
+    return b != nullptr ? b->view.data() : nullptr;
+}
+
+void WebEngine::show(BrowserKey browser) {
+    const Browser* shown = find(browser);
+    if (shown == nullptr) {
+        return;
+    }
+    if (shown->ownWindow) {
+        shown->view->show();
+        shown->view->raise();
+        shown->view->activateWindow();
+        return;
+    }
+    for (auto& [key, b] : browsers_) {
+        if (!b.ownWindow && b.view && key != browser) {
+            b.view->hide();
+        }
+    }
+    shown->view->setGeometry(area_->rect());
+    shown->view->show();
+    shown->view->raise();
+}
+
+void WebEngine::focus(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        b->view->setFocus();
+    }
+}
+
+void WebEngine::close(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        // Runs the page's unload handlers; windowCloseRequested follows unless it refuses.
+        b->page->triggerAction(QWebEnginePage::RequestClose);
+    }
+}
+
+void WebEngine::closeAll() {
+    std::vector<BrowserKey> keys;
+    for (const auto& [key, b] : browsers_) {
+        keys.push_back(key);
+    }
+    for (BrowserKey key : keys) {
+        close(key);
+    }
+}
+
+void WebEngine::release(BrowserKey key) {
+    const auto it = browsers_.find(key);
+    if (it == browsers_.end()) {
+        return;
+    }
+    Browser b = it->second;
+    browsers_.erase(it);
+    if (b.page != nullptr) {
+        b.page->detach();
+    }
+    if (b.view) {
+        b.view->hide();
+        b.view->deleteLater();
+    }
+}
+
+void WebEngine::quit() {
+    // Pages go before the profile they belong to.
+    for (auto& [key, b] : browsers_) {
+        if (b.page != nullptr) {
+            b.page->detach();
+        }
+        delete b.view.data();
+    }
+    browsers_.clear();
+    events_ = nullptr;
+    if (profile_ != nullptr) {
+        profile_->setUrlRequestInterceptor(nullptr);
+        delete profile_;
+        profile_ = nullptr;
+    }
+}
+
+bool WebEngine::canGoBack(BrowserKey browser) const {
+    const Browser* b = find(browser);
+    return b != nullptr && b->page->history()->canGoBack();
+}
+
+bool WebEngine::canGoForward(BrowserKey browser) const {
+    const Browser* b = find(browser);
+    return b != nullptr && b->page->history()->canGoForward();
+}
+
+void WebEngine::goBack(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        b->page->triggerAction(QWebEnginePage::Back);
+    }
+}
+
+void WebEngine::goForward(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        b->page->triggerAction(QWebEnginePage::Forward);
+    }
+}
+
+void WebEngine::reload(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        b->page->triggerAction(QWebEnginePage::Reload);
+    }
+}
+
+void WebEngine::load(BrowserKey browser, const QString& address) {
+    if (const Browser* b = find(browser)) {
+        b->page->load(QUrl(address));
+    }
+}
+
+void WebEngine::loadWithReferrer(BrowserKey browser, const QString& address,
+                                 const QString& referrer) {
+    if (const Browser* b = find(browser)) {
+        const QUrl url(address);
+        interceptor_->expect(url, referrer.toUtf8());
+        b->page->load(url);
+    }
+}
+
+void WebEngine::copySelection(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        b->page->triggerAction(QWebEnginePage::Copy);
+    }
+}
+
+bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_ && event->type() == QEvent::Resize) {
+        for (auto& [key, b] : browsers_) {
+            if (!b.ownWindow && b.view) {
+                b.view->setGeometry(area_->rect());
+            }
+        }
+    } else if (event->type() == QEvent::Close) {
+        for (auto& [key, b] : browsers_) {
+            if (b.ownWindow && b.view == watched) {
+                // A page's own window closes like its tab: the page may still refuse.
+                event->ignore();
+                close(key);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+
+#include "browser/engine/engine.h"
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWebEngineDownloadRequest;
+class QWebEngineNewWindowRequest;
+
+namespace tarvel {
+
+class EnginePage;
+class ReferrerInterceptor;
+
+// The engine on Qt WebEngine. Browsers in the browser area fill it and one is shown at a time;
+// a browser that a page opened as a window of its own lives in a top-level window.
+class WebEngine : public QObject, public Engine {
+    Q_OBJECT
+public:
+    explicit WebEngine(QObject* parent = nullptr);
+    ~WebEngine() override;
+
+    bool start(EngineEvents* events, QWidget* browserArea) override;
+    void createBrowser(const QString& address) override;
+    bool exists(BrowserKey browser) const override;
+    void show(BrowserKey browser) override;
+    void focus(BrowserKey browser) override;
+    void close(BrowserKey browser) override;
+    void closeAll() override;
+    void quit() override;
+    bool canGoBack(BrowserKey browser) const override;
+    bool canGoForward(BrowserKey browser) const override;
+    void goBack(BrowserKey browser) override;
+    void goForward(BrowserKey browser) override;
+    void reload(BrowserKey browser) override;
+    void load(BrowserKey browser, const QString& address) override;
+    void loadWithReferrer(BrowserKey browser, const QString& address,
+                          const QString& referrer) override;
+    void copySelection(BrowserKey browser) override;
+
+    // The view of a browser, for tests that drive a page as a user would; null when none.
+    QWebEngineView* view(BrowserKey browser) const;
+    QWebEngineProfile* profile() const { return profile_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Browser {
+        QPointer<QWebEngineView> view;
+        EnginePage* page = nullptr;
+        bool ownWindow = false;
+    };
+
+    BrowserKey newBrowser(bool ownWindow);
+    void wire(BrowserKey key, EnginePage* page, QWebEngineView* view);
+    void release(BrowserKey key);
+    void onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowRequest& request);
+    void onDownloadRequested(QWebEngineDownloadRequest* download);
+    const Browser* find(BrowserKey key) const;
+
+    EngineEvents* events_ = nullptr;
+    QPointer<QWidget> area_;
+    QWebEngineProfile* profile_ = nullptr;
+    ReferrerInterceptor* interceptor_ = nullptr;
+    std::map<BrowserKey, Browser> browsers_;
+    BrowserKey nextKey_ = 1;
+};
+
+}  // namespace tarvel

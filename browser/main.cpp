@@ -1,0 +1,30 @@
+// Tarvel: the start order of the browser program.
+#include <QApplication>
+
+#include "browser/engine/web_engine.h"
+#include "browser/shell/main_window.h"
+#include "browser/startup/run_directory.h"
+#include "browser/startup/screenshot.h"
+#include "browser/startup/start_page.h"
+#include "browser/startup/working_folders.h"
+#include "common/db/pending_events.h"
+
+int main(int argc, char** argv) {
+    // The engine shares the window system's OpenGL contexts; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    tarvel::setPendingEventsHook([] { QCoreApplication::processEvents(); });
+
+    const std::filesystem::path runDirectory = tarvel::runDirectory();
+    // The folders come first, so the stores in them work from the very first run on.
+    tarvel::ensureWorkingFolders(runDirectory);
+    tarvel::writeStartPage(runDirectory);
+    QCoreApplication::processEvents();
+
+    tarvel::WebEngine engine;
+    auto* window = new tarvel::MainWindow(runDirectory, engine, false);
+    tarvel::screenshotWhenHomePageLoaded(*window);
+    return app.exec();
+}

@@ -1,0 +1,48 @@
+#include "browser/shell/browser_commands.h"
+
+#include "browser/shell/navigation_view.h"
+#include "browser/shell/tab_list.h"
+#include "browser/shell/tab_set.h"
+
+namespace tarvel {
+
+BrowserKey BrowserCommands::currentBrowser() const {
+    const BrowserKey key = tabs_.handleAt(tabSet_.currentTab());
+    return key != 0 && engine_.exists(key) ? key : 0;
+}
+
+void BrowserCommands::loadInCurrentTab(const QString& address) {
+    if (const BrowserKey key = currentBrowser()) {
+        engine_.load(key, address);
+    }
+}
+
+void BrowserCommands::goBack() {
+    const BrowserKey key = currentBrowser();
+    if (key != 0 && engine_.canGoBack(key)) {
+        engine_.goBack(key);
+    }
+}
+
+void BrowserCommands::goForward() {
+    const BrowserKey key = currentBrowser();
+    if (key != 0 && engine_.canGoForward(key)) {
+        engine_.goForward(key);
+    }
+}
+
+void BrowserCommands::reloadPage() {
+    if (const BrowserKey key = currentBrowser()) {
+        engine_.reload(key);
+    }
+}
+
+void BrowserCommands::openHomePage() {
+    loadInCurrentTab(homeAddress_ ? homeAddress_() : QString());
+}
+
+void BrowserCommands::visitAddress() {
+    loadInCurrentTab(view_.addressText());
+}
+
+}  // namespace tarvel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "browser/engine/engine.h"
+
+namespace tarvel {
+
+class TabList;
+class TabSet;
+class NavigationView;
+
+// The toolbar's commands; each acts on the current tab and does nothing without one.
+class BrowserCommands {
+public:
+    BrowserCommands(Engine& engine, TabList& tabs, TabSet& tabSet, NavigationView& view,
+                    std::function<QString()> homeAddress)
+        : engine_(engine),
+          tabs_(tabs),
+          tabSet_(tabSet),
+          view_(view),
+          homeAddress_(std::move(homeAddress)) {}
+
+    // The browser of the current tab, or 0.
+    BrowserKey currentBrowser() const;
+    // Loads address in the current tab exactly as given.
+    void loadInCurrentTab(const QString& address);
+    void goBack();
+    void goForward();
+    void reloadPage();
+    void openHomePage();
+    void visitAddress();
+
+private:
+    Engine& engine_;
+    TabList& tabs_;
+    TabSet& tabSet_;
+    NavigationView& view_;
+    std::function<QString()> homeAddress_;
+};
+
+}  // namespace tarvel

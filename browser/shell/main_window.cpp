@@ -1,0 +1,180 @@
+#include "browser/shell/main_window.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "browser/engine/engine.h"
+#include "browser/settings/home_page.h"
+#include "browser/shell/browser_commands.h"
+#include "browser/shell/page_event_handler.h"
+#include "browser/shell/resources.h"
+#include "browser/shell/suggestion_popup.h"
+#include "browser/shell/tab_list.h"
+#include "browser/shell/tab_set.h"
+#include "browser/shell/toolbar.h"
+#include "browser/startup/desktop_shortcut.h"
+#include "browser/startup/hot_key.h"
+#include "common/ui/tab_strip.h"
+#include "common/ui/theme.h"
+
+namespace tarvel {
+namespace {
+
+constexpr int kStripTop = 20;  // T: the tab strip's top
+
+}  // namespace
+
+MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, bool pluginAccepted)
+    : runDirectory_(std::move(runDirectory)), engine_(engine) {
+    initResources();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tarvel浏览器"));
+    setWindowIcon(QIcon(QStringLiteral(":/toolbar/tarvel.png")));
+    setFont(ui::uiFont(9));
+    setCaptionHeight(kStripTop + 28);
+    setMinimumSize(560, 240);
+    setGeometry(50, 50, 805, 465);
+
+    // The browser area: the engine shows its browsers in it.
+    browserArea_ = new QWidget(this);
+    browserArea_->setGeometry(0, kStripTop + 67, width() - 5, height() - (kStripTop + 96) - 5);
+
+    // 1. the desktop launcher
+    ensureDesktopShortcut();
+
+    // 4. the frame: tab strip, address box and toolbar
+    strip_ = new ui::TabStrip(this);
+    strip_->setGeometry(10, kStripTop, width() - 100, 28);
+    const auto home = [this] { return QString::fromStdString(resolveHomeAddress(runDirectory_)); };
+    toolbar_ = new Toolbar(
+        this, QString::fromUtf8(kDefaultHomePage.data(), static_cast<int>(kDefaultHomePage.size())),
+        pluginAccepted);
+    tabs_ = std::make_unique<TabList>(engine_, *toolbar_);
+    tabSet_ = new TabSet(*strip_, *tabs_, *toolbar_,
+                         TabSet::Hooks{home, [] {}, [this] { layoutMainWindow(width()); },
+                                       [this] { destroyWindow(); }},
+                         this);
+    commands_ = std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home);
+    events_ = std::make_unique<PageEventHandler>(
+        runDirectory_, engine_, *tabs_, *tabSet_, *strip_, *toolbar_, *commands_,
+        PageEventHandler::Hooks{[this] { toggleFullScreen(); },
+                                [this] { hideSuggestions(); },
+                                [this] {
+                                    favouritesTimer_.start(1000);
+                                    emit finishedLoad(static_cast<int>(events_->finishedLoads()) +
+                                                      1);
+                                },
+                                {}});
+
+    connect(toolbar_, &Toolbar::backClicked, this, [this] { commands_->goBack(); });
+    connect(toolbar_, &Toolbar::forwardClicked, this, [this] { commands_->goForward(); });
+    connect(toolbar_, &Toolbar::reloadClicked, this, [this] { commands_->reloadPage(); });
+    connect(toolbar_, &Toolbar::homeClicked, this, [this] { commands_->openHomePage(); });
+    connect(toolbar_, &Toolbar::visitClicked, this, [this] { commands_->visitAddress(); });
+    connect(toolbar_, &Toolbar::fullScreenClicked, this, [this] { toggleFullScreen(); });
+    connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
+    connect(strip_, &ui::TabStrip::layoutChanged, this, [this] { strip_->update(); });
+
+    // 5. the frame's paint routine
+    setPaintRoutine([this](QPainter& p, int w, int h) { paintMainWindow(p, w, h); });
+    setCloseRoutine([this] {
+        if (!closing_) {
+            engine_.closeAll();  // the window goes at once, without waiting for the pages
+        }
+        closing_ = true;
+        return true;
+    });
+
+    // 7. the suggestion popup, hidden
+    popup_ = new SuggestionPopup(this);
+
+    // 8. Alt+A anywhere opens the favourites
+    hotKey_ = std::make_unique<GlobalHotKey>([] {});
+    hotKey_->registerAltA();
+
+    // 10. the frame's size-change routine
+    setResizeRoutine([this](int w) { layoutMainWindow(w); });
+
+    // 2. the engine; it reports readiness from the event loop, when all of the above exists
+    engine_.start(events_.get(), browserArea_);
+
+    // 3. shown maximised
+    showMaximized();
+    layoutMainWindow(width());
+}
+
+MainWindow::~MainWindow() {
+    // The pages go before the window's widgets, and no engine event comes after this.
+    engine_.quit();
+    QCoreApplication::quit();
+}
+
+void MainWindow::destroyWindow() {
+    closing_ = true;
+    close();
+}
+
+void MainWindow::paintMainWindow(QPainter& p, int width, int height) {
+    const int t = kStripTop;
+    p.fillRect(0, 0, width, height, Qt::white);
+    p.fillRect(0, t + 30, width, 67, QColor(240, 240, 244));
+    p.setPen(QColor(222, 222, 225));
+    p.drawRect(0, t + 66, width - 1, 29);
+    if (!fullScreenOn_) {
+        const QRect area(0, t + 67, width - 5, height - (t + 96) - 5);
+        if (browserArea_->geometry() != area) {
+            browserArea_->setGeometry(area);
+        }
+    }
+    p.setPen(QColor(216, 216, 219));
+    p.drawLine(160, t + 39, 160, t + 58);
+    p.drawLine(width - 120, t + 39, width - 120, t + 58);
+    p.setPen(QColor(191, 191, 191));
+    p.drawRect(0, 0, width - 1, height - 1);
+}
+
+void MainWindow::layoutMainWindow(int newWidth) {
+    toolbar_->layout(newWidth);
+    strip_->setGeometry(10, kStripTop, width() - 110, 28);
+    strip_->update();
+    if (!fullScreenOn_) {
+        browserArea_->setGeometry(0, kStripTop + 67, width() - 5, height() - (kStripTop + 96) - 5);
+    }
+}
+
+void MainWindow::toggleFullScreen() {
+    fullScreenOn_ = !fullScreenOn_;
+    if (fullScreenOn_) {
+        savedWindowRect_ = geometry();
+        wasMaximised_ = isMaximized();
+        const QRect screenRect =
+            screen() != nullptr ? screen()->geometry() : QRect(0, 0, 1024, 768);
+        if (wasMaximised_) {
+            showNormal();  // a maximised window would not take the new rectangle
+        }
+        setGeometry(0, 0, screenRect.width(), screenRect.height());
+        browserArea_->setGeometry(0, 0, screenRect.width(), screenRect.height());
+        browserArea_->raise();
+    } else {
+        setGeometry(savedWindowRect_);
+        if (wasMaximised_) {
+            showMaximized();
+        }
+        update();
+    }
+}
+
+void MainWindow::hideSuggestions() {
+    if (popup_ != nullptr) {
+        popup_->hide();
+    }
+}
+
+void MainWindow::onAddressKeyUp(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        commands_->visitAddress();
+    }
+}
+
+}  // namespace tarvel

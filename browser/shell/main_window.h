@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "common/ui/skinned_window.h"
+
+namespace tarvel {
+
+namespace ui {
+class TabStrip;
+}
+class Engine;
+class Toolbar;
+class TabList;
+class TabSet;
+class BrowserCommands;
+class PageEventHandler;
+class SuggestionPopup;
+class GlobalHotKey;
+
+// The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
+// It starts the engine when it is created and ends the program when it goes.
+class MainWindow : public ui::SkinnedWindow {
+    Q_OBJECT
+public:
+    MainWindow(std::filesystem::path runDirectory, Engine& engine, bool pluginAccepted);
+    ~MainWindow() override;
+
+    void paintMainWindow(QPainter& p, int width, int height);
+    void layoutMainWindow(int newWidth);
+    void toggleFullScreen();
+    bool isFullScreenOn() const { return fullScreenOn_; }
+    void hideSuggestions();
+
+    QWidget* browserArea() const { return browserArea_; }
+    ui::TabStrip& tabStrip() const { return *strip_; }
+    Toolbar& toolbar() const { return *toolbar_; }
+    TabList& tabs() const { return *tabs_; }
+    TabSet& tabSet() const { return *tabSet_; }
+    BrowserCommands& commands() const { return *commands_; }
+    PageEventHandler& events() const { return *events_; }
+    SuggestionPopup& suggestions() const { return *popup_; }
+    QTimer& favouritesTimer() { return favouritesTimer_; }
+    const QRect& savedWindowRect() const { return savedWindowRect_; }
+
+signals:
+    void finishedLoad(int count);
+
+private:
+    void onAddressKeyUp(int key);
+    void destroyWindow();
+
+    std::filesystem::path runDirectory_;
+    Engine& engine_;
+    QWidget* browserArea_ = nullptr;
+    ui::TabStrip* strip_ = nullptr;
+    Toolbar* toolbar_ = nullptr;
+    SuggestionPopup* popup_ = nullptr;
+    std::unique_ptr<TabList> tabs_;
+    TabSet* tabSet_ = nullptr;
+    std::unique_ptr<BrowserCommands> commands_;
+    std::unique_ptr<PageEventHandler> events_;
+    std::unique_ptr<GlobalHotKey> hotKey_;
+    QTimer favouritesTimer_;
+    bool fullScreenOn_ = false;
+    bool closing_ = false;
+    bool wasMaximised_ = false;
+    QRect savedWindowRect_;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,156 @@
+#include "browser/shell/page_event_handler.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include "browser/shell/browser_commands.h"
+#include "browser/shell/navigation_view.h"
+#include "browser/shell/tab_list.h"
+#include "browser/shell/tab_set.h"
+#include "common/text/leading_number.h"
+#include "common/ui/tab_strip.h"
+
+namespace tarvel {
+namespace {
+
+QString pathText(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// The installed Pepper Flash version. There is no system-wide Flash here, so it reads as
+// missing.
+std::string installedFlashVersion() {
+    return {};
+}
+
+}  // namespace
+
+PageEventHandler::PageEventHandler(std::filesystem::path runDirectory, Engine& engine,
+                                   TabList& tabs, TabSet& tabSet, ui::TabStrip& strip,
+                                   NavigationView& view, BrowserCommands& commands, Hooks hooks)
+    : runDirectory_(std::move(runDirectory)),
+      engine_(engine),
+      tabs_(tabs),
+      tabSet_(tabSet),
+      strip_(strip),
+      view_(view),
+      commands_(commands),
+      hooks_(std::move(hooks)) {}
+
+void PageEventHandler::onComponentInit(EngineSettings& settings) {
+    settings.cachePath = pathText(runDirectory_ / "Userdata");
+    settings.userDataPath = pathText(runDirectory_ / "Userdata");
+    settings.persistSessionCookies = true;
+    settings.persistUserPreferences = true;
+    settings.locale = "zh-CN";
+}
+
+void PageEventHandler::onCommandLineInit(EngineCommandLine& commandLine) {
+    if (readLeadingNumber(installedFlashVersion()) < 27) {
+        commandLine.appendSwitchWithValue("ppapi-flash-version", "27.0.0.187");
+        commandLine.appendSwitchWithValue("ppapi-flash-path",
+                                          pathText(runDirectory_ / "pepflashplayer32.dll"));
+    } else {
+        QCoreApplication::processEvents();
+        commandLine.appendSwitch("enable-system-flash");
+        QCoreApplication::processEvents();
+    }
+    commandLine.appendSwitch("--enable-npapi");
+    commandLine.appendSwitch("--allow-outdated-plugins");
+    commandLineCopy_ = commandLine.switches;
+}
+
+void PageEventHandler::onEngineReady() {
+    tabs_.newBrowser(QUrl::fromLocalFile(pathText(runDirectory_ / "log.html")).toString());
+}
+
+void PageEventHandler::onBrowserCreated(BrowserKey browser) {
+    tabSet_.onTabBrowserCreated(browser);
+}
+
+PopupPlacement PageEventHandler::onBeforePopup(BrowserKey, int disposition) {
+    return disposition == 3 || disposition == 4 ? PopupPlacement::BrowserArea
+                                                : PopupPlacement::OwnWindow;
+}
+
+void PageEventHandler::onCanClose(BrowserKey browser) {
+    tabSet_.onTabBrowserClosing(browser);
+}
+
+void PageEventHandler::onAddressChanged(BrowserKey browser, const QString& address) {
+    const int index = tabs_.indexOf(browser);
+    tabs_.setTexts(index, address, true, QString(), false);
+    strip_.setState(index, ui::TabStrip::Loading);
+}
+
+void PageEventHandler::onTitleChanged(BrowserKey browser, const QString& title) {
+    const int index = tabs_.indexOf(browser);
+    strip_.setCaption(index, title);
+    tabs_.setTexts(index, QString(), false, title, true);
+}
+
+void PageEventHandler::onIconChanged(BrowserKey browser, const QIcon& icon) {
+    const int index = tabs_.indexOf(browser);
+    strip_.setState(index, ui::TabStrip::Loaded);
+    strip_.setIcon(index, icon);
+}
+
+void PageEventHandler::onDisplayModeChanged(BrowserKey, bool) {
+    if (hooks_.toggleFullScreen) {
+        hooks_.toggleFullScreen();
+    }
+}
+
+void PageEventHandler::onLoadingStateChanged(BrowserKey browser, bool, bool canGoBack,
+                                             bool canGoForward) {
+    view_.setForwardEnabled(canGoForward);
+    view_.setBackEnabled(canGoBack);
+    tabs_.setNavigation(tabs_.indexOf(browser), canGoForward, canGoBack);
+}
+
+void PageEventHandler::onLoadStart(BrowserKey browser) {
+    const int index = tabs_.indexOf(browser);
+    tabs_.setNavigation(index, false, false);
+    tabs_.showNavigation(index);
+    if (hooks_.hideSuggestions) {
+        hooks_.hideSuggestions();
+    }
+    strip_.setState(index, ui::TabStrip::Loading);
+}
+
+void PageEventHandler::onLoadEnd(BrowserKey browser, int) {
+    const int index = tabs_.indexOf(browser);
+    strip_.setState(index, ui::TabStrip::Loaded);
+    tabs_.setNavigation(index, engine_.canGoForward(browser), engine_.canGoBack(browser));
+    tabs_.showNavigation(index);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (hooks_.hideSuggestions) {
+        hooks_.hideSuggestions();
+    }
+    // Pending events may have closed tabs meanwhile: look the tab up again.
+    const int now = tabs_.indexOf(browser);
+    if (now != 0 && hooks_.recordVisit) {
+        hooks_.recordVisit(tabs_.tabText(now, 1), tabs_.tabText(now, 2));
+    }
+    if (hooks_.loadFinished) {
+        hooks_.loadFinished();
+    }
+    if (++firstLoadCount_ == 1) {
+        commands_.openHomePage();
+    }
+}
+
+void PageEventHandler::onBeforeDownload(BrowserKey, const QString&) {
+    // The engine's download window asks where to save and shows the transfer.
+}
+
+bool PageEventHandler::onConsoleMessage(BrowserKey, int, const QString&, const QString&, int) {
+    return false;
+}
+
+bool PageEventHandler::onContextMenu(BrowserKey browser) {
+    engine_.copySelection(browser);
+    return false;
+}
+
+}  // namespace tarvel

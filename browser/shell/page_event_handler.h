@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "browser/engine/engine.h"
+
+namespace tarvel {
+
+namespace ui {
+class TabStrip;
+}
+class TabList;
+class TabSet;
+class NavigationView;
+class BrowserCommands;
+
+// Receives everything the engine reports and carries it to the tab set, the tab strip and
+// the toolbar.
+class PageEventHandler : public EngineEvents {
+public:
+    struct Hooks {
+        std::function<void()> toggleFullScreen;
+        std::function<void()> hideSuggestions;
+        std::function<void()> loadFinished;  // starts the favourites timer
+        // Records a finished load in the history: the tab's address and title.
+        std::function<void(const QString& address, const QString& title)> recordVisit;
+    };
+
+    PageEventHandler(std::filesystem::path runDirectory, Engine& engine, TabList& tabs,
+                     TabSet& tabSet, ui::TabStrip& strip, NavigationView& view,
+                     BrowserCommands& commands, Hooks hooks);
+
+    // The engine's command line as it was given to the engine.
+    const QStringList& commandLineCopy() const { return commandLineCopy_; }
+    std::uint32_t finishedLoads() const { return firstLoadCount_; }
+    Hooks& hooks() { return hooks_; }
+
+    void onComponentInit(EngineSettings& settings) override;
+    void onCommandLineInit(EngineCommandLine& commandLine) override;
+    void onEngineReady() override;
+    void onBrowserCreated(BrowserKey browser) override;
+    PopupPlacement onBeforePopup(BrowserKey opener, int disposition) override;
+    void onCanClose(BrowserKey browser) override;
+    void onAddressChanged(BrowserKey browser, const QString& address) override;
+    void onTitleChanged(BrowserKey browser, const QString& title) override;
+    void onIconChanged(BrowserKey browser, const QIcon& icon) override;
+    void onDisplayModeChanged(BrowserKey browser, bool fullScreen) override;
+    void onLoadingStateChanged(BrowserKey browser, bool loading, bool canGoBack,
+                               bool canGoForward) override;
+    void onLoadStart(BrowserKey browser) override;
+    void onLoadEnd(BrowserKey browser, int httpStatus) override;
+    void onBeforeDownload(BrowserKey browser, const QString& address) override;
+    bool onConsoleMessage(BrowserKey browser, int level, const QString& message,
+                          const QString& source, int line) override;
+    bool onContextMenu(BrowserKey browser) override;
+
+private:
+    std::filesystem::path runDirectory_;
+    Engine& engine_;
+    TabList& tabs_;
+    TabSet& tabSet_;
+    ui::TabStrip& strip_;
+    NavigationView& view_;
+    BrowserCommands& commands_;
+    Hooks hooks_;
+    QStringList commandLineCopy_;
+    std::uint32_t firstLoadCount_ = 0;
+};
+
+}  // namespace tarvel

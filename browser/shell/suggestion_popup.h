@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QListWidget;
+
+namespace tarvel {
+
+// The list of visited pages under the address box: a child form of the main window with one
+// list in it, hidden until the user types in the address box.
+class SuggestionPopup : public QWidget {
+    Q_OBJECT
+public:
+    explicit SuggestionPopup(QWidget* mainWindow);
+
+    QListWidget* list() const { return list_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QListWidget* list_;
+};
+
+}  // namespace tarvel

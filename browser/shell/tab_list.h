@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "browser/engine/engine.h"
+
+namespace tarvel {
+
+class NavigationView;
+
+// What the browser knows of a tab's page.
+struct TabState {
+    bool canGoForward = false;
+    bool canGoBack = false;
+    QString address;
+    QString title;
+};
+
+// The tabs in tab-strip order (positions from 1), each with its browser's key and state.
+// A position outside 1 .. tabCount() makes every operation do nothing and give 0 or "".
+class TabList {
+public:
+    TabList(Engine& engine, NavigationView& view) : engine_(engine), view_(view) {}
+
+    // Asks the engine for a browser loading address; its tab comes with onTabBrowserCreated.
+    void newBrowser(const QString& address);
+    void addTab(BrowserKey key);
+    void removeTab(int index);
+    int tabCount() const { return static_cast<int>(keys_.size()); }
+    BrowserKey handleAt(int index) const;
+    // The first position holding key, or 0.
+    int indexOf(BrowserKey key) const;
+
+    void activateTab(int index);
+    void focusTab(int index);
+    void showNavigation(int index);
+    void showAddress(int index);
+    // activateTab, focusTab, showNavigation, showAddress.
+    void selectTab(int index);
+    // Asks the page to close; its tab goes when the engine reports the close.
+    void closeTabBrowser(int index);
+
+    void setNavigation(int index, bool canGoForward, bool canGoBack);
+    // A new address (compared exactly) is stored and shown in the address box, whichever
+    // tab is current; a title is only stored.
+    void setTexts(int index, const QString& address, bool setAddress, const QString& title,
+                  bool setTitle);
+    // which 1: the address; 2: the title.
+    QString tabText(int index, int which) const;
+    const TabState* state(int index) const;
+
+private:
+    bool valid(int index) const { return index >= 1 && index <= tabCount(); }
+
+    Engine& engine_;
+    NavigationView& view_;
+    std::vector<BrowserKey> keys_;
+    std::vector<TabState> states_;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,67 @@
+#include "browser/shell/tab_set.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include "browser/shell/navigation_view.h"
+#include "browser/shell/tab_list.h"
+#include "common/ui/tab_strip.h"
+
+namespace tarvel {
+
+TabSet::TabSet(ui::TabStrip& strip, TabList& tabs, NavigationView& view, Hooks hooks,
+               QObject* parent)
+    : QObject(parent), strip_(strip), tabs_(tabs), view_(view), hooks_(std::move(hooks)) {
+    connect(&strip_, &ui::TabStrip::tabSelected, this, &TabSet::onTabSelected);
+    connect(&strip_, &ui::TabStrip::closeClicked, this, &TabSet::onTabCloseClicked);
+    connect(&strip_, &ui::TabStrip::newTabClicked, this, &TabSet::newTab);
+}
+
+int TabSet::currentTab() const {
+    return strip_.currentIndex();
+}
+
+void TabSet::newTab() {
+    const QString home = hooks_.homeAddress ? hooks_.homeAddress() : QString();
+    tabs_.newBrowser(home);
+    view_.setAddressText(home);
+}
+
+void TabSet::onTabSelected(int index) {
+    tabs_.selectTab(index);
+    if (hooks_.refreshFavourites) {
+        hooks_.refreshFavourites();
+    }
+}
+
+void TabSet::onTabCloseClicked(int index) {
+    tabs_.closeTabBrowser(index);
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+    QCoreApplication::processEvents();
+}
+
+void TabSet::onTabBrowserCreated(BrowserKey key) {
+    strip_.addTab("新标签页");
+    if (hooks_.relayout) {
+        hooks_.relayout();
+    }
+    tabs_.addTab(key);
+    strip_.setState(tabs_.indexOf(key), ui::TabStrip::Plain);
+    tabs_.activateTab(tabs_.indexOf(key));
+}
+
+void TabSet::onTabBrowserClosing(BrowserKey key) {
+    const int index = tabs_.indexOf(key);
+    strip_.removeTab(index);
+    tabs_.removeTab(index);
+    if (tabs_.tabCount() < 1) {
+        if (hooks_.lastTabClosed) {
+            hooks_.lastTabClosed();
+        }
+        return;
+    }
+    tabs_.selectTab(strip_.currentIndex());
+}
+
+}  // namespace tarvel

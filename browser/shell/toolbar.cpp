@@ -1,0 +1,110 @@
+#include "browser/shell/toolbar.h"
+
+#include <QPushButton>
+
+#include "common/ui/edit_box.h"
+#include "common/ui/image_button.h"
+#include "common/ui/theme.h"
+
+namespace tarvel {
+namespace {
+
+QIcon picture(const char* name) {
+    return QIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
+}
+
+}  // namespace
+
+Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedViewing)
+    : QObject(window) {
+    const QSize big(30, 30);
+    back_ = new ui::ImageButton(picture("back"), big, "后退", window);
+    back_->setGeometry(5, 45, 35, 40);
+    back_->setEnabled(false);
+    forward_ = new ui::ImageButton(picture("forward"), big, "前进", window);
+    forward_->setGeometry(41, 45, 35, 40);
+    forward_->setEnabled(false);
+    reload_ = new ui::ImageButton(picture("reload"), big, "刷新", window);
+    reload_->setGeometry(77, 45, 35, 40);
+    home_ = new ui::ImageButton(picture("home"), big, "主页", window);
+    home_->setGeometry(113, 45, 35, 40);
+
+    address_ = new ui::EditBox(window);
+    address_->setFont(ui::uiFont(12));
+    address_->setGeometry(175, 55, std::max(0, window->width() - 461), 30);
+    address_->setText(firstAddress);
+
+    visit_ = new ui::ImageButton(picture("go"), QSize(16, 16), "访问", window);
+    favourites_ = new ui::ImageButton(picture("star-filled"), QSize(25, 25), "打开收藏夹", window);
+    fullScreen_ =
+        new ui::ImageButton(picture("fullscreen"), QSize(21, 21), "全屏/F11切换全屏", window);
+    fullScreen_->hide();  // keeps its place: the layout leaves its 35-pixel gap
+    if (withForcedViewing) {
+        forcedViewing_ = new QPushButton("强制观看", window);
+        forcedViewing_->setFont(ui::uiFont(9));
+        forcedViewing_->setCursor(Qt::PointingHandCursor);
+        forcedViewing_->setStyleSheet(QStringLiteral(
+            "QPushButton { color: white; background: rgb(3, 139, 220); border: none; "
+            "border-radius: 3px; } QPushButton:hover { background: rgb(68, 156, 222); }"));
+    }
+    settings_ = new ui::ImageButton(picture("settings"), QSize(25, 25), "设置", window);
+
+    // Until the first layout the buttons stand where the form put them.
+    const int right = address_->x() + address_->width();
+    visit_->setGeometry(right, 55, 35, 30);
+    favourites_->setGeometry(right + 35, 55, 35, 30);
+    fullScreen_->setGeometry(right + 70, 55, 35, 30);
+    if (forcedViewing_ != nullptr) {
+        forcedViewing_->setGeometry(right + 110, 55, 55, 30);
+    }
+    settings_->setGeometry(window->width(), 55, 35, 30);
+
+    connect(back_, &QAbstractButton::clicked, this, &Toolbar::backClicked);
+    connect(forward_, &QAbstractButton::clicked, this, &Toolbar::forwardClicked);
+    connect(reload_, &QAbstractButton::clicked, this, &Toolbar::reloadClicked);
+    connect(home_, &QAbstractButton::clicked, this, &Toolbar::homeClicked);
+    connect(visit_, &QAbstractButton::clicked, this, &Toolbar::visitClicked);
+    connect(favourites_, &QAbstractButton::clicked, this, &Toolbar::favouritesClicked);
+    connect(favourites_, &ui::ImageButton::rightPressed, this, &Toolbar::favouritesRightPressed);
+    connect(fullScreen_, &QAbstractButton::clicked, this, &Toolbar::fullScreenClicked);
+    if (forcedViewing_ != nullptr) {
+        connect(forcedViewing_, &QPushButton::clicked, this, &Toolbar::forcedViewingClicked);
+    }
+    connect(settings_, &QAbstractButton::clicked, this, &Toolbar::settingsClicked);
+    connect(address_, &ui::EditBox::keyReleased, this, &Toolbar::addressKeyReleased);
+}
+
+void Toolbar::layout(int windowWidth) {
+    address_->resize(std::max(0, windowWidth - 461), address_->height());
+    const int top = address_->y();
+    visit_->move(address_->x() + address_->width(), top);
+    favourites_->move(visit_->x() + visit_->width(), top);
+    fullScreen_->move(favourites_->x() + favourites_->width(), top);
+    if (forcedViewing_ != nullptr) {
+        forcedViewing_->move(fullScreen_->x() + fullScreen_->width(), top);
+    }
+    settings_->move(windowWidth - settings_->width() - 13, top);
+}
+
+void Toolbar::setBackEnabled(bool enabled) {
+    back_->setEnabled(enabled);
+}
+
+void Toolbar::setForwardEnabled(bool enabled) {
+    forward_->setEnabled(enabled);
+}
+
+void Toolbar::setAddressText(const QString& address) {
+    address_->setText(address);
+    address_->setCursorPosition(0);
+}
+
+QString Toolbar::addressText() const {
+    return address_->text();
+}
+
+void Toolbar::showFavouriteStar(bool filled) {
+    favourites_->setImage(picture(filled ? "star-filled" : "star-outline"));
+}
+
+}  // namespace tarvel

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+
+#include "browser/shell/navigation_view.h"
+
+class QPushButton;
+class QWidget;
+
+namespace tarvel {
+
+namespace ui {
+class EditBox;
+class ImageButton;
+}  // namespace ui
+
+// The controls between the tab strip and the browser area: navigation buttons, the address
+// box and the buttons to its right. They are children of the main window, placed in its
+// client coordinates.
+class Toolbar : public QObject, public NavigationView {
+    Q_OBJECT
+public:
+    Toolbar(QWidget* window, const QString& firstAddress, bool withForcedViewing);
+
+    // Places the controls right of the address box for a window of width W.
+    void layout(int windowWidth);
+
+    void setBackEnabled(bool enabled) override;
+    void setForwardEnabled(bool enabled) override;
+    void setAddressText(const QString& address) override;
+    QString addressText() const override;
+    void showFavouriteStar(bool filled);
+
+    ui::EditBox* addressBox() const { return address_; }
+    ui::ImageButton* backButton() const { return back_; }
+    ui::ImageButton* forwardButton() const { return forward_; }
+    ui::ImageButton* favouritesButton() const { return favourites_; }
+    QPushButton* forcedViewingButton() const { return forcedViewing_; }
+    ui::ImageButton* settingsButton() const { return settings_; }
+
+signals:
+    void backClicked();
+    void forwardClicked();
+    void reloadClicked();
+    void homeClicked();
+    void visitClicked();
+    void favouritesClicked();
+    void favouritesRightPressed();
+    void fullScreenClicked();
+    void forcedViewingClicked();
+    void settingsClicked();
+    void addressKeyReleased(int key);
+
+private:
+    ui::ImageButton* back_;
+    ui::ImageButton* forward_;
+    ui::ImageButton* reload_;
+    ui::ImageButton* home_;
+    ui::EditBox* address_;
+    ui::ImageButton* visit_;
+    ui::ImageButton* favourites_;
+    ui::ImageButton* fullScreen_;
+    QPushButton* forcedViewing_ = nullptr;
+    ui::ImageButton* settings_;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,21 @@
+#include "browser/startup/working_folders.h"
+
+namespace tarvel {
+
+bool ensureDirectory(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+void ensureWorkingFolders(const std::filesystem::path& runDirectory) {
+    for (const char* folder : {"cnn", "plugin", "Files"}) {
+        std::error_code ec;
+        const std::filesystem::path path = runDirectory / folder;
+        if (!std::filesystem::is_directory(path, ec)) {
+            ensureDirectory(path);
+        }
+    }
+}
+
+}  // namespace tarvel

@@ -1,0 +1,26 @@
+#include "common/ui/edit_box.h"
+
+#include <QKeyEvent>
+
+#include "common/ui/theme.h"
+
+namespace tarvel::ui {
+
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
+    setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid rgb(206, 206, 212); border-radius: "
+                                 "3px; padding: 0 6px; background: white; "
+                                 "selection-background-color: rgb(%1, %2, %3); }"
+                                 "QLineEdit:focus { border-color: rgb(%1, %2, %3); }")
+                      .arg(accentColour().red())
+                      .arg(accentColour().green())
+                      .arg(accentColour().blue()));
+}
+
+void EditBox::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    if (!event->isAutoRepeat()) {
+        emit keyReleased(event->key());
+    }
+}
+
+}  // namespace tarvel::ui

@@ -1,0 +1,139 @@
+#include "common/ui/skinned_window.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "common/ui/caption_button.h"
+
+namespace tarvel::ui {
+namespace {
+
+constexpr int kResizeMargin = 4;
+
+}  // namespace
+
+SkinnedWindow::SkinnedWindow(QWidget* parent, int buttons)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), buttons_(buttons) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (buttons & Minimise) {
+        auto* b = new CaptionButton(CaptionButton::Kind::Minimise, this);
+        connect(b, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+        captionButtons_.push_back(b);
+    }
+    if (buttons & Maximise) {
+        auto* b = new CaptionButton(CaptionButton::Kind::Maximise, this);
+        connect(b, &QAbstractButton::clicked, this,
+                [this] { isMaximized() ? showNormal() : showMaximized(); });
+        captionButtons_.push_back(b);
+    }
+    if (buttons & Close) {
+        auto* b = new CaptionButton(CaptionButton::Kind::Close, this);
+        connect(b, &QAbstractButton::clicked, this, &QWidget::close);
+        captionButtons_.push_back(b);
+    }
+}
+
+void SkinnedWindow::placeCaptionButtons() {
+    int x = width() - 1;
+    for (auto it = captionButtons_.rbegin(); it != captionButtons_.rend(); ++it) {
+        const QSize size = (*it)->sizeHint();
+        x -= size.width();
+        (*it)->setGeometry(x, 1, size.width(), size.height());
+        (*it)->raise();
+    }
+}
+
+void SkinnedWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (paintRoutine_) {
+        paintRoutine_(p, width(), height());
+    } else {
+        p.fillRect(rect(), Qt::white);
+        p.setPen(QColor(191, 191, 191));
+        p.drawRect(0, 0, width() - 1, height() - 1);
+    }
+}
+
+void SkinnedWindow::resizeEvent(QResizeEvent* event) {
+    placeCaptionButtons();
+    if (resizeRoutine_) {
+        resizeRoutine_(event->size().width());
+    }
+}
+
+void SkinnedWindow::closeEvent(QCloseEvent* event) {
+    if (closeRoutine_ && !closeRoutine_()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void SkinnedWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        for (CaptionButton* b : captionButtons_) {
+            b->update();
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+Qt::Edges SkinnedWindow::edgesAt(const QPoint& pos) const {
+    Qt::Edges edges;
+    if (isMaximized() || isFullScreen()) {
+        return edges;
+    }
+    if (pos.x() < kResizeMargin) {
+        edges |= Qt::LeftEdge;
+    }
+    if (pos.x() >= width() - kResizeMargin) {
+        edges |= Qt::RightEdge;
+    }
+    if (pos.y() < kResizeMargin) {
+        edges |= Qt::TopEdge;
+    }
+    if (pos.y() >= height() - kResizeMargin) {
+        edges |= Qt::BottomEdge;
+    }
+    return edges;
+}
+
+void SkinnedWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || windowHandle() == nullptr) {
+        return QWidget::mousePressEvent(event);
+    }
+    const QPoint pos = event->position().toPoint();
+    if (const Qt::Edges edges = edgesAt(pos)) {
+        windowHandle()->startSystemResize(edges);
+    } else if (pos.y() < captionHeight_) {
+        windowHandle()->startSystemMove();
+    }
+}
+
+void SkinnedWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() < captionHeight_ &&
+        (buttons_ & Maximise)) {
+        isMaximized() ? showNormal() : showMaximized();
+    }
+}
+
+void SkinnedWindow::mouseMoveEvent(QMouseEvent* event) {
+    const Qt::Edges edges = edgesAt(event->position().toPoint());
+    if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)) {
+        setCursor(Qt::SizeFDiagCursor);
+    } else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge)) {
+        setCursor(Qt::SizeBDiagCursor);
+    } else if (edges & (Qt::LeftEdge | Qt::RightEdge)) {
+        setCursor(Qt::SizeHorCursor);
+    } else if (edges & (Qt::TopEdge | Qt::BottomEdge)) {
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        unsetCursor();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+}  // namespace tarvel::ui

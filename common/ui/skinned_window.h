@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace tarvel::ui {
+
+class CaptionButton;
+
+// A frameless window drawn by the program: its own caption area with minimise, maximise and
+// close buttons and no caption text. Dragging the caption area moves the window, a double
+// click there maximises or restores it, and the edges resize it.
+class SkinnedWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum Button { Minimise = 1, Maximise = 2, Close = 4, AllButtons = 7 };
+
+    explicit SkinnedWindow(QWidget* parent = nullptr, int buttons = AllButtons);
+
+    // Paints the client area (width, height); the default fills it white.
+    using PaintRoutine = std::function<void(QPainter&, int width, int height)>;
+    void setPaintRoutine(PaintRoutine routine) { paintRoutine_ = std::move(routine); }
+
+    // Runs on every size change with the new width.
+    using ResizeRoutine = std::function<void(int width)>;
+    void setResizeRoutine(ResizeRoutine routine) { resizeRoutine_ = std::move(routine); }
+
+    // Asked on every close request; false keeps the window open.
+    using CloseRoutine = std::function<bool()>;
+    void setCloseRoutine(CloseRoutine routine) { closeRoutine_ = std::move(routine); }
+
+    // Height of the band at the top that moves the window.
+    void setCaptionHeight(int height) { captionHeight_ = height; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Qt::Edges edgesAt(const QPoint& pos) const;
+    void placeCaptionButtons();
+
+    PaintRoutine paintRoutine_;
+    ResizeRoutine resizeRoutine_;
+    CloseRoutine closeRoutine_;
+    int buttons_;
+    int captionHeight_ = 20;
+    std::vector<CaptionButton*> captionButtons_;
+};
+
+}  // namespace tarvel::ui

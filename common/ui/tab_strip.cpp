@@ -1,0 +1,315 @@
+#include "common/ui/tab_strip.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <algorithm>
+
+#include "common/ui/theme.h"
+
+namespace tarvel::ui {
+namespace {
+
+constexpr int kMaxTabWidth = 200;
+constexpr int kMinTabWidth = 60;
+constexpr int kNewTabWidth = 28;
+constexpr int kGap = 2;
+
+// Compares icons by their pixels at tab size, so the same picture loaded twice counts as equal.
+qint64 iconKeyOf(const QIcon& icon) {
+    if (icon.isNull()) {
+        return 0;
+    }
+    const QImage image = icon.pixmap(16, 16).toImage();
+    return static_cast<qint64>(
+               qHashBits(image.constBits(), static_cast<size_t>(image.sizeInBytes()))) |
+           1;
+}
+
+}  // namespace
+
+TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFont(uiFont(9));
+    spinner_.setInterval(60);
+    connect(&spinner_, &QTimer::timeout, this, [this] {
+        spinnerAngle_ = (spinnerAngle_ + 30) % 360;
+        update();
+    });
+}
+
+void TabStrip::addTab(const QString& caption) {
+    tabs_.push_back(Tab{caption, QIcon(), 0, Plain});
+    current_ = count();
+    update();
+    emit layoutChanged();
+}
+
+void TabStrip::removeTab(int index) {
+    if (!valid(index)) {
+        return;
+    }
+    tabs_.erase(tabs_.begin() + (index - 1));
+    if (tabs_.empty()) {
+        current_ = 0;
+    } else if (index <= current_) {
+        current_ = std::max(1, current_ - 1);
+    }
+    hovered_ = hoveredClose_ = pressedClose_ = 0;
+    updateSpinner();
+    update();
+    emit layoutChanged();
+}
+
+void TabStrip::setCurrentIndex(int index) {
+    if (valid(index) && index != current_) {
+        current_ = index;
+        update();
+    }
+}
+
+void TabStrip::setCaption(int index, const QString& caption) {
+    if (valid(index)) {
+        tabs_[static_cast<size_t>(index - 1)].caption = caption;
+        update();
+    }
+}
+
+QString TabStrip::caption(int index) const {
+    return valid(index) ? tabs_[static_cast<size_t>(index - 1)].caption : QString();
+}
+
+void TabStrip::setState(int index, int state) {
+    if (valid(index)) {
+        tabs_[static_cast<size_t>(index - 1)].state = state;
+        updateSpinner();
+        update();
+    }
+}
+
+int TabStrip::state(int index) const {
+    return valid(index) ? tabs_[static_cast<size_t>(index - 1)].state : 0;
+}
+
+void TabStrip::setIcon(int index, const QIcon& icon) {
+    if (!valid(index)) {
+        return;
+    }
+    Tab& tab = tabs_[static_cast<size_t>(index - 1)];
+    const qint64 key = iconKeyOf(icon);
+    if (key != tab.iconKey) {
+        tab.icon = icon;
+        tab.iconKey = key;
+        update();
+    }
+}
+
+QIcon TabStrip::icon(int index) const {
+    return valid(index) ? tabs_[static_cast<size_t>(index - 1)].icon : QIcon();
+}
+
+void TabStrip::updateSpinner() {
+    const bool loading =
+        std::any_of(tabs_.begin(), tabs_.end(), [](const Tab& t) { return t.state == Loading; });
+    if (loading && !spinner_.isActive()) {
+        spinner_.start();
+    } else if (!loading) {
+        spinner_.stop();
+    }
+}
+
+int TabStrip::tabWidth() const {
+    if (tabs_.empty()) {
+        return kMaxTabWidth;
+    }
+    const int room = width() - kNewTabWidth - kGap * (count() + 1);
+    return std::clamp(room / count(), kMinTabWidth, kMaxTabWidth);
+}
+
+QRect TabStrip::tabRect(int index) const {
+    if (!valid(index)) {
+        return {};
+    }
+    const int w = tabWidth();
+    return QRect((index - 1) * (w + kGap), 0, w, height());
+}
+
+QRect TabStrip::closeButtonRect(int index) const {
+    const QRect tab = tabRect(index);
+    if (tab.isNull()) {
+        return {};
+    }
+    return QRect(tab.right() - 22, tab.center().y() - 7, 15, 15);
+}
+
+QRect TabStrip::newTabButtonRect() const {
+    const int x = count() * (tabWidth() + kGap) + 2;
+    return QRect(x, (height() - 24) / 2 + 1, 24, 24);
+}
+
+int TabStrip::tabAt(const QPoint& pos) const {
+    for (int i = 1; i <= count(); ++i) {
+        if (tabRect(i).contains(pos)) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void TabStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor theme = themeColour();
+    for (int i = 1; i <= count(); ++i) {
+        const Tab& tab = tabs_[static_cast<size_t>(i - 1)];
+        const QRectF r = QRectF(tabRect(i)).adjusted(0.5, 2.5, -0.5, 0);
+        QPainterPath shape;
+        shape.moveTo(r.bottomLeft());
+        shape.lineTo(r.left(), r.top() + 5);
+        shape.quadTo(r.topLeft(), QPointF(r.left() + 5, r.top()));
+        shape.lineTo(r.right() - 5, r.top());
+        shape.quadTo(r.topRight(), QPointF(r.right(), r.top() + 5));
+        shape.lineTo(r.bottomRight());
+        const bool current = i == current_;
+        QColor fill =
+            current ? theme : (i == hovered_ ? QColor(226, 236, 247) : QColor(236, 237, 241));
+        p.setPen(current ? Qt::NoPen : QPen(QColor(218, 218, 223), 1));
+        p.setBrush(fill);
+        p.drawPath(shape);
+
+        const QColor ink = current ? QColor(Qt::white) : QColor(51, 51, 56);
+        int textLeft = static_cast<int>(r.left()) + 10;
+        const QRect iconRect(textLeft, static_cast<int>(r.center().y()) - 8, 16, 16);
+        if (tab.state == Loading) {
+            p.setPen(QPen(current ? QColor(Qt::white) : theme, 2, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(iconRect).adjusted(2, 2, -2, -2), -spinnerAngle_ * 16, 270 * 16);
+            textLeft += 22;
+        } else if (tab.state == Loaded) {
+            if (!tab.icon.isNull()) {
+                tab.icon.paint(&p, iconRect);
+            } else {
+                // A page without an icon of its own: a plain sheet.
+                p.setPen(QPen(ink, 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(QRectF(iconRect).adjusted(3.5, 1.5, -3.5, -1.5), 1.5, 1.5);
+            }
+            textLeft += 22;
+        }
+        const QRect close = closeButtonRect(i);
+        const QRect textRect(textLeft, static_cast<int>(r.top()), close.left() - textLeft - 4,
+                             static_cast<int>(r.height()));
+        p.setPen(ink);
+        p.setFont(font());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(tab.caption, Qt::ElideRight, textRect.width()));
+
+        if (i == hoveredClose_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(current ? QColor(255, 255, 255, 70) : QColor(0, 0, 0, 28));
+            p.drawEllipse(close);
+        }
+        p.setPen(QPen(ink, 1.3));
+        const QPointF c = QRectF(close).center();
+        p.drawLine(QPointF(c.x() - 3.5, c.y() - 3.5), QPointF(c.x() + 3.5, c.y() + 3.5));
+        p.drawLine(QPointF(c.x() - 3.5, c.y() + 3.5), QPointF(c.x() + 3.5, c.y() - 3.5));
+    }
+
+    const QRect plus = newTabButtonRect();
+    if (hoveredNew_) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 20));
+        p.drawRoundedRect(plus, 4, 4);
+    }
+    p.setPen(QPen(QColor(90, 90, 96), 1.6));
+    const QPointF c = QRectF(plus).center();
+    p.drawLine(QPointF(c.x() - 6, c.y()), QPointF(c.x() + 6, c.y()));
+    p.drawLine(QPointF(c.x(), c.y() - 6), QPointF(c.x(), c.y() + 6));
+}
+
+void TabStrip::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int index = tabAt(pos);
+    if (event->button() == Qt::LeftButton && newTabButtonRect().contains(pos)) {
+        emit newTabClicked();
+        return;
+    }
+    if (index == 0) {
+        event->ignore();  // the empty strip belongs to the caption area: it moves the window
+        return;
+    }
+    if (event->button() == Qt::LeftButton && closeButtonRect(index).contains(pos)) {
+        pressedClose_ = index;
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        setCurrentIndex(index);
+        emit tabSelected(index);
+    }
+}
+
+void TabStrip::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int index = tabAt(pos);
+    if (event->button() == Qt::LeftButton && pressedClose_ != 0 && index == pressedClose_ &&
+        closeButtonRect(index).contains(pos)) {
+        pressedClose_ = 0;
+        emit closeClicked(index);
+        return;
+    }
+    pressedClose_ = 0;
+    if (event->button() == Qt::MiddleButton && index != 0) {
+        emit closeClicked(index);
+    }
+}
+
+void TabStrip::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (tabAt(event->position().toPoint()) == 0 &&
+        !newTabButtonRect().contains(event->position().toPoint())) {
+        event->ignore();
+    }
+}
+
+void TabStrip::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int index = tabAt(pos);
+    const int close = index != 0 && closeButtonRect(index).contains(pos) ? index : 0;
+    const bool plus = newTabButtonRect().contains(pos);
+    if (index != hovered_ || close != hoveredClose_ || plus != hoveredNew_) {
+        hovered_ = index;
+        hoveredClose_ = close;
+        hoveredNew_ = plus;
+        update();
+    }
+    if (index == 0 && !plus) {
+        event->ignore();
+    }
+}
+
+void TabStrip::leaveEvent(QEvent*) {
+    hovered_ = hoveredClose_ = 0;
+    hoveredNew_ = false;
+    update();
+}
+
+bool TabStrip::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int index = tabAt(help->pos());
+        if (index != 0 && closeButtonRect(index).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), "关闭标签页", this);
+        } else if (index != 0) {
+            QToolTip::showText(help->globalPos(), caption(index), this);
+        } else if (newTabButtonRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), "新建标签页", this);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace tarvel::ui
