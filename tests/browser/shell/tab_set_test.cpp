@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "tests/browser/shell/shell_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+using TabSetTest = ShellFixture;
+
+TEST_F(TabSetTest, ReportedBrowserGetsANewCurrentTab) {
+    const auto keys = openTabs(2);
+    EXPECT_EQ(strip.count(), 2);
+    EXPECT_EQ(tabs.tabCount(), 2);
+    EXPECT_EQ(strip.caption(2), "新标签页");
+    EXPECT_EQ(strip.currentIndex(), 2);
+    EXPECT_EQ(strip.state(2), ui::TabStrip::Plain);
+    EXPECT_EQ(tabs.handleAt(2), keys[1]);
+    EXPECT_EQ(engine.shown.back(), keys[1]);
+    EXPECT_EQ(relayouts, 2);
+    EXPECT_EQ(view.address, "");  // the address box is left as it was
+}
+
+TEST_F(TabSetTest, NewTabAsksForTheHomePageAtTheEnd) {
+    openTabs(3);
+    strip.setCurrentIndex(1);
+    tabSet->newTab();
+    EXPECT_EQ(engine.created, std::vector<QString>{"http://home.test/"});
+    EXPECT_EQ(view.address, "http://home.test/");
+    EXPECT_EQ(strip.count(), 3);  // the tab comes when the engine reports the browser
+    const BrowserKey key = engine.addBrowser();
+    EXPECT_EQ(tabs.indexOf(key), 4);
+    EXPECT_EQ(strip.currentIndex(), 4);
+}
+
+TEST_F(TabSetTest, ClosingKeepsOrMovesTheCurrentTab) {
+    struct Case {
+        const char* name;
+        int current;  // before
+        int closed;
+        int expectedCurrent;
+        int expectedShownTab;  // position (before the close) of the tab shown afterwards
+    };
+    const Case cases[] = {
+        {"before the current tab", 3, 1, 2, 3},
+        {"the current tab", 3, 3, 2, 2},
+        {"after the current tab", 2, 4, 2, 2},
+        {"the first tab while current", 1, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEngine fresh;
+        FakeNavigationView freshView;
+        ui::TabStrip freshStrip;
+        TabList freshTabs(fresh, freshView);
+        int ended = 0;
+        TabSet set(freshStrip, freshTabs, freshView,
+                   TabSet::Hooks{{}, {}, {}, [&ended] { ++ended; }});
+        PageEventHandler events("/run", fresh, freshTabs, set, freshStrip, freshView, *commands,
+                                {});
+        fresh.start(&events, nullptr);
+        std::vector<BrowserKey> keys;
+        for (int i = 0; i < 4; ++i) {
+            keys.push_back(fresh.addBrowser());
+            freshTabs.setTexts(i + 1, QString("http://page/%1").arg(i + 1), true, "", false);
+        }
+        freshStrip.setCurrentIndex(c.current);
+        fresh.closeBrowser(keys[static_cast<size_t>(c.closed - 1)]);
+        EXPECT_EQ(freshStrip.count(), 3);
+        EXPECT_EQ(freshTabs.tabCount(), 3);
+        EXPECT_EQ(freshStrip.currentIndex(), c.expectedCurrent);
+        EXPECT_EQ(fresh.shown.back(), keys[static_cast<size_t>(c.expectedShownTab - 1)]);
+        EXPECT_EQ(freshView.address, QString("http://page/%1").arg(c.expectedShownTab));
+        EXPECT_EQ(ended, 0);
+    }
+}
+
+TEST_F(TabSetTest, ClosingTheOnlyTabEndsTheProgram) {
+    const auto keys = openTabs(1);
+    engine.closeBrowser(keys[0]);
+    EXPECT_EQ(strip.count(), 0);
+    EXPECT_EQ(lastTabClosed, 1);
+}
+
+TEST_F(TabSetTest, RefusedCloseKeepsTheTab) {
+    const auto keys = openTabs(2);
+    tabSet->onTabCloseClicked(1);
+    EXPECT_EQ(engine.closeRequests, std::vector<BrowserKey>{keys[0]});
+    EXPECT_EQ(strip.count(), 2);  // the page did not report a close
+    EXPECT_EQ(tabs.tabCount(), 2);
+}
+
+TEST_F(TabSetTest, SelectingATabShowsItsStateAndRefreshesTheStar) {
+    const auto keys = openTabs(2);
+    tabs.setTexts(1, "http://one/", true, "one", true);
+    tabs.setNavigation(1, false, true);
+    tabs.setTexts(2, "http://two/", true, "two", true);
+    strip.setCurrentIndex(1);
+    tabSet->onTabSelected(1);
+    EXPECT_EQ(engine.shown.back(), keys[0]);
+    EXPECT_EQ(engine.focused.back(), keys[0]);
+    EXPECT_EQ(view.address, "http://one/");
+    EXPECT_TRUE(view.back);
+    EXPECT_FALSE(view.forward);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(TabSetTest, PositionsOutsideTheListDoNothing) {
+    openTabs(1);
+    EXPECT_EQ(tabs.handleAt(0), 0);
+    EXPECT_EQ(tabs.handleAt(2), 0);
+    EXPECT_EQ(tabs.indexOf(12345), 0);
+    EXPECT_EQ(tabs.tabText(5, 1), "");
+    EXPECT_EQ(tabs.tabText(1, 3), "");
+    tabs.removeTab(0);
+    tabs.closeTabBrowser(7);
+    EXPECT_EQ(tabs.tabCount(), 1);
+    EXPECT_TRUE(engine.closeRequests.empty());
+}
+
+TEST_F(TabSetTest, AddressIsShownOnlyWhenItChanges) {
+    openTabs(2);
+    tabs.setTexts(1, "http://a/", true, "", false);  // a background tab: still shown
+    EXPECT_EQ(view.address, "http://a/");
+    view.address = "typed";
+    tabs.setTexts(1, "http://a/", true, "", false);  // the same address again
+    EXPECT_EQ(view.address, "typed");
+    tabs.setTexts(1, "", false, "title", true);
+    EXPECT_EQ(tabs.tabText(1, 2), "title");
+    EXPECT_EQ(tabs.tabText(1, 1), "http://a/");
+}
+
+}  // namespace
+}  // namespace tarvel::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <set>
+#include <vector>
+
+#include "browser/engine/engine.h"
+
+namespace tarvel::test {
+
+// An engine that only records what it is asked; tests raise its events by hand through the
+// receiver it was started with.
+class FakeEngine : public Engine {
+public:
+    bool start(EngineEvents* events, QWidget*) override {
+        events_ = events;
+        return true;
+    }
+    void createBrowser(const QString& address) override { created.push_back(address); }
+    bool exists(BrowserKey browser) const override { return live.count(browser) != 0; }
+    void show(BrowserKey browser) override { shown.push_back(browser); }
+    void focus(BrowserKey browser) override { focused.push_back(browser); }
+    void close(BrowserKey browser) override { closeRequests.push_back(browser); }
+    void closeAll() override { closedAll = true; }
+    void quit() override { quitted = true; }
+    bool canGoBack(BrowserKey browser) const override { return back.count(browser) != 0; }
+    bool canGoForward(BrowserKey browser) const override { return forward.count(browser) != 0; }
+    void goBack(BrowserKey browser) override { calls << QString("back %1").arg(browser); }
+    void goForward(BrowserKey browser) override { calls << QString("forward %1").arg(browser); }
+    void reload(BrowserKey browser) override { calls << QString("reload %1").arg(browser); }
+    void load(BrowserKey browser, const QString& address) override {
+        calls << QString("load %1 %2").arg(browser).arg(address);
+    }
+    void loadWithReferrer(BrowserKey browser, const QString& address,
+                          const QString& referrer) override {
+        calls << QString("load %1 %2 referrer %3").arg(browser).arg(address, referrer);
+    }
+    void copySelection(BrowserKey browser) override { calls << QString("copy %1").arg(browser); }
+
+    EngineEvents* events() const { return events_; }
+
+    // A browser the engine now has, reported as created.
+    BrowserKey addBrowser() {
+        const BrowserKey key = nextKey++;
+        live.insert(key);
+        events_->onBrowserCreated(key);
+        return key;
+    }
+    // The engine reports that a browser closes.
+    void closeBrowser(BrowserKey key) {
+        events_->onCanClose(key);
+        live.erase(key);
+    }
+
+    std::vector<QString> created;
+    std::vector<BrowserKey> shown;
+    std::vector<BrowserKey> focused;
+    std::vector<BrowserKey> closeRequests;
+    QStringList calls;
+    std::set<BrowserKey> live;
+    std::set<BrowserKey> back;
+    std::set<BrowserKey> forward;
+    bool closedAll = false;
+    bool quitted = false;
+    BrowserKey nextKey = 100;
+
+private:
+    EngineEvents* events_ = nullptr;
+};
+
+}  // namespace tarvel::test
