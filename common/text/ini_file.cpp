@@ -197,7 +197,10 @@ bool writeProfileString(const std::filesystem::path& file, std::string_view sect
                              Line{entry});
         }
     } else {
-        ini.lines.push_back(Line{"[" + utf8ToGbk(section) + "]"});
+        std::string header(1, '[');  // built in steps: GCC 12 at -O3 warns wrongly on "[" + s
+        header += utf8ToGbk(section);
+        header += ']';
+        ini.lines.push_back(Line{header});
         ini.lines.push_back(Line{entry});
         ini.endsWithLineEnd = true;
     }

@@ -1,1 +1,281 @@
+// The browser as a user meets it: the real engine in a real window, pages from a server on
+// 127.0.0.1.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+#include <fstream>
+#include <iterator>
+
+#include "browser/settings/home_page.h"
+#include "browser/shell/browser_commands.h"
+#include "browser/shell/page_event_handler.h"
+#include "browser/shell/tab_list.h"
+#include "browser/shell/tab_set.h"
+#include "browser/shell/toolbar.h"
+#include "common/ui/edit_box.h"
+#include "common/ui/image_button.h"
+#include "common/ui/tab_strip.h"
+#include "tests/e2e/browser_harness.h"
+
+namespace tarvel::test {
+namespace {
+
+std::string titled(const std::string& title, const std::string& body = {}) {
+    return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" + title +
+           "</title></head><body>" + body + "</body></html>";
+}
+
+std::string pngBytes(QColor colour) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+class BrowserE2E : public testing::Test {
+protected:
+    void startAt(const std::string& homePath) {
+        browser.page("/home", titled("主页", "<p>home</p>"));
+        browser.page("/a", titled("页面A", "<p>a</p>"));
+        browser.page("/b", titled("页面B", "<p>b</p>"));
+        browser.start(browser.url(homePath));
+        ASSERT_TRUE(waitForAddress(browser.url(homePath)))
+            << browser.window()->tabs().tabText(1, 1).toStdString() << " "
+            << browser.requests().size() << " " << resolveHomeAddress(browser.runDirectory());
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    }
+
+    bool waitForAddress(const std::string& address, int tab = 0) {
+        return BrowserHarness::waitFor([&] {
+            const int index = tab != 0 ? tab : browser.window()->tabSet().currentTab();
+            return browser.window()->tabs().tabText(index, 1) == QString::fromStdString(address);
+        });
+    }
+    bool loading(int tab) const {
+        return browser.window()->tabStrip().state(tab) == ui::TabStrip::Loading;
+    }
+    ui::TabStrip& strip() { return browser.window()->tabStrip(); }
+    Toolbar& toolbar() { return browser.window()->toolbar(); }
+
+    BrowserHarness browser;
+};
+
+TEST_F(BrowserE2E, FirstLoadGoesOnFromTheStartPageToTheHomePage) {
+    startAt("/home");
+    EXPECT_EQ(strip().count(), 1);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "主页"; }));
+    EXPECT_EQ(browser.window()->events().finishedLoads(), 2u);
+    // The launcher is on the (test's) desktop.
+    EXPECT_TRUE(std::filesystem::exists(browser.runDirectory() / "home" / "Desktop" /
+                                        "Tarvel浏览器.desktop"));
+}
+
+TEST_F(BrowserE2E, HomePageFromAnotherMachineGivesTheDefault) {
+    browser.page("/home", titled("主页"));
+    browser.start(browser.url("/home"), "00000000-00000000-00000000-00000000");
+    EXPECT_TRUE(waitForAddress(std::string(kDefaultHomePage)));
+    EXPECT_TRUE(browser.requests().empty());
+}
+
+TEST_F(BrowserE2E, TypedAddressLoadsExactlyAsGiven) {
+    startAt("/home");
+    ui::EditBox* box = toolbar().addressBox();
+    box->clear();
+    QTest::keyClicks(box, QString::fromStdString(browser.url("/a")));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(waitForAddress(browser.url("/a")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面A"; }));
+
+    // Without a scheme nothing is guessed: the server is never asked.
+    const auto before = browser.requests().size();
+    const std::string bare = browser.url("/b").substr(std::string("http://").size());
+    box->setText(QString::fromStdString(bare));
+    QTest::keyClick(box, Qt::Key_Return);
+    BrowserHarness::waitFor([] { return false; }, 1500);
+    EXPECT_EQ(browser.requests().size(), before);
+}
+
+TEST_F(BrowserE2E, BackAndForwardFollowTheHistory) {
+    startAt("/home");
+    EXPECT_TRUE(toolbar().backButton()->isEnabled());  // the start page lies behind
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/a")));
+    ASSERT_TRUE(waitForAddress(browser.url("/a")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return toolbar().backButton()->isEnabled(); }));
+    EXPECT_FALSE(toolbar().forwardButton()->isEnabled());
+
+    QTest::mouseClick(toolbar().backButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForAddress(browser.url("/home")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return toolbar().forwardButton()->isEnabled(); }));
+    QTest::mouseClick(toolbar().forwardButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitForAddress(browser.url("/a")));
+}
+
+TEST_F(BrowserE2E, BlankLinkOpensATabAndScriptWindowGetsOneToo) {
+    browser.page("/links", titled("链接", "<a id='blank' href='/a' target='_blank'>new tab</a>"));
+    browser.page("/popup", titled("弹出", "<p>popup</p>"));
+    startAt("/links");
+    browser.runScript(browser.currentBrowser(), "document.getElementById('blank').click()");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(strip().currentIndex(), 2);
+    EXPECT_TRUE(waitForAddress(browser.url("/a"), 2));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(2) == "页面A"; }));
+    QWebEngineView* inArea = browser.engine().view(browser.window()->tabs().handleAt(2));
+    ASSERT_NE(inArea, nullptr);
+    EXPECT_EQ(inArea->parentWidget(), browser.window()->browserArea());
+
+    // A script's window with features: a window of its own, and still a tab.
+    strip().setCurrentIndex(1);
+    browser.window()->tabSet().onTabSelected(1);
+    browser.runScript(browser.window()->tabs().handleAt(1),
+                      "window.open('/popup', 'pop', 'width=420,height=320')");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
+    const BrowserKey popup = browser.window()->tabs().handleAt(3);
+    QWebEngineView* own = browser.engine().view(popup);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isWindow());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(3) == "弹出"; }));
+
+    // The page closes itself: its tab goes.
+    browser.runScript(popup, "window.close()");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(browser.window()->tabs().indexOf(popup), 0);
+}
+
+TEST_F(BrowserE2E, TitleAndIconReachTheTab) {
+    browser.file("/icon.png", pngBytes(Qt::red), "image/png");
+    browser.page("/iconic",
+                 "<!DOCTYPE html><html><head><title>有图标</title>"
+                 "<link rel='icon' href='/icon.png'></head><body>x</body></html>");
+    startAt("/iconic");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "有图标"; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !strip().icon(1).isNull(); }));
+    EXPECT_EQ(strip().state(1), ui::TabStrip::Loaded);
+    const QImage icon = strip().icon(1).pixmap(16, 16).toImage();
+    EXPECT_EQ(QColor(icon.pixel(8, 8)), QColor(Qt::red));
+}
+
+TEST_F(BrowserE2E, FullScreenRequestsToggleTheWindow) {
+    browser.page("/full", titled("全屏",
+                                 "<div style='height:2000px' onclick=\""
+                                 "document.fullscreenElement ? document.exitFullscreen() : "
+                                 "document.documentElement.requestFullscreen()\">click</div>"));
+    startAt("/full");
+    MainWindow* window = browser.window();
+    window->showNormal();
+    window->setGeometry(60, 70, 900, 600);
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return window->geometry() == QRect(60, 70, 900, 600); }));
+    const QRect before = window->geometry();
+
+    QWidget* page = browser.currentView()->focusProxy();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->isFullScreenOn(); }));
+    const QRect screen = window->screen()->geometry();
+    EXPECT_TRUE(
+        BrowserHarness::waitFor([&] { return window->geometry().size() == screen.size(); }));
+    EXPECT_EQ(window->browserArea()->geometry(), QRect(QPoint(0, 0), screen.size()));
+
+    QTest::mouseClick(browser.currentView()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !window->isFullScreenOn(); }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return window->geometry() == before; }));
+    EXPECT_EQ(window->savedWindowRect(), before);
+}
+
+TEST_F(BrowserE2E, DownloadIsSavedWhereChosenWithItsBytes) {
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) {
+        bytes.push_back(static_cast<char>(i * 7 % 251));
+    }
+    browser.file("/file.bin", bytes, "application/octet-stream",
+                 "attachment; filename=\"../../资料 1.bin\"");
+    browser.page("/dl", titled("下载", "<a id='d' href='/file.bin'>file</a>"));
+    startAt("/dl");
+
+    const std::filesystem::path target = browser.runDirectory() / "saved" / "got.bin";
+    std::filesystem::create_directories(target.parent_path());
+    QString suggested;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            suggested = dialog->selectedFiles().value(0);
+            dialog->setDirectory(QString::fromStdString(target.parent_path().string()));
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                name->setText(QString::fromStdString(target.filename().string()));
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    answer.start(100);
+    browser.runScript(browser.currentBrowser(), "document.getElementById('d').click()");
+    const auto sameBytes = [&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {}) == bytes;
+    };
+    EXPECT_TRUE(BrowserHarness::waitFor(sameBytes, 30000)) << suggested.toStdString();
+    // The server's name was only a suggestion, and one without any folder in it.
+    EXPECT_TRUE(suggested.endsWith("/资料 1.bin") || suggested.endsWith("/资料_1.bin") ||
+                suggested.endsWith("1.bin"))
+        << suggested.toStdString();
+    EXPECT_FALSE(suggested.contains(".."));
+}
+
+TEST_F(BrowserE2E, RightClickCopiesTheSelection) {
+    browser.page("/sel", titled("选择", "<p id='t' style='font-size:40px'>复制这段文字</p>"));
+    startAt("/sel");
+    QApplication::clipboard()->setText("before");
+    browser.runScript(browser.currentBrowser(),
+                      "window.getSelection().selectAllChildren(document.getElementById('t'))");
+    QTest::mouseClick(browser.currentView()->focusProxy(), Qt::RightButton, {}, QPoint(60, 30));
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [] { return QApplication::clipboard()->text().trimmed() == "复制这段文字"; }));
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        menu->close();
+    }
+}
+
+TEST_F(BrowserE2E, ClosingTheLastTabEndsTheProgram) {
+    startAt("/home");
+    QPointer<MainWindow> window = browser.window();
+    const QPoint close = strip().closeButtonRect(1).center();
+    QTest::mouseClick(&strip(), Qt::LeftButton, {}, close);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(BrowserE2E, ProgramStartsInAnEmptyFolderAndEndsWithExitCodeZero) {
+    // The real program, copied into an empty run directory; it saves a picture of itself
+    // once the home page has loaded and closes.
+    TempDir run;
+    const std::filesystem::path exe = run / "tarvel";
+    std::filesystem::copy_file(TARVEL_PROGRAM, exe);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVEL_SCREENSHOT", QString::fromStdString((run / "shot.png").string()));
+    env.insert("HOME", QString::fromStdString(run.path().string()));
+    program.setProcessEnvironment(env);
+    program.start(QString::fromStdString(exe.string()), {});
+    ASSERT_TRUE(program.waitForFinished(90000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    for (const char* made :
+         {"cnn", "plugin", "Files", "Userdata", "log.html", "log.swf", "shot.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(run / made)) << made;
+    }
+}
+
+}  // namespace
+}  // namespace tarvel::test

@@ -1,0 +1,108 @@
+#include "tests/e2e/browser_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWebEngineView>
+
+#include "browser/settings/home_page.h"
+#include "browser/shell/browser_commands.h"
+#include "browser/shell/page_event_handler.h"
+#include "browser/startup/start_page.h"
+#include "browser/startup/working_folders.h"
+
+namespace tarvel::test {
+
+BrowserHarness::BrowserHarness() {
+    oldHome_ = qgetenv("HOME");
+    std::filesystem::create_directories(dir_ / "home" / "Desktop");
+    qputenv("HOME", QByteArray::fromStdString((dir_ / "home").string()));
+    server_.bind();
+}
+
+BrowserHarness::~BrowserHarness() {
+    if (window_) {
+        window_->close();
+        waitFor([this] { return window_.isNull(); }, 10000);
+    }
+    engine_.quit();
+    server_.stop();
+    qputenv("HOME", oldHome_);
+}
+
+void BrowserHarness::page(const std::string& path, const std::string& html) {
+    file(path, html, "text/html; charset=utf-8");
+}
+
+void BrowserHarness::file(const std::string& path, const std::string& bytes,
+                          const std::string& type, const std::string& disposition) {
+    server_.server().Get(path, [this, bytes, type, disposition](const httplib::Request& request,
+                                                                httplib::Response& response) {
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request.path);
+        }
+        if (!disposition.empty()) {
+            response.set_header("Content-Disposition", disposition);
+        }
+        response.set_content(bytes, type.c_str());
+    });
+}
+
+std::vector<std::string> BrowserHarness::requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void BrowserHarness::start(const std::string& home, const std::string& machineKey) {
+    server_.start();
+    ensureWorkingFolders(dir_.path());
+    writeStartPage(dir_.path());
+    if (!home.empty()) {
+        saveHomePage(dir_.path(), home, machineKey);
+    }
+    window_ = new MainWindow(dir_.path(), engine_, false);
+    ASSERT_TRUE(waitFor([this] { return window_ && window_->events().finishedLoads() >= 1; }))
+        << "the start page did not load";
+}
+
+BrowserKey BrowserHarness::currentBrowser() const {
+    return window_ ? window_->commands().currentBrowser() : 0;
+}
+
+QWebEngineView* BrowserHarness::currentView() const {
+    return engine_.view(currentBrowser());
+}
+
+QVariant BrowserHarness::runScript(BrowserKey browser, const QString& script) {
+    QWebEngineView* view = engine_.view(browser);
+    if (view == nullptr) {
+        return {};
+    }
+    bool done = false;
+    QVariant result;
+    view->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    waitFor([&] { return done; }, 10000);
+    return result;
+}
+
+bool BrowserHarness::waitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+}  // namespace tarvel::test

@@ -19,8 +19,15 @@ public:
 
     httplib::Server& server() { return server_; }
 
+    // Takes a free port; url() is known from here on. start() binds when this was not called.
+    void bind() {
+        if (port_ == 0) {
+            port_ = server_.bind_to_any_port("127.0.0.1");
+        }
+    }
+
     void start() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
+        bind();
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

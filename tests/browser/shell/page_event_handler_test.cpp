@@ -32,10 +32,9 @@ TEST_F(PageEventHandlerTest, EngineStartUp) {
 
     EngineCommandLine commandLine;
     handler->onCommandLineInit(commandLine);
-    EXPECT_EQ(commandLine.switches,
-              QStringList({"--ppapi-flash-version=27.0.0.187",
-                           "--ppapi-flash-path=/run/pepflashplayer32.dll", "--enable-npapi",
-                           "--allow-outdated-plugins"}));
+    EXPECT_EQ(commandLine.switches, QStringList({"--ppapi-flash-version=27.0.0.187",
+                                                 "--ppapi-flash-path=/run/pepflashplayer32.dll",
+                                                 "--enable-npapi", "--allow-outdated-plugins"}));
     EXPECT_EQ(handler->commandLineCopy(), commandLine.switches);
 
     handler->onEngineReady();

@@ -48,8 +48,8 @@ TEST(StartPage, TheTwoFilesAsBuiltIn) {
     const std::string movie = startPageMovie();
     ASSERT_GT(movie.size(), 8u);
     EXPECT_EQ(movie.substr(0, 4), "CWS\x09");
-    const auto length = static_cast<unsigned char>(movie[4]) |
-                        static_cast<unsigned char>(movie[5]) << 8;
+    const auto length = static_cast<unsigned char>(movie[4]) | static_cast<unsigned char>(movie[5])
+                                                                   << 8;
     QByteArray packed(4, '\0');
     packed[0] = static_cast<char>((length - 8) >> 24);
     packed[1] = static_cast<char>((length - 8) >> 16);
@@ -95,8 +95,8 @@ TEST(DesktopShortcut, LauncherForATargetInAChineseFolder) {
         << text;
     EXPECT_NE(text.find("Path=/opt/浏览器 \"测试\"/\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Icon=/opt/浏览器 \"测试\"/tarvel.png\n"), std::string::npos) << text;
-    EXPECT_TRUE((std::filesystem::status(file).permissions() & std::filesystem::perms::owner_exec) !=
-                std::filesystem::perms::none);
+    EXPECT_TRUE((std::filesystem::status(file).permissions() &
+                 std::filesystem::perms::owner_exec) != std::filesystem::perms::none);
     EXPECT_FALSE(createShortcut(desktop.path(), "x", "no-folder"));
     EXPECT_FALSE(std::filesystem::exists(desktop / "x.desktop"));
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "browser/engine/web_engine.h"
+#include "browser/shell/main_window.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temp_dir.h"
+
+class QWebEngineView;
+
+namespace tarvel::test {
+
+// The whole browser in this process, on the real engine, in a fresh run directory, with an
+// HTTP server on 127.0.0.1 standing for the web. HOME points into the run directory, so the
+// desktop launcher and the engine's own files stay there too.
+class BrowserHarness {
+public:
+    BrowserHarness();
+    ~BrowserHarness();
+
+    // Pages served; add them before start().
+    void page(const std::string& path, const std::string& html);
+    void file(const std::string& path, const std::string& bytes, const std::string& type,
+              const std::string& disposition = {});
+    std::string url(const std::string& path) const { return server_.url(path); }
+    // Every path the server was asked for, in order.
+    std::vector<std::string> requests();
+
+    // Stores the home page in cc.ini under machineKey (this machine's when empty), opens the
+    // main window and waits until the first tab has gone on from the start page.
+    void start(const std::string& home, const std::string& machineKey = {});
+
+    MainWindow* window() const { return window_.data(); }
+    WebEngine& engine() { return engine_; }
+    const std::filesystem::path& runDirectory() const { return dir_.path(); }
+
+    BrowserKey currentBrowser() const;
+    QWebEngineView* currentView() const;
+    // Runs a script in the page and gives its result.
+    QVariant runScript(BrowserKey browser, const QString& script);
+    // Processes events until the condition holds or the time runs out.
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000);
+
+private:
+    TempDir dir_;
+    QByteArray oldHome_;
+    LoopbackServer server_;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    WebEngine engine_;
+    QPointer<MainWindow> window_;
+};
+
+}  // namespace tarvel::test
