@@ -1,5 +1,6 @@
 // Tarvel: the start order of the browser program.
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include "browser/engine/web_engine.h"
 #include "browser/shell/main_window.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The engine lists its start-up parameters on every start; users need not see them.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     tarvel::setPendingEventsHook([] { QCoreApplication::processEvents(); });
 
     const std::filesystem::path runDirectory = tarvel::runDirectory();

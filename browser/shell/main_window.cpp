@@ -72,6 +72,9 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, bool 
     connect(toolbar_, &Toolbar::reloadClicked, this, [this] { commands_->reloadPage(); });
     connect(toolbar_, &Toolbar::homeClicked, this, [this] { commands_->openHomePage(); });
     connect(toolbar_, &Toolbar::visitClicked, this, [this] { commands_->visitAddress(); });
+    connect(toolbar_, &Toolbar::favouritesClicked, this, &MainWindow::favouritesRequested);
+    connect(toolbar_, &Toolbar::favouritesRightPressed, this,
+            &MainWindow::favouritesWindowRequested);
     connect(toolbar_, &Toolbar::fullScreenClicked, this, [this] { toggleFullScreen(); });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     connect(strip_, &ui::TabStrip::layoutChanged, this, [this] { strip_->update(); });
@@ -90,7 +93,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, bool 
     popup_ = new SuggestionPopup(this);
 
     // 8. Alt+A anywhere opens the favourites
-    hotKey_ = std::make_unique<GlobalHotKey>([] {});
+    hotKey_ = std::make_unique<GlobalHotKey>([this] { emit favouritesRequested(); });
     hotKey_->registerAltA();
 
     // 10. the frame's size-change routine

@@ -47,6 +47,10 @@ public:
 
 signals:
     void finishedLoad(int count);
+    // The favourites button or Alt+A: open the favourites window.
+    void favouritesRequested();
+    // A right click on the favourites button.
+    void favouritesWindowRequested();
 
 private:
     void onAddressKeyUp(int key);
