@@ -2,7 +2,12 @@
 #include <QApplication>
 #include <QLoggingCategory>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "browser/engine/web_engine.h"
+#include "browser/plugins/background_checks.h"
+#include "browser/plugins/plugin_host.h"
 #include "browser/shell/main_window.h"
 #include "browser/startup/run_directory.h"
 #include "browser/startup/screenshot.h"
@@ -23,11 +28,20 @@ int main(int argc, char** argv) {
     const std::filesystem::path runDirectory = tarvel::runDirectory();
     // The folders come first, so the stores in them work from the very first run on.
     tarvel::ensureWorkingFolders(runDirectory);
+    const tarvel::PluginChoice plugin = tarvel::selectPlugin(runDirectory);
     tarvel::writeStartPage(runDirectory);
     QCoreApplication::processEvents();
 
     tarvel::WebEngine engine;
-    auto* window = new tarvel::MainWindow(runDirectory, engine, false);
+    auto* window = new tarvel::MainWindow(runDirectory, engine, plugin);
+    tarvel::startBackgroundChecks(runDirectory, plugin);
     tarvel::screenshotWhenHomePageLoaded(*window);
-    return app.exec();
+    const int code = app.exec();
+    if (tarvel::backgroundChecksRunning()) {
+        // The worker may still wait for a server or a message box: the process ends with it,
+        // before static objects it might use are destroyed.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

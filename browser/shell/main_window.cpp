@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "browser/engine/engine.h"
+#include "browser/plugins/forced_viewing.h"
 #include "browser/settings/home_page.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/page_event_handler.h"
@@ -25,8 +26,8 @@ constexpr int kStripTop = 20;  // T: the tab strip's top
 
 }  // namespace
 
-MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, bool pluginAccepted)
-    : runDirectory_(std::move(runDirectory)), engine_(engine) {
+MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin)
+    : runDirectory_(std::move(runDirectory)), engine_(engine), plugin_(std::move(plugin)) {
     initResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarvel浏览器"));
@@ -49,7 +50,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, bool 
     const auto home = [this] { return QString::fromStdString(resolveHomeAddress(runDirectory_)); };
     toolbar_ = new Toolbar(
         this, QString::fromUtf8(kDefaultHomePage.data(), static_cast<int>(kDefaultHomePage.size())),
-        pluginAccepted);
+        plugin_.accepted);
     tabs_ = std::make_unique<TabList>(engine_, *toolbar_);
     tabSet_ = new TabSet(*strip_, *tabs_, *toolbar_,
                          TabSet::Hooks{home, [] {}, [this] { layoutMainWindow(width()); },
@@ -75,6 +76,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, bool 
     connect(toolbar_, &Toolbar::favouritesClicked, this, &MainWindow::favouritesRequested);
     connect(toolbar_, &Toolbar::favouritesRightPressed, this,
             &MainWindow::favouritesWindowRequested);
+    connect(toolbar_, &Toolbar::forcedViewingClicked, this, &MainWindow::forcedViewing);
     connect(toolbar_, &Toolbar::fullScreenClicked, this, [this] { toggleFullScreen(); });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     connect(strip_, &ui::TabStrip::layoutChanged, this, [this] { strip_->update(); });
@@ -165,6 +167,13 @@ void MainWindow::toggleFullScreen() {
             showMaximized();
         }
         update();
+    }
+}
+
+void MainWindow::forcedViewing() {
+    if (plugin_.accepted) {
+        tarvel::forcedViewing(runDirectory_, plugin_.fileName, toolbar_->addressText(), engine_,
+                              commands_->currentBrowser());
     }
 }
 

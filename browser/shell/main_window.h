@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "browser/plugins/plugin_host.h"
 #include "common/ui/skinned_window.h"
 
 namespace tarvel {
@@ -25,7 +26,7 @@ class GlobalHotKey;
 class MainWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
-    MainWindow(std::filesystem::path runDirectory, Engine& engine, bool pluginAccepted);
+    MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin);
     ~MainWindow() override;
 
     void paintMainWindow(QPainter& p, int width, int height);
@@ -33,6 +34,9 @@ public:
     void toggleFullScreen();
     bool isFullScreenOn() const { return fullScreenOn_; }
     void hideSuggestions();
+    // 强制观看: the current tab goes to the parsing service the plug-in names.
+    void forcedViewing();
+    const PluginChoice& plugin() const { return plugin_; }
 
     QWidget* browserArea() const { return browserArea_; }
     ui::TabStrip& tabStrip() const { return *strip_; }
@@ -58,6 +62,7 @@ private:
 
     std::filesystem::path runDirectory_;
     Engine& engine_;
+    PluginChoice plugin_;
     QWidget* browserArea_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;

@@ -20,7 +20,10 @@ public:
             cipher_ = EVP_CIPHER_fetch(context_, "DES-ECB", nullptr);
         }
     }
-    // Lives for the whole process: providers may still be in use by other threads at exit.
+    ~DesEcb() {
+        EVP_CIPHER_free(cipher_);
+        OSSL_LIB_CTX_free(context_);
+    }
     DesEcb(const DesEcb&) = delete;
     DesEcb& operator=(const DesEcb&) = delete;
 
@@ -32,8 +35,9 @@ private:
 };
 
 const EVP_CIPHER* desEcb() {
-    static DesEcb* des = new DesEcb;
-    return des->cipher();
+    // Freed when the program ends or the library that carries this code is unloaded.
+    static DesEcb des;
+    return des.cipher();
 }
 
 std::array<unsigned char, 8> keyFor(std::string_view password) {

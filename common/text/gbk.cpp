@@ -37,7 +37,8 @@ std::size_t gbkSequenceLength(const unsigned char* p, std::size_t left) {
     return lead && trail ? 2 : 1;
 }
 
-// One converter per thread and direction: iconv descriptors keep state and are not shared.
+// One converter per conversion: a descriptor keeps state, and a thread-local one would keep a
+// library that carries this code (a plug-in) from being unloaded.
 class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -94,12 +95,12 @@ private:
 }  // namespace
 
 std::string utf8ToGbk(std::string_view utf8) {
-    thread_local Converter converter("GBK", "UTF-8");
+    Converter converter("GBK", "UTF-8");
     return converter.convert(utf8, utf8SequenceLength);
 }
 
 std::string gbkToUtf8(std::string_view gbk) {
-    thread_local Converter converter("UTF-8", "GBK");
+    Converter converter("UTF-8", "GBK");
     return converter.convert(gbk, gbkSequenceLength);
 }
 

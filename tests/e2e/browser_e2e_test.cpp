@@ -170,9 +170,10 @@ TEST_F(BrowserE2E, TitleAndIconReachTheTab) {
 }
 
 TEST_F(BrowserE2E, FullScreenRequestsToggleTheWindow) {
+    // Entering needs a user's click; leaving does not.
     browser.page("/full", titled("全屏",
                                  "<div style='height:2000px' onclick=\""
-                                 "document.fullscreenElement ? document.exitFullscreen() : "
+                                 "if (!document.fullscreenElement) "
                                  "document.documentElement.requestFullscreen()\">click</div>"));
     startAt("/full");
     MainWindow* window = browser.window();
@@ -180,17 +181,21 @@ TEST_F(BrowserE2E, FullScreenRequestsToggleTheWindow) {
     window->setGeometry(60, 70, 900, 600);
     ASSERT_TRUE(
         BrowserHarness::waitFor([&] { return window->geometry() == QRect(60, 70, 900, 600); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QRect before = window->geometry();
 
-    QWidget* page = browser.currentView()->focusProxy();
-    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(40, 40));
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->isFullScreenOn(); }));
+    // A click may come before the page takes input: click again until it asks (it asks once).
+    for (int attempt = 0; attempt < 5 && !window->isFullScreenOn(); ++attempt) {
+        QTest::mouseClick(browser.currentView()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+        BrowserHarness::waitFor([&] { return window->isFullScreenOn(); }, 3000);
+    }
+    ASSERT_TRUE(window->isFullScreenOn());
     const QRect screen = window->screen()->geometry();
     EXPECT_TRUE(
         BrowserHarness::waitFor([&] { return window->geometry().size() == screen.size(); }));
     EXPECT_EQ(window->browserArea()->geometry(), QRect(QPoint(0, 0), screen.size()));
 
-    QTest::mouseClick(browser.currentView()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
+    browser.runScript(browser.currentBrowser(), "document.exitFullscreen()");
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !window->isFullScreenOn(); }));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return window->geometry() == before; }));
     EXPECT_EQ(window->savedWindowRect(), before);
@@ -240,12 +245,18 @@ TEST_F(BrowserE2E, RightClickCopiesTheSelection) {
     QApplication::clipboard()->setText("before");
     browser.runScript(browser.currentBrowser(),
                       "window.getSelection().selectAllChildren(document.getElementById('t'))");
-    QTest::mouseClick(browser.currentView()->focusProxy(), Qt::RightButton, {}, QPoint(60, 30));
-    EXPECT_TRUE(BrowserHarness::waitFor(
-        [] { return QApplication::clipboard()->text().trimmed() == "复制这段文字"; }));
-    if (QWidget* menu = QApplication::activePopupWidget()) {
-        menu->close();
+    const auto copied = [] {
+        return QApplication::clipboard()->text().trimmed() == "复制这段文字";
+    };
+    // A click may come before the page takes input: right-click again until it copies.
+    for (int attempt = 0; attempt < 5 && !copied(); ++attempt) {
+        QTest::mouseClick(browser.currentView()->focusProxy(), Qt::RightButton, {}, QPoint(60, 30));
+        BrowserHarness::waitFor(copied, 3000);
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menu->close();
+        }
     }
+    EXPECT_TRUE(copied());
 }
 
 TEST_F(BrowserE2E, ClosingTheLastTabEndsTheProgram) {

@@ -63,7 +63,7 @@ void BrowserHarness::start(const std::string& home, const std::string& machineKe
     if (!home.empty()) {
         saveHomePage(dir_.path(), home, machineKey);
     }
-    window_ = new MainWindow(dir_.path(), engine_, false);
+    window_ = new MainWindow(dir_.path(), engine_, selectPlugin(dir_.path()));
     ASSERT_TRUE(waitFor([this] { return window_ && window_->events().finishedLoads() >= 1; }))
         << "the start page did not load";
 }
