@@ -2,20 +2,14 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QPointer>
+#include <QEventLoop>
 #include <QThread>
-#include <future>
-#include <memory>
 
 namespace tarvel::ui {
 namespace {
 
-QMessageBox* makeBox(const QString& text, const QString& caption,
-                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
-    auto* box = new QMessageBox(icon, caption, text, buttons);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box;
+bool onUserInterfaceThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 QMessageBox::StandardButton firstOf(QMessageBox::StandardButtons buttons) {
@@ -29,36 +23,39 @@ QMessageBox::StandardButton firstOf(QMessageBox::StandardButtons buttons) {
 
 }  // namespace
 
+// Everything a call sets up is gone when it returns, on both roads: this code may live in a
+// plug-in that is unloaded right afterwards.
 QMessageBox::StandardButton showPlainMessageBox(const QString& text, const QString& caption,
                                                 QMessageBox::StandardButtons buttons,
                                                 QMessageBox::Icon icon) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (qobject_cast<QApplication*>(app) == nullptr) {
+    if (qobject_cast<QApplication*>(app) == nullptr || QCoreApplication::closingDown()) {
         return firstOf(buttons);
     }
-    if (QThread::currentThread() == app->thread()) {
-        QPointer<QMessageBox> box = makeBox(text, caption, buttons, icon);
-        box->setAttribute(Qt::WA_DeleteOnClose, false);
-        const auto answer = static_cast<QMessageBox::StandardButton>(box->exec());
-        delete box.data();
-        return answer;
+    if (onUserInterfaceThread()) {
+        QMessageBox box(icon, caption, text, buttons);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
     }
-    auto answer = std::make_shared<std::promise<QMessageBox::StandardButton>>();
-    std::future<QMessageBox::StandardButton> future = answer->get_future();
+    // From a worker: the user-interface thread shows the box without blocking the program's
+    // windows, and only this thread waits. Quitting the application ends the wait as well.
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
     QMetaObject::invokeMethod(
         app,
-        [=] {
-            QMessageBox* box = makeBox(text, caption, buttons, icon);
-            box->setWindowModality(Qt::NonModal);
-            QObject::connect(box, &QMessageBox::finished, box, [answer, box](int) {
-                QAbstractButton* clicked = box->clickedButton();
-                answer->set_value(clicked != nullptr ? box->standardButton(clicked)
-                                                     : QMessageBox::NoButton);
-            });
-            box->show();
+        [&] {
+            QMessageBox box(icon, caption, text, buttons);
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+            box.setWindowModality(Qt::NonModal);
+            QEventLoop loop;
+            QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+            box.show();
+            loop.exec();
+            if (QAbstractButton* clicked = box.clickedButton()) {
+                answer = box.standardButton(clicked);
+            }
         },
-        Qt::QueuedConnection);
-    return future.get();
+        Qt::BlockingQueuedConnection);
+    return answer;
 }
 
 void openWithSystem(const QUrl& address) {
@@ -66,8 +63,12 @@ void openWithSystem(const QUrl& address) {
     if (app == nullptr) {
         return;
     }
+    if (onUserInterfaceThread()) {
+        QDesktopServices::openUrl(address);
+        return;
+    }
     QMetaObject::invokeMethod(
-        app, [address] { QDesktopServices::openUrl(address); }, Qt::QueuedConnection);
+        app, [&address] { QDesktopServices::openUrl(address); }, Qt::BlockingQueuedConnection);
 }
 
 }  // namespace tarvel::ui
