@@ -11,6 +11,9 @@
 namespace zelq {
 namespace {
 
+// Texts here are built with QString::fromUtf8, never QStringLiteral: a literal's characters
+// stay in the library's memory, and a copy kept by the program would outlive the library.
+
 void showNotice(const QString& text) {
     tarvel::ui::showPlainMessageBox(text, QString(), QMessageBox::Ok);
 }
@@ -23,7 +26,7 @@ void showDisclaimerOnce(const std::filesystem::path& runDirectory) {
         return;
     }
     std::ofstream(marker, std::ios::binary) << "\x01\x02";
-    showNotice(QStringLiteral("视频中的广告与本程序（插件）无关，请勿相信视频中的广告！！！"));
+    showNotice(QString::fromUtf8("视频中的广告与本程序（插件）无关，请勿相信视频中的广告！！！"));
 }
 
 }  // namespace
@@ -40,10 +43,10 @@ std::string resolveParsingAddress(const std::filesystem::path& runDirectory,
         }
     }
     if (service.empty()) {
-        showNotice(
-            QStringLiteral("暂不支持该网站，目前只支持，爱骑一、乐是、嗖胡、滕训，油库，详情加Q") +
-            "  " + QString::fromUtf8(kContactNumber.data(), kContactNumber.size()) +
-            QStringLiteral("！！！"));
+        showNotice(QString::fromUtf8(
+                       "暂不支持该网站，目前只支持，爱骑一、乐是、嗖胡、滕训，油库，详情加Q") +
+                   "  " + QString::fromUtf8(kContactNumber.data(), kContactNumber.size()) +
+                   QString::fromUtf8("！！！"));
     }
     return service + "[p&p]" + std::string(kReferrer);
 }

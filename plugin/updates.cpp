@@ -69,7 +69,7 @@ void refreshSiteSettings(const std::filesystem::path& runDirectory) {
 
 void checkRelease() {
     if (remoteNumber("/plugin/cha/1.txt") > kReleaseLevel) {
-        tarvel::ui::showPlainMessageBox(QStringLiteral("zelq影视插件有更新，不更新可能无法使用"),
+        tarvel::ui::showPlainMessageBox(QString::fromUtf8("zelq影视插件有更新，不更新可能无法使用"),
                                         QString(), QMessageBox::Ok);
         tarvel::ui::openWithSystem(QUrl(QString::fromStdString(publisherAddress("/plugin"))));
     }

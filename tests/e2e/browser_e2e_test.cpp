@@ -9,13 +9,16 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "browser/settings/home_page.h"
 #include "browser/shell/browser_commands.h"
@@ -79,6 +82,7 @@ TEST_F(BrowserE2E, FirstLoadGoesOnFromTheStartPageToTheHomePage) {
     EXPECT_EQ(strip().count(), 1);
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "主页"; }));
     EXPECT_EQ(browser.window()->events().finishedLoads(), 2u);
+    EXPECT_EQ(toolbar().forcedViewingButton(), nullptr);  // no plug-in in the folder
     // The launcher is on the (test's) desktop.
     EXPECT_TRUE(std::filesystem::exists(browser.runDirectory() / "home" / "Desktop" /
                                         "Tarvel浏览器.desktop"));
@@ -286,6 +290,91 @@ TEST_F(BrowserE2E, ProgramStartsInAnEmptyFolderAndEndsWithExitCodeZero) {
          {"cnn", "plugin", "Files", "Userdata", "log.html", "log.swf", "shot.png"}) {
         EXPECT_TRUE(std::filesystem::exists(run / made)) << made;
     }
+}
+
+// The browser must run from the folder that holds the plug-in's files, as the plug-in finds
+// them beside the executable: this test copies its own program into a fresh run directory and
+// runs the part below there, against a parsing service on 127.0.0.1.
+TEST(ForcedViewing, ReachesTheParsingServiceWithThePluginsReferrer) {
+    if (qEnvironmentVariableIsSet("TARVEL_E2E_CHILD")) {
+        GTEST_SKIP() << "the child's part runs on its own";
+    }
+    LoopbackServer service;
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::string>> parsed;  // address, Referer
+    service.server().Get(
+        "/parse", [&](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex);
+                parsed.push_back({request.target, request.get_header_value("Referer")});
+            }
+            response.set_content("<title>解析</title>", "text/html; charset=utf-8");
+        });
+    service.server().Get("/home", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<title>主页</title>", "text/html; charset=utf-8");
+    });
+    service.start();
+
+    TempDir run;
+    std::filesystem::create_directories(run / "plugin");
+    std::filesystem::copy_file("/proc/self/exe", run / "e2e");
+    std::filesystem::copy_file(ZELQ_LIBRARY, run / "plugin" / "zelq.so");
+    std::ofstream(run / "plugin" / "zelqcon.ini", std::ios::binary)
+        << "[zelq]\r\nv.qq=" << service.url("/parse?url=") << "\r\n";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVEL_E2E_CHILD", QString::fromStdString(service.url("")));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QString::fromStdString((run / "e2e").string()),
+                {"--gtest_filter=ForcedViewingChild.*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(parsed.size(), 1u);
+    EXPECT_EQ(parsed[0].first, "/parse?url=http://v.qq.com/x/cover/abc.html");
+    EXPECT_EQ(parsed[0].second, "http://www.zelqvod.com/");
+}
+
+TEST(ForcedViewingChild, ClickTheButton) {
+    const QString server = qEnvironmentVariable("TARVEL_E2E_CHILD");
+    if (server.isEmpty()) {
+        GTEST_SKIP()
+            << "runs only inside ForcedViewing.ReachesTheParsingServiceWithThePluginsReferrer";
+    }
+    BrowserHarness browser(
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()));
+    browser.start((server + "/home").toStdString());
+    Toolbar& toolbar = browser.window()->toolbar();
+    QPushButton* button = toolbar.forcedViewingButton();
+    ASSERT_NE(button, nullptr);  // the plug-in passed the handshake
+    EXPECT_EQ(button->size(), QSize(55, 30));
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.window()->tabs().tabText(1, 1) == server + "/home"; }));
+
+    // The disclaimer of the first use comes first; answer it.
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                boxes << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    answer.start(50);
+    toolbar.setAddressText("http://v.qq.com/x/cover/abc.html");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.window()->tabs().tabText(1, 1) ==
+               server + "/parse?url=http://v.qq.com/x/cover/abc.html";
+    }));
+    EXPECT_EQ(boxes, QStringList{"视频中的广告与本程序（插件）无关，请勿相信视频中的广告！！！"});
 }
 
 }  // namespace

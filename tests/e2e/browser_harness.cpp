@@ -15,7 +15,8 @@
 
 namespace tarvel::test {
 
-BrowserHarness::BrowserHarness() {
+BrowserHarness::BrowserHarness(std::filesystem::path runDirectory)
+    : run_(runDirectory.empty() ? dir_.path() : std::move(runDirectory)) {
     oldHome_ = qgetenv("HOME");
     std::filesystem::create_directories(dir_ / "home" / "Desktop");
     qputenv("HOME", QByteArray::fromStdString((dir_ / "home").string()));
@@ -58,12 +59,12 @@ std::vector<std::string> BrowserHarness::requests() {
 
 void BrowserHarness::start(const std::string& home, const std::string& machineKey) {
     server_.start();
-    ensureWorkingFolders(dir_.path());
-    writeStartPage(dir_.path());
+    ensureWorkingFolders(run_);
+    writeStartPage(run_);
     if (!home.empty()) {
-        saveHomePage(dir_.path(), home, machineKey);
+        saveHomePage(run_, home, machineKey);
     }
-    window_ = new MainWindow(dir_.path(), engine_, selectPlugin(dir_.path()));
+    window_ = new MainWindow(run_, engine_, selectPlugin(run_));
     ASSERT_TRUE(waitFor([this] { return window_ && window_->events().finishedLoads() >= 1; }))
         << "the start page did not load";
 }

@@ -21,7 +21,8 @@ namespace tarvel::test {
 // desktop launcher and the engine's own files stay there too.
 class BrowserHarness {
 public:
-    BrowserHarness();
+    // Runs in a fresh temporary run directory, or in the one given.
+    explicit BrowserHarness(std::filesystem::path runDirectory = {});
     ~BrowserHarness();
 
     // Pages served; add them before start().
@@ -38,7 +39,7 @@ public:
 
     MainWindow* window() const { return window_.data(); }
     WebEngine& engine() { return engine_; }
-    const std::filesystem::path& runDirectory() const { return dir_.path(); }
+    const std::filesystem::path& runDirectory() const { return run_; }
 
     BrowserKey currentBrowser() const;
     QWebEngineView* currentView() const;
@@ -49,6 +50,7 @@ public:
 
 private:
     TempDir dir_;
+    std::filesystem::path run_;
     QByteArray oldHome_;
     LoopbackServer server_;
     std::mutex mutex_;
