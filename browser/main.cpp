@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "browser/engine/web_engine.h"
+#include "browser/history/history_store.h"
 #include "browser/plugins/background_checks.h"
 #include "browser/plugins/plugin_host.h"
 #include "browser/shell/main_window.h"
@@ -28,12 +29,15 @@ int main(int argc, char** argv) {
     const std::filesystem::path runDirectory = tarvel::runDirectory();
     // The folders come first, so the stores in them work from the very first run on.
     tarvel::ensureWorkingFolders(runDirectory);
+    static tarvel::SqliteDatabase historyDatabase;  // open until the program ends
+    static tarvel::HistoryStore history(historyDatabase);
+    history.open(runDirectory);
     const tarvel::PluginChoice plugin = tarvel::selectPlugin(runDirectory);
     tarvel::writeStartPage(runDirectory);
     QCoreApplication::processEvents();
 
     tarvel::WebEngine engine;
-    auto* window = new tarvel::MainWindow(runDirectory, engine, plugin);
+    auto* window = new tarvel::MainWindow(runDirectory, engine, plugin, &history);
     tarvel::startBackgroundChecks(runDirectory, plugin);
     tarvel::screenshotWhenHomePageLoaded(*window);
     const int code = app.exec();

@@ -1,10 +1,13 @@
 #include "browser/shell/main_window.h"
 
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QPainter>
 #include <QScreen>
 
 #include "browser/engine/engine.h"
+#include "browser/history/history_store.h"
+#include "browser/history/pinyin.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/settings/home_page.h"
 #include "browser/shell/browser_commands.h"
@@ -16,6 +19,7 @@
 #include "browser/shell/toolbar.h"
 #include "browser/startup/desktop_shortcut.h"
 #include "browser/startup/hot_key.h"
+#include "common/ui/edit_box.h"
 #include "common/ui/tab_strip.h"
 #include "common/ui/theme.h"
 
@@ -26,8 +30,12 @@ constexpr int kStripTop = 20;  // T: the tab strip's top
 
 }  // namespace
 
-MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin)
-    : runDirectory_(std::move(runDirectory)), engine_(engine), plugin_(std::move(plugin)) {
+MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
+                       HistoryStore* history)
+    : runDirectory_(std::move(runDirectory)),
+      engine_(engine),
+      plugin_(std::move(plugin)),
+      history_(history) {
     initResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarvel浏览器"));
@@ -93,6 +101,8 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 
     // 7. the suggestion popup, hidden
     popup_ = new SuggestionPopup(this);
+    connect(popup_, &SuggestionPopup::chosen, this, &MainWindow::openSuggestion);
+    connect(popup_, &SuggestionPopup::left, this, &MainWindow::hideSuggestions);
 
     // 8. Alt+A anywhere opens the favourites
     hotKey_ = std::make_unique<GlobalHotKey>([this] { emit favouritesRequested(); });
@@ -186,7 +196,45 @@ void MainWindow::hideSuggestions() {
 void MainWindow::onAddressKeyUp(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         commands_->visitAddress();
+        return;
     }
+    const QWidget* box = toolbar_->addressBox();
+    if (popup_->x() != 175) {
+        popup_->setGeometry(175, box->y() + box->height(), width() - 175, popup_->height());
+    }
+    refreshSuggestions();
+    popup_->show();
+    popup_->raise();
+    activateWindow();  // typing goes on in the address box
+}
+
+void MainWindow::refreshSuggestions() {
+    QString text = toolbar_->addressText();
+    if (text.isEmpty()) {
+        text = QStringLiteral("http");
+    }
+    std::vector<HistorySuggestion> found;
+    if (history_ != nullptr) {
+        history_->suggest(text.toStdString(), found);
+    }
+    QListWidget* list = popup_->list();
+    list->clear();
+    for (const HistorySuggestion& suggestion : found) {
+        list->addItem(QString::fromStdString(suggestion.url + " - " + suggestion.title));
+    }
+}
+
+void MainWindow::openSuggestion(int row) {
+    const QListWidgetItem* item = popup_->list()->item(row);
+    if (item == nullptr) {
+        return;
+    }
+    const QString address = item->text().split(QStringLiteral(" - ")).constFirst();
+    toolbar_->setAddressText(address);
+    commands_->loadInCurrentTab(address);
+    popup_->setFocus();
+    setFocus();
+    hideSuggestions();
 }
 
 }  // namespace tarvel

@@ -20,13 +20,16 @@ class BrowserCommands;
 class PageEventHandler;
 class SuggestionPopup;
 class GlobalHotKey;
+class HistoryStore;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
 class MainWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
-    MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin);
+    // history may be null: browsing then keeps no history and suggests nothing.
+    MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
+               HistoryStore* history = nullptr);
     ~MainWindow() override;
 
     void paintMainWindow(QPainter& p, int width, int height);
@@ -34,6 +37,8 @@ public:
     void toggleFullScreen();
     bool isFullScreenOn() const { return fullScreenOn_; }
     void hideSuggestions();
+    void refreshSuggestions();
+    void openSuggestion(int row);
     // 强制观看: the current tab goes to the parsing service the plug-in names.
     void forcedViewing();
     const PluginChoice& plugin() const { return plugin_; }
@@ -63,6 +68,7 @@ private:
     std::filesystem::path runDirectory_;
     Engine& engine_;
     PluginChoice plugin_;
+    HistoryStore* history_;
     QWidget* browserArea_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;

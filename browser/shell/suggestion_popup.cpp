@@ -1,6 +1,8 @@
 #include "browser/shell/suggestion_popup.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "common/ui/theme.h"
@@ -23,7 +25,40 @@ SuggestionPopup::SuggestionPopup(QWidget* mainWindow) : QWidget(mainWindow) {
             .arg(ui::themeColour().red())
             .arg(ui::themeColour().green())
             .arg(ui::themeColour().blue()));
+    list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
     hide();
+}
+
+bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            pressedRow_ = mouse->button() == Qt::LeftButton
+                              ? list_->indexAt(mouse->position().toPoint()).row()
+                              : -1;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const int row = list_->indexAt(mouse->position().toPoint()).row();
+            const bool same = mouse->button() == Qt::LeftButton && row >= 0 && row == pressedRow_;
+            pressedRow_ = -1;
+            if (same) {
+                emit chosen(row);
+                return true;
+            }
+        }
+    } else if (watched == list_) {
+        if (event->type() == QEvent::Leave) {
+            emit left();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->currentRow() >= 0) {
+                emit chosen(list_->currentRow());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SuggestionPopup::resizeEvent(QResizeEvent*) {

@@ -15,12 +15,21 @@ public:
 
     QListWidget* list() const { return list_; }
 
+signals:
+    // A suggestion was chosen: the left button released over the item where it was pressed,
+    // or Enter on the selected item.
+    void chosen(int row);
+    // The mouse left the list.
+    void left();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QListWidget* list_;
+    int pressedRow_ = -1;
 };
 
 }  // namespace tarvel

@@ -50,6 +50,22 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
+    // The GBK form of one character, empty when there is none.
+    std::string convertOne(std::string_view character) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(character.data());
+        std::size_t srcLeft = character.size();
+        char out[8];
+        char* dst = out;
+        std::size_t dstLeft = sizeof out;
+        if (cd_ == reinterpret_cast<iconv_t>(-1) ||
+            iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
+            srcLeft != 0) {
+            return {};
+        }
+        return std::string(out, sizeof out - dstLeft);
+    }
+
     std::string convert(std::string_view in, SequenceLength badLength) {
         std::string out;
         if (in.empty() || cd_ == reinterpret_cast<iconv_t>(-1)) {
@@ -97,6 +113,20 @@ private:
 std::string utf8ToGbk(std::string_view utf8) {
     Converter converter("GBK", "UTF-8");
     return converter.convert(utf8, utf8SequenceLength);
+}
+
+std::vector<GbkCharacter> gbkCharacters(std::string_view utf8) {
+    Converter converter("GBK", "UTF-8");
+    std::vector<GbkCharacter> characters;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data() + i);
+        const std::size_t length = utf8SequenceLength(p, utf8.size() - i);
+        const std::string_view character = utf8.substr(i, length);
+        characters.push_back({std::string(character), converter.convertOne(character)});
+        i += length;
+    }
+    return characters;
 }
 
 std::string gbkToUtf8(std::string_view gbk) {

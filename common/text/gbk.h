@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvel {
 
@@ -12,5 +13,13 @@ namespace tarvel {
 // and the rest of the text is kept.
 std::string utf8ToGbk(std::string_view utf8);
 std::string gbkToUtf8(std::string_view gbk);
+
+// Each character of a UTF-8 text with its GBK bytes, which are empty for a character that
+// GBK cannot hold (a malformed byte counts as such a character of its own).
+struct GbkCharacter {
+    std::string utf8;
+    std::string gbk;
+};
+std::vector<GbkCharacter> gbkCharacters(std::string_view utf8);
 
 }  // namespace tarvel

@@ -29,6 +29,7 @@ BrowserHarness::~BrowserHarness() {
         waitFor([this] { return window_.isNull(); }, 10000);
     }
     engine_.quit();
+    historyDatabase_.close();
     server_.stop();
     qputenv("HOME", oldHome_);
 }
@@ -60,11 +61,12 @@ std::vector<std::string> BrowserHarness::requests() {
 void BrowserHarness::start(const std::string& home, const std::string& machineKey) {
     server_.start();
     ensureWorkingFolders(run_);
+    history_.open(run_);
     writeStartPage(run_);
     if (!home.empty()) {
         saveHomePage(run_, home, machineKey);
     }
-    window_ = new MainWindow(run_, engine_, selectPlugin(run_));
+    window_ = new MainWindow(run_, engine_, selectPlugin(run_), &history_);
     ASSERT_TRUE(waitFor([this] { return window_ && window_->events().finishedLoads() >= 1; }))
         << "the start page did not load";
 }

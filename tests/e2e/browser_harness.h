@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/engine/web_engine.h"
+#include "browser/history/history_store.h"
 #include "browser/shell/main_window.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
@@ -39,6 +40,7 @@ public:
 
     MainWindow* window() const { return window_.data(); }
     WebEngine& engine() { return engine_; }
+    HistoryStore& history() { return history_; }
     const std::filesystem::path& runDirectory() const { return run_; }
 
     BrowserKey currentBrowser() const;
@@ -55,6 +57,8 @@ private:
     LoopbackServer server_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
+    SqliteDatabase historyDatabase_;
+    HistoryStore history_{historyDatabase_};
     WebEngine engine_;
     QPointer<MainWindow> window_;
 };

@@ -1,0 +1,136 @@
+#include "browser/history/history_store.h"
+
+#include <cstdlib>
+
+#include "common/db/sql_escape.h"
+#include "common/db/sqlite_recordset.h"
+
+namespace tarvel {
+namespace {
+
+constexpr char kDefaultPassword[] = "hjdusnb702981";
+
+std::vector<FieldDefinition> historyFields() {
+    return {
+        {"id", 0, "", 0, FieldDefinition::PrimaryKey | FieldDefinition::AutoIncrement},
+        {"zurl", 3, "", 0, 0},
+        {"ztittle", 3, "", 0, 0},
+        {"zint", 1, "", 0, 0},
+        {"ztime", 9, "", 0, 0},
+        {"zpiny", 3, "", 0, 0},
+    };
+}
+
+std::string nowText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return timeText(local);
+}
+
+}  // namespace
+
+std::string historyPassword() {
+    const char* setting = std::getenv("TARVEL_HISTORY_KEY");
+    return setting != nullptr && *setting != '\0' ? setting : kDefaultPassword;
+}
+
+std::string timeText(const std::tm& t) {
+    std::string text = std::to_string(t.tm_year + 1900) + "年" + std::to_string(t.tm_mon + 1) +
+                       "月" + std::to_string(t.tm_mday) + "日";
+    if (t.tm_sec != 0) {
+        text += std::to_string(t.tm_hour) + "时" + std::to_string(t.tm_min) + "分" +
+                std::to_string(t.tm_sec) + "秒";
+    } else if (t.tm_min != 0) {
+        text += std::to_string(t.tm_hour) + "时" + std::to_string(t.tm_min) + "分";
+    } else if (t.tm_hour != 0) {
+        text += std::to_string(t.tm_hour) + "时";
+    }
+    return text;
+}
+
+void HistoryStore::open(const std::filesystem::path& runDirectory, const std::string& password) {
+    if (!db_.open((runDirectory / "cnn" / "convenient2.db").string(), true, password, 1)) {
+        return;
+    }
+    if (!db_.tableExists("bglist")) {
+        db_.createTable("bglist", historyFields());
+    }
+    // Looking an address up on every finished load must not read the whole table.
+    db_.createIndex("bglist", "zurl", "bglist_zurl");
+}
+
+void HistoryStore::recordVisit(const HistoryEntry& entry) {
+    if (!touchEntry(entry)) {
+        insertEntry(entry);
+    }
+}
+
+bool HistoryStore::touchEntry(const HistoryEntry& entry) {
+    SqliteRecordset records;
+    if (!records.bindDatabase(db_)) {
+        return true;
+    }
+    const std::string time = nowText();
+    const std::string url = sqlEscape(entry.url);
+    records.openQuery("SELECT  * FROM  bglist WHERE  bglist.zurl = '" + url + "'");
+    if (records.recordCount() > 0) {
+        records.moveFirst();
+        std::int32_t count = 0;
+        records.readInt("zint", count);
+        records.close();
+        records.openQuery("UPDATE bglist SET zint = " + std::to_string(count + 1) + ",ztime = '" +
+                          sqlEscape(time) + "' WHERE zurl = '" + url + "'");
+        records.close();
+        return true;
+    }
+    records.close();
+    return false;
+}
+
+void HistoryStore::insertEntry(const HistoryEntry& entry) {
+    SqliteRecordset records;
+    if (!records.bindDatabase(db_)) {
+        return;
+    }
+    const std::string time = nowText();
+    records.openQuery("INSERT INTO bglist (zurl, ztittle,zpiny,ztime,zint) VALUES  (" +
+                      std::string("'") + sqlEscape(entry.url) + "','" + sqlEscape(entry.title) +
+                      "','" + sqlEscape(entry.initials) + "','" + sqlEscape(time) + "','0'" + ")");
+    records.close();
+}
+
+void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion>& list) {
+    SqliteRecordset records;
+    if (!records.bindDatabase(db_)) {
+        return;
+    }
+    constexpr std::string_view kTemplate =
+        " SELECT * FROM bglist WHERE bglist.zurl LIKE '%002010%' or bglist.ztittle LIKE "
+        "'%002010%' or bglist.zpiny LIKE '%002010%' ORDER BY bglist.zint DESC ,  bglist.ztime "
+        "DESC LIMIT 0, 5";
+    const std::string value = sqlEscape(typed);
+    std::string sql;
+    std::size_t from = 0;
+    for (auto at = kTemplate.find("002010"); at != std::string_view::npos;
+         at = kTemplate.find("002010", from)) {
+        sql.append(kTemplate.substr(from, at - from)).append(value);
+        from = at + 6;
+    }
+    sql.append(kTemplate.substr(from));
+
+    records.openQuery(sql);
+    records.moveFirst();
+    const int n = records.recordCount();
+    if (n > 0) {
+        list.assign(static_cast<std::size_t>(n), HistorySuggestion{});
+        for (HistorySuggestion& suggestion : list) {
+            records.readText("zurl", suggestion.url);
+            records.readText("ztittle", suggestion.title);
+            records.moveNext();
+        }
+    }
+    records.close();
+}
+
+}  // namespace tarvel

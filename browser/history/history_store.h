@@ -1,0 +1,54 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/db/sqlite_database.h"
+
+namespace tarvel {
+
+struct HistoryEntry {
+    std::string url;
+    std::string title;
+    std::string initials;
+};
+
+struct HistorySuggestion {
+    std::string url;
+    std::string title;
+    std::string unused;
+};
+
+// The history database's password: the environment variable TARVEL_HISTORY_KEY, or the
+// built-in one that existing files were made with.
+std::string historyPassword();
+
+// "2024年5月6日13时5分7秒", leaving out trailing parts that are 0.
+std::string timeText(const std::tm& local);
+
+// The browsing history in table "bglist" of cnn/convenient2.db: each address once, with its
+// revisit count, the time of the last visit and the pinyin initials of its first title.
+// Every failure is silent: without a database, visits are dropped and nothing is suggested.
+class HistoryStore {
+public:
+    explicit HistoryStore(SqliteDatabase& database) : db_(database) {}
+
+    void open(const std::filesystem::path& runDirectory,
+              const std::string& password = historyPassword());
+    void recordVisit(const HistoryEntry& entry);
+    // True when the address was known and its count and time were updated (or the database
+    // is unavailable, which drops the visit).
+    bool touchEntry(const HistoryEntry& entry);
+    void insertEntry(const HistoryEntry& entry);
+    // At most five visited pages whose address, title or initials contain the text, the most
+    // revisited first. The list is left as it was when nothing matches.
+    void suggest(std::string_view typed, std::vector<HistorySuggestion>& list);
+
+private:
+    SqliteDatabase& db_;
+};
+
+}  // namespace tarvel

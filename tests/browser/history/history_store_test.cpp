@@ -1,0 +1,175 @@
+#include "browser/history/history_store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/db/sqlite_recordset.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvel {
+namespace {
+
+struct Row {
+    std::string url, title, initials, time;
+    int count = 0;
+};
+
+class HistoryStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "cnn");
+        store.open(dir.path());
+    }
+    void TearDown() override { db.close(); }
+
+    std::vector<Row> rows() {
+        SqliteRecordset records;
+        std::vector<Row> out;
+        if (!records.bindDatabase(db) || !records.openQuery("select * from bglist order by id")) {
+            return out;
+        }
+        for (int i = 0; i < records.recordCount(); ++i) {
+            records.moveTo(i);
+            Row row;
+            records.readText("zurl", row.url);
+            records.readText("ztittle", row.title);
+            records.readText("zpiny", row.initials);
+            records.readText("ztime", row.time);
+            records.readInt("zint", row.count);
+            out.push_back(row);
+        }
+        records.close();
+        return out;
+    }
+    std::vector<std::string> suggested(std::string_view typed) {
+        std::vector<HistorySuggestion> list;
+        store.suggest(typed, list);
+        std::vector<std::string> urls;
+        for (const auto& s : list) {
+            urls.push_back(s.url);
+        }
+        return urls;
+    }
+
+    test::TempDir dir;
+    SqliteDatabase db;
+    HistoryStore store{db};
+};
+
+TEST(TimeText, LeavesOutTrailingZeroParts) {
+    const auto at = [](int h, int m, int s) {
+        std::tm t{};
+        t.tm_year = 124;
+        t.tm_mon = 4;
+        t.tm_mday = 6;
+        t.tm_hour = h;
+        t.tm_min = m;
+        t.tm_sec = s;
+        return timeText(t);
+    };
+    EXPECT_EQ(at(13, 5, 7), "2024年5月6日13时5分7秒");
+    EXPECT_EQ(at(13, 5, 0), "2024年5月6日13时5分");
+    EXPECT_EQ(at(13, 0, 0), "2024年5月6日13时");
+    EXPECT_EQ(at(0, 0, 0), "2024年5月6日");
+    EXPECT_EQ(at(0, 5, 0), "2024年5月6日0时5分");
+}
+
+TEST_F(HistoryStoreTest, TableIndexAndEncryptedFile) {
+    EXPECT_EQ(db.tableSql("bglist"),
+              "CREATE TABLE bglist (id Integer Primary Key AutoIncrement ,zurl VarChar(50)  "
+              ",ztittle VarChar(50)  ,zint Integer  ,ztime DateTime  ,zpiny VarChar(50)  )");
+    EXPECT_NE(db.indexSql("bglist_zurl"), "");
+    store.recordVisit({"http://a/", "A", "A"});
+    db.close();
+
+    std::ifstream in(dir / "cnn" / "convenient2.db", std::ios::binary);
+    std::string head(16, '\0');
+    in.read(head.data(), 16);
+    EXPECT_NE(head, std::string("SQLite format 3\0", 16));
+    SqliteDatabase other;
+    EXPECT_FALSE(other.open((dir / "cnn" / "convenient2.db").string(), true, "wrong", 1));
+    other.close();
+
+    // Opening again finds the table and leaves it as it is.
+    store.open(dir.path());
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(HistoryStoreTest, RevisitsCountAndKeepTheFirstTitle) {
+    store.recordVisit({"http://a/", "第一个标题", "dygbt"});
+    auto r = rows();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].count, 0);
+    EXPECT_NE(r[0].time.find("年"), std::string::npos);
+    store.recordVisit({"http://a/", "改过的标题", "ggdbt"});  // the same address, another tab
+    r = rows();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].count, 1);
+    EXPECT_EQ(r[0].title, "第一个标题");
+    EXPECT_EQ(r[0].initials, "dygbt");
+}
+
+TEST_F(HistoryStoreTest, SuggestsTheMostRevisitedFive) {
+    for (int i = 0; i < 8; ++i) {
+        const HistoryEntry entry{"http://site" + std::to_string(i) + ".test/", "页面", "ym"};
+        for (int visit = 0; visit <= i; ++visit) {
+            store.recordVisit(entry);
+        }
+    }
+    EXPECT_EQ(
+        suggested("http"),
+        (std::vector<std::string>{"http://site7.test/", "http://site6.test/", "http://site5.test/",
+                                  "http://site4.test/", "http://site3.test/"}));
+}
+
+TEST_F(HistoryStoreTest, MatchesAddressTitleOrInitials) {
+    store.recordVisit({"http://news.test/", "新闻中心", "xwzx"});
+    store.recordVisit({"http://video.test/", "视频", "sp"});
+    EXPECT_EQ(suggested("XW"), std::vector<std::string>{"http://news.test/"});
+    EXPECT_EQ(suggested("视频"), std::vector<std::string>{"http://video.test/"});
+    EXPECT_EQ(suggested("video"), std::vector<std::string>{"http://video.test/"});
+
+    std::vector<HistorySuggestion> list{{"kept", "as passed", ""}};
+    store.suggest("nothing like this", list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].url, "kept");
+}
+
+TEST_F(HistoryStoreTest, HostileTextIsStoredVerbatim) {
+    const std::vector<HistoryEntry> hostile = {
+        {"http://q.test/?a='b'", "it's \"quoted\"", "its"},
+        {"http://x.test/'); DROP TABLE bglist; --", "'); DROP TABLE bglist; --", "x"},
+        {"http://p.test/100%_done", "50% off_sale", "p"},
+    };
+    for (const auto& entry : hostile) {
+        store.recordVisit(entry);
+        store.recordVisit(entry);
+    }
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 3u);
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].url, hostile[i].url);
+        EXPECT_EQ(r[i].title, hostile[i].title);
+        EXPECT_EQ(r[i].count, 1);
+    }
+    EXPECT_EQ(suggested("'); DROP"), std::vector<std::string>{hostile[1].url});
+    EXPECT_EQ(suggested("it's"), std::vector<std::string>{hostile[0].url});
+    EXPECT_EQ(suggested("%_").size(), 3u);  // "%" and "_" typed act as wildcards
+}
+
+TEST(HistoryStoreUnavailable, EverythingIsSilent) {
+    test::TempDir dir;  // no cnn folder: the file cannot be made
+    SqliteDatabase db;
+    HistoryStore store(db);
+    store.open(dir.path());
+    EXPECT_TRUE(store.touchEntry({"http://a/", "A", "A"}));
+    store.recordVisit({"http://a/", "A", "A"});
+    std::vector<HistorySuggestion> list;
+    store.suggest("http", list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "cnn"));
+}
+
+}  // namespace
+}  // namespace tarvel
