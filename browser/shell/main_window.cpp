@@ -67,14 +67,13 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     commands_ = std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home);
     events_ = std::make_unique<PageEventHandler>(
         runDirectory_, engine_, *tabs_, *tabSet_, *strip_, *toolbar_, *commands_,
-        PageEventHandler::Hooks{[this] { toggleFullScreen(); },
-                                [this] { hideSuggestions(); },
-                                [this] {
-                                    favouritesTimer_.start(1000);
-                                    emit finishedLoad(static_cast<int>(events_->finishedLoads()) +
-                                                      1);
-                                },
-                                {}});
+        PageEventHandler::Hooks{
+            [this] { toggleFullScreen(); }, [this] { hideSuggestions(); },
+            [this] {
+                favouritesTimer_.start(1000);
+                emit finishedLoad(static_cast<int>(events_->finishedLoads()) + 1);
+            },
+            [this](const QString& address, const QString& title) { recordVisit(address, title); }});
 
     connect(toolbar_, &Toolbar::backClicked, this, [this] { commands_->goBack(); });
     connect(toolbar_, &Toolbar::forwardClicked, this, [this] { commands_->goForward(); });
@@ -206,6 +205,15 @@ void MainWindow::onAddressKeyUp(int key) {
     popup_->show();
     popup_->raise();
     activateWindow();  // typing goes on in the address box
+}
+
+void MainWindow::recordVisit(const QString& address, const QString& title) {
+    if (history_ == nullptr) {
+        return;
+    }
+    HistoryEntry entry{address.toStdString(), title.toStdString(), {}};
+    entry.initials = pinyinInitials(entry.title);  // also folds the title to half-width
+    history_->recordVisit(entry);
 }
 
 void MainWindow::refreshSuggestions() {

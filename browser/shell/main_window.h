@@ -38,6 +38,8 @@ public:
     bool isFullScreenOn() const { return fullScreenOn_; }
     void hideSuggestions();
     void refreshSuggestions();
+    // A finished load goes into the history with the pinyin initials of its title.
+    void recordVisit(const QString& address, const QString& title);
     void openSuggestion(int row);
     // 强制观看: the current tab goes to the parsing service the plug-in names.
     void forcedViewing();

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -20,9 +21,11 @@
 #include <iterator>
 #include <mutex>
 
+#include "browser/history/history_store.h"
 #include "browser/settings/home_page.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/page_event_handler.h"
+#include "browser/shell/suggestion_popup.h"
 #include "browser/shell/tab_list.h"
 #include "browser/shell/tab_set.h"
 #include "browser/shell/toolbar.h"
@@ -290,6 +293,45 @@ TEST_F(BrowserE2E, ProgramStartsInAnEmptyFolderAndEndsWithExitCodeZero) {
          {"cnn", "plugin", "Files", "Userdata", "log.html", "log.swf", "shot.png"}) {
         EXPECT_TRUE(std::filesystem::exists(run / made)) << made;
     }
+}
+
+TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
+    startAt("/home");
+    for (const char* path : {"/a", "/b"}) {
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
+        ASSERT_TRUE(waitForAddress(browser.url(path)));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    }
+    std::vector<HistorySuggestion> all;
+    browser.history().suggest("127.0.0.1", all);
+    EXPECT_EQ(all.size(), 3u);  // home, A and B
+
+    // "ymb": the pinyin initials of 页面B.
+    ui::EditBox* box = toolbar().addressBox();
+    box->clear();
+    box->setFocus();
+    QTest::keyClicks(box, "ymb");
+    SuggestionPopup& popup = browser.window()->suggestions();
+    ASSERT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.x(), 175);
+    EXPECT_EQ(popup.width(), browser.window()->width() - 175);
+    QListWidget* list = popup.list();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(browser.url("/b")) + " - 页面B");
+
+    // An empty box suggests what "http" finds: all three.
+    box->clear();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(list->count(), 3);
+
+    QTest::keyClicks(box, "ymA");
+    ASSERT_EQ(list->count(), 1);
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/a")));
+    EXPECT_TRUE(waitForAddress(browser.url("/a")));
 }
 
 // The browser must run from the folder that holds the plug-in's files, as the plug-in finds
