@@ -10,6 +10,7 @@
 #include "browser/history/pinyin.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/settings/home_page.h"
+#include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/resources.h"
@@ -84,6 +85,8 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     connect(toolbar_, &Toolbar::favouritesRightPressed, this,
             &MainWindow::favouritesWindowRequested);
     connect(toolbar_, &Toolbar::forcedViewingClicked, this, &MainWindow::forcedViewing);
+    connect(toolbar_, &Toolbar::settingsClicked, this,
+            [this] { openSettingsWindow(runDirectory_, this); });
     connect(toolbar_, &Toolbar::fullScreenClicked, this, [this] { toggleFullScreen(); });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     connect(strip_, &ui::TabStrip::layoutChanged, this, [this] { strip_->update(); });

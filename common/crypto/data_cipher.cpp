@@ -16,12 +16,16 @@ class DesEcb {
 public:
     DesEcb() {
         context_ = OSSL_LIB_CTX_new();
-        if (context_ != nullptr && OSSL_PROVIDER_load(context_, "legacy") != nullptr) {
+        provider_ = context_ != nullptr ? OSSL_PROVIDER_load(context_, "legacy") : nullptr;
+        if (provider_ != nullptr) {
             cipher_ = EVP_CIPHER_fetch(context_, "DES-ECB", nullptr);
         }
     }
     ~DesEcb() {
         EVP_CIPHER_free(cipher_);
+        if (provider_ != nullptr) {
+            OSSL_PROVIDER_unload(provider_);
+        }
         OSSL_LIB_CTX_free(context_);
     }
     DesEcb(const DesEcb&) = delete;
@@ -31,6 +35,7 @@ public:
 
 private:
     OSSL_LIB_CTX* context_ = nullptr;
+    OSSL_PROVIDER* provider_ = nullptr;
     EVP_CIPHER* cipher_ = nullptr;
 };
 

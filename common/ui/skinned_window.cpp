@@ -1,11 +1,13 @@
 #include "common/ui/skinned_window.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
 #include "common/ui/caption_button.h"
+#include "common/ui/theme.h"
 
 namespace tarvel::ui {
 namespace {
@@ -46,15 +48,45 @@ void SkinnedWindow::placeCaptionButtons() {
     }
 }
 
+void SkinnedWindow::setCaptionText(const QString& text) {
+    captionText_ = text;
+    setWindowTitle(text);
+    update();
+}
+
+int SkinnedWindow::execModal() {
+    result_ = -1;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &SkinnedWindow::closed, &loop, &QEventLoop::quit);
+    show();
+    activateWindow();
+    loop.exec();
+    return result_;
+}
+
+void SkinnedWindow::finish(int result) {
+    result_ = result;
+    close();
+}
+
 void SkinnedWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (paintRoutine_) {
         paintRoutine_(p, width(), height());
-    } else {
-        p.fillRect(rect(), Qt::white);
-        p.setPen(QColor(191, 191, 191));
-        p.drawRect(0, 0, width() - 1, height() - 1);
+        return;
     }
+    // The default skin: a band of the theme colour with the caption, a white body.
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(0, 0, width(), captionHeight_, themeColour());
+    if (!captionText_.isEmpty()) {
+        p.setPen(Qt::white);
+        p.setFont(uiFont(10));
+        p.drawText(QRect(10, 0, width() - 120, captionHeight_), Qt::AlignVCenter | Qt::AlignLeft,
+                   captionText_);
+    }
+    p.setPen(QColor(191, 191, 191));
+    p.drawRect(0, 0, width() - 1, height() - 1);
 }
 
 void SkinnedWindow::resizeEvent(QResizeEvent* event) {
@@ -70,6 +102,7 @@ void SkinnedWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    emit closed();
 }
 
 void SkinnedWindow::changeEvent(QEvent* event) {

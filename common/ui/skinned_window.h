@@ -31,6 +31,18 @@ public:
 
     // Height of the band at the top that moves the window.
     void setCaptionHeight(int height) { captionHeight_ = height; }
+    int captionHeight() const { return captionHeight_; }
+    // A caption text drawn at the left of the caption band (none by default).
+    void setCaptionText(const QString& text);
+
+    // Shows the window modal to the whole program and returns, once it is closed, the result
+    // given to finish() (-1 when it was closed otherwise).
+    int execModal();
+    // Closes the window with a result for execModal().
+    void finish(int result);
+
+signals:
+    void closed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +61,8 @@ private:
     ResizeRoutine resizeRoutine_;
     CloseRoutine closeRoutine_;
     int buttons_;
+    QString captionText_;
+    int result_ = -1;
     int captionHeight_ = 20;
     std::vector<CaptionButton*> captionButtons_;
 };

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -22,7 +23,9 @@
 #include <mutex>
 
 #include "browser/history/history_store.h"
+#include "browser/settings/cache_clearing.h"
 #include "browser/settings/home_page.h"
+#include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/suggestion_popup.h"
@@ -31,6 +34,7 @@
 #include "browser/shell/toolbar.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/image_button.h"
+#include "common/ui/skinned_message_box.h"
 #include "common/ui/tab_strip.h"
 #include "tests/e2e/browser_harness.h"
 
@@ -332,6 +336,58 @@ TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/a")));
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
+}
+
+TEST_F(BrowserE2E, SettingsKeepTheHomePageAndCacheClearingLeavesTheEngineWorking) {
+    startAt("/home");
+    // 设置: the box shows the stored home page; a new one is saved with 确定.
+    QString shown;
+    QTimer settings;
+    QObject::connect(&settings, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<SettingsWindow*>(w); window && window->isVisible()) {
+                shown = window->homePageBox()->text();
+                window->homePageBox()->setText(QString::fromStdString(browser.url("/a")));
+                window->confirm();
+            }
+        }
+    });
+    settings.start(50);
+    QTest::mouseClick(toolbar().settingsButton(), Qt::LeftButton);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !shown.isEmpty(); }));
+    settings.stop();
+    EXPECT_EQ(shown, QString::fromStdString(browser.url("/home")));
+    EXPECT_EQ(resolveHomeAddress(browser.runDirectory()), browser.url("/a"));
+
+    // 清空缓存 with 否: the engine's files go while it runs, and it goes on loading pages.
+    std::filesystem::create_directories(browser.runDirectory() / "Userdata" / "kept");
+    std::ofstream(browser.runDirectory() / "Userdata" / "extra.txt") << "x";
+    QStringList said;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible()) {
+                continue;
+            }
+            if (auto* box = qobject_cast<ui::SkinnedMessageBox*>(w)) {
+                said << box->windowTitle();
+                box->findChildren<QPushButton*>().at(0)->click();  // 否(&N)
+            } else if (auto* plain = qobject_cast<QMessageBox*>(w)) {
+                said << plain->text();
+                plain->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    answer.start(50);
+    clearCache(browser.runDirectory(), browser.window());
+    answer.stop();
+    EXPECT_EQ(said, QStringList({"提示：", "清理完毕"}));
+    EXPECT_FALSE(std::filesystem::exists(browser.runDirectory() / "Userdata" / "extra.txt"));
+    EXPECT_TRUE(std::filesystem::exists(browser.runDirectory() / "Userdata" / "kept"));
+    QTest::mouseClick(toolbar().forwardButton(), Qt::LeftButton);
+    browser.window()->commands().openHomePage();
+    EXPECT_TRUE(waitForAddress(browser.url("/a")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面A"; }));
 }
 
 // The browser must run from the folder that holds the plug-in's files, as the plug-in finds

@@ -1,0 +1,103 @@
+#include "browser/settings/cache_clearing.h"
+
+#include <fnmatch.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "common/ui/plain_message_box.h"
+#include "common/ui/skinned_message_box.h"
+
+namespace tarvel {
+namespace {
+
+std::string withSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+std::string collapsed(std::string path) {
+    for (const char* doubled : {"\\\\", "//"}) {
+        for (auto at = path.find(doubled); at != std::string::npos; at = path.find(doubled)) {
+            path.erase(at, 1);
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+bool isSafeFolderPath(const std::string& path, bool rejectRoot) {
+    const std::string clean = collapsed(path);
+    if (clean.empty() || clean.front() != '/') {
+        return false;
+    }
+    return !rejectRoot || collapsed(clean) != "/";
+}
+
+std::vector<std::string> listFiles(const std::string& folder, const std::string& pattern,
+                                   bool fullPath) {
+    const std::string base = withSlash(folder);
+    // "*.*" names every file, as the system's own search does.
+    const std::string glob = pattern == "*.*" ? "*" : pattern;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        std::error_code typeError;
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(typeError) || ::fnmatch(glob.c_str(), name.c_str(), 0) != 0) {
+            continue;
+        }
+        files.push_back(fullPath ? base + name : name);
+        QCoreApplication::processEvents();
+    }
+    return files;
+}
+
+bool shellDelete(const std::string& path, int) {
+    // Qt makes the home trash only inside an existing data folder; without one it would move
+    // the file into the current folder instead. A desktop always has that folder: make sure.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString file = QString::fromStdString(path);
+    QString inTrash;
+    if (QFile::moveToTrash(file, &inTrash) && QDir::isAbsolutePath(inTrash)) {
+        return true;
+    }
+    return QFile::remove(file) || QDir(file).removeRecursively();
+}
+
+void deleteFilesIn(const std::string& folder, std::string pattern) {
+    const std::string base = withSlash(folder);
+    if (pattern.empty()) {
+        pattern = "*.*";
+    }
+    std::error_code ec;
+    if (!isSafeFolderPath(base, true) || !std::filesystem::is_directory(base, ec)) {
+        return;
+    }
+    for (const std::string& file : listFiles(base, pattern, true)) {
+        shellDelete(file, 1);
+    }
+}
+
+void clearCache(const std::filesystem::path& runDirectory, QWidget* owner) {
+    const QString run = QString::fromStdString(runDirectory.string());
+    const QString question = "删除缓存建议将浏览器关闭后到" + run +
+                             "目录下面将 Userdata 整个文件夹删除即可，是否手动删除,"
+                             "点击是将会为您打开相应目录，点击否由程序自行删除";
+    const int answer = ui::SkinnedMessageBox::ask("提示：", question, {"否(&N)", "是(&Y)"}, owner);
+    if (answer == 1) {
+        ui::openWithSystem(QUrl::fromLocalFile(run));
+        return;
+    }
+    deleteFilesIn((runDirectory / "Userdata").string(), "*.*");
+    ui::showPlainMessageBox("清理完毕", "信息：", QMessageBox::Ok);
+}
+
+}  // namespace tarvel

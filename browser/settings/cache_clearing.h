@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tarvel {
+
+// 清空缓存: recommends deleting the Userdata folder by hand once the browser is closed and
+// offers to open the run directory for that; otherwise sends the files lying directly in
+// Userdata to the trash (subfolders stay) and says "清理完毕".
+void clearCache(const std::filesystem::path& runDirectory, QWidget* owner);
+
+// Every file (no subfolder) of folder whose name matches pattern goes to the trash.
+void deleteFilesIn(const std::string& folder, std::string pattern);
+
+// An absolute path; with rejectRoot, not the root folder itself.
+bool isSafeFolderPath(const std::string& path, bool rejectRoot);
+
+// The files of folder matching pattern ("*.*" matches every name), with the folder in front
+// when fullPath is true. Subfolders are left out.
+std::vector<std::string> listFiles(const std::string& folder, const std::string& pattern,
+                                   bool fullPath);
+
+// Moves one file or folder to the trash; one the trash cannot take is deleted outright.
+bool shellDelete(const std::string& path, int options);
+
+}  // namespace tarvel

@@ -1,0 +1,90 @@
+#include "browser/settings/settings_window.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "browser/plugins/plugin_host.h"
+#include "browser/settings/cache_clearing.h"
+#include "browser/settings/home_page.h"
+#include "common/ui/theme.h"
+
+namespace tarvel {
+namespace {
+
+constexpr int kCaption = 30;  // the form's controls lie below the skin's caption band
+constexpr char kContactNumber[] = "2876543109";
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner)
+    : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
+      runDirectory_(std::move(runDirectory)) {
+    setCaptionHeight(kCaption);
+    setCaptionText("设置");
+    setFont(ui::uiFont(9));
+    setFixedSize(549, 286);  // the caption band is part of the form, as a system caption is
+
+    auto* tabs = new QTabWidget(this);  // 高级选择夹1
+    tabs->setGeometry(8, kCaption + 0, 520, 232);
+    auto* page = new QWidget;
+    tabs->addTab(page, "主页");
+
+    auto* label = new QLabel("主页", page);  // 标签1
+    label->setGeometry(44, 11, 48, 24);
+    homePage_ = new QLineEdit(page);  // 编辑框1
+    homePage_->setGeometry(104, 8, 320, 32);
+    auto* confirmButton = new QPushButton("确定", page);  // 按钮1
+    confirmButton->setGeometry(440, 10, 64, 24);
+    plugins_ = new QTreeWidget(page);  // 接口列表
+    plugins_->setGeometry(32, 56, 320, 160);
+    plugins_->setRootIsDecorated(false);
+    plugins_->setHeaderLabels({"", "插件名称", "版本", "状态"});
+    for (const auto& [column, width] : {std::pair{0, 20}, {1, 170}, {2, 50}, {3, 50}}) {
+        plugins_->setColumnWidth(column, width);
+    }
+    auto* clearButton = new QPushButton("清空缓存", page);  // 按钮2
+    clearButton->setGeometry(376, 56, 80, 32);
+
+    auto* contact =
+        new QLabel(QString("软件订制，建议的反馈可加QQ：") + kContactNumber, this);  // 标签2
+    contact->setGeometry(56, kCaption + 239, 384, 16);
+
+    connect(confirmButton, &QPushButton::clicked, this, &SettingsWindow::confirm);
+    connect(homePage_, &QLineEdit::returnPressed, this, &SettingsWindow::confirm);
+    connect(clearButton, &QPushButton::clicked, this, [this] { clearCache(runDirectory_, this); });
+
+    homePage_->setText(QString::fromStdString(readHomePage(runDirectory_)));
+    fillPluginList();
+    if (owner != nullptr) {
+        move(owner->window()->geometry().center() - rect().center());
+    }
+}
+
+void SettingsWindow::fillPluginList() {
+    plugins_->clear();
+    for (const PluginFileInfo& library : scanPluginFolder(runDirectory_)) {
+        auto* row = new QTreeWidgetItem(plugins_);
+        row->setText(1, QString::fromStdString(library.productName));
+        row->setText(2, QString::fromStdString(library.fileVersion));
+    }
+}
+
+void SettingsWindow::confirm() {
+    const QString address = homePage_->text();
+    if (address.isEmpty()) {
+        return;
+    }
+    saveHomePage(runDirectory_, address.toStdString());  // stored as typed
+    finish(1);
+}
+
+void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner) {
+    SettingsWindow window(runDirectory, owner);
+    window.execModal();
+}
+
+}  // namespace tarvel

@@ -1,0 +1,174 @@
+#include "browser/settings/cache_clearing.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <fstream>
+
+#include "browser/settings/home_page.h"
+#include "browser/settings/settings_window.h"
+#include "common/ui/skinned_message_box.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvel {
+namespace {
+
+TEST(IsSafeFolderPath, AbsoluteAndNotTheRoot) {
+    const std::tuple<std::string, bool, bool> cases[] = {
+        {"/", true, false},
+        {"//", true, false},
+        {"/", false, true},
+        {"/opt/app/Userdata/", true, true},
+        {"relative/Userdata", true, false},
+        {"", true, false},
+        {"//server//share/", true, true},
+    };
+    for (const auto& [path, rejectRoot, safe] : cases) {
+        EXPECT_EQ(isSafeFolderPath(path, rejectRoot), safe) << path << " " << rejectRoot;
+    }
+}
+
+// Answers the skinned message box (by button index, or -1 to close it) and plain boxes (OK).
+class Answerer {
+public:
+    explicit Answerer(int button) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible()) {
+                    continue;
+                }
+                if (auto* box = qobject_cast<ui::SkinnedMessageBox*>(w)) {
+                    skinned.push_back(box->windowTitle());
+                    const auto buttons = box->findChildren<QPushButton*>();
+                    if (button < 0) {
+                        box->close();
+                    } else {
+                        buttons.at(button)->click();
+                    }
+                } else if (auto* plain = qobject_cast<QMessageBox*>(w)) {
+                    plainBoxes.push_back(plain->windowTitle() + "|" + plain->text());
+                    plain->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        timer_.start(20);
+    }
+    std::vector<QString> skinned;
+    std::vector<QString> plainBoxes;
+
+private:
+    QTimer timer_;
+};
+
+class Opened : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QString> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url.toString()); }
+};
+
+class ClearCacheTest : public testing::Test {
+protected:
+    void SetUp() override {
+        oldHome_ = qgetenv("HOME");
+        qputenv("HOME", QByteArray::fromStdString((dir / "home").string()));
+        std::filesystem::create_directories(dir / "home");
+        std::filesystem::create_directories(dir / "run" / "Userdata" / "Cache");
+        std::ofstream(dir / "run" / "Userdata" / "Cookies") << "c";
+        std::ofstream(dir / "run" / "Userdata" / "Visited Links") << "v";
+        std::ofstream(dir / "run" / "Userdata" / "Cache" / "data_0") << "d";
+        QDesktopServices::setUrlHandler("file", &opened, "open");
+    }
+    void TearDown() override {
+        QDesktopServices::unsetUrlHandler("file");
+        qputenv("HOME", oldHome_);
+    }
+    bool exists(const char* name) {
+        return std::filesystem::exists(dir / "run" / "Userdata" / name);
+    }
+
+    test::TempDir dir;
+    QByteArray oldHome_;
+    Opened opened;
+};
+
+TEST_F(ClearCacheTest, YesOpensTheRunDirectoryAndDeletesNothing) {
+    Answerer answer(1);  // 是(&Y)
+    clearCache(dir / "run", nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer.skinned, std::vector<QString>{"提示："});
+    EXPECT_EQ(opened.urls,
+              std::vector<QString>{
+                  QUrl::fromLocalFile(QString::fromStdString((dir / "run").string())).toString()});
+    EXPECT_TRUE(exists("Cookies"));
+    EXPECT_TRUE(answer.plainBoxes.empty());
+}
+
+TEST_F(ClearCacheTest, NoOrClosingTrashesTheFilesButNotTheSubfolders) {
+    for (int button : {0, -1}) {  // 否(&N), or the box closed without a button
+        std::ofstream(dir / "run" / "Userdata" / "Cookies") << "c";
+        std::ofstream(dir / "run" / "Userdata" / "Visited Links") << "v";
+        Answerer answer(button);
+        clearCache(dir / "run", nullptr);
+        EXPECT_FALSE(exists("Cookies"));
+        EXPECT_FALSE(exists("Visited Links"));
+        EXPECT_TRUE(exists("Cache/data_0"));
+        EXPECT_EQ(answer.plainBoxes, std::vector<QString>{"信息：|清理完毕"});
+    }
+    EXPECT_TRUE(opened.urls.empty());
+    // In the trash, where the user can take them back.
+    EXPECT_TRUE(std::filesystem::exists(dir / "home" / ".local" / "share" / "Trash" / "files"));
+}
+
+TEST_F(ClearCacheTest, MissingUserdataDeletesNothingAndStillReports) {
+    std::filesystem::remove_all(dir / "run" / "Userdata");
+    Answerer answer(0);
+    clearCache(dir / "run", nullptr);
+    EXPECT_EQ(answer.plainBoxes, std::vector<QString>{"信息：|清理完毕"});
+}
+
+TEST(SettingsWindow, HomePageAndPluginList) {
+    test::TempDir run;
+    std::filesystem::create_directories(run / "cnn");
+    std::filesystem::create_directories(run / "plugin");
+    std::filesystem::copy_file(ZELQ_LIBRARY, run / "plugin" / "zelq.so");
+    std::filesystem::copy_file(ECHO_LIBRARY, run / "plugin" / "echo.so");
+    {
+        SettingsWindow window(run.path(), nullptr);
+        EXPECT_EQ(window.size(), QSize(549, 286));
+        EXPECT_EQ(window.homePageBox()->text(), "");  // never saved here
+        QTreeWidget* list = window.pluginList();
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->headerItem()->text(1), "插件名称");
+        QStringList names;
+        for (int i = 0; i < 2; ++i) {
+            names << list->topLevelItem(i)->text(1) + "/" + list->topLevelItem(i)->text(2);
+            EXPECT_EQ(list->topLevelItem(i)->text(0), "");
+            EXPECT_EQ(list->topLevelItem(i)->text(3), "");
+        }
+        names.sort();
+        EXPECT_EQ(names, QStringList({"/", "zelq影视插件/1.0.0.0"}));
+
+        window.confirm();  // an empty box: nothing happens
+        EXPECT_FALSE(std::filesystem::exists(homePageFile(run.path())));
+        window.homePageBox()->setText(" http://127.0.0.1/首页 ");
+        window.confirm();
+    }
+    EXPECT_EQ(readHomePage(run.path()), " http://127.0.0.1/首页 ");  // as typed
+    SettingsWindow again(run.path(), nullptr);
+    EXPECT_EQ(again.homePageBox()->text(), " http://127.0.0.1/首页 ");
+}
+
+}  // namespace
+}  // namespace tarvel
+
+#include "cache_clearing_test.moc"
