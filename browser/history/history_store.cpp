@@ -58,6 +58,9 @@ void HistoryStore::open(const std::filesystem::path& runDirectory, const std::st
     }
     // Looking an address up on every finished load must not read the whole table.
     db_.createIndex("bglist", "zurl", "bglist_zurl");
+    // Suggestions read the most revisited first and stop at five: in this order, a search
+    // that matches often ends after a few rows instead of sorting the whole table.
+    db_.createIndex("bglist", "zint DESC, ztime DESC", "bglist_rank");
 }
 
 void HistoryStore::recordVisit(const HistoryEntry& entry) {
