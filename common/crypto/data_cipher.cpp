@@ -1,49 +1,16 @@
 #include "common/crypto/data_cipher.h"
 
-#include <openssl/evp.h>
-#include <openssl/provider.h>
+// The single-DES primitives of libcrypto itself: unlike the legacy provider they need no
+// library context, allocate nothing and leave nothing behind in a plug-in that is unloaded.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/des.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 
 namespace tarvel {
 namespace {
-
-// Single DES lives in OpenSSL's legacy provider. It is loaded into a library context of our
-// own so that the rest of the process keeps OpenSSL's defaults.
-class DesEcb {
-public:
-    DesEcb() {
-        context_ = OSSL_LIB_CTX_new();
-        provider_ = context_ != nullptr ? OSSL_PROVIDER_load(context_, "legacy") : nullptr;
-        if (provider_ != nullptr) {
-            cipher_ = EVP_CIPHER_fetch(context_, "DES-ECB", nullptr);
-        }
-    }
-    ~DesEcb() {
-        EVP_CIPHER_free(cipher_);
-        if (provider_ != nullptr) {
-            OSSL_PROVIDER_unload(provider_);
-        }
-        OSSL_LIB_CTX_free(context_);
-    }
-    DesEcb(const DesEcb&) = delete;
-    DesEcb& operator=(const DesEcb&) = delete;
-
-    const EVP_CIPHER* cipher() const { return cipher_; }
-
-private:
-    OSSL_LIB_CTX* context_ = nullptr;
-    OSSL_PROVIDER* provider_ = nullptr;
-    EVP_CIPHER* cipher_ = nullptr;
-};
-
-const EVP_CIPHER* desEcb() {
-    // Freed when the program ends or the library that carries this code is unloaded.
-    static DesEcb des;
-    return des.cipher();
-}
 
 std::array<unsigned char, 8> keyFor(std::string_view password) {
     std::array<unsigned char, 8> key{};
@@ -60,24 +27,21 @@ std::array<unsigned char, 8> keyFor(std::string_view password) {
     return key;
 }
 
-// Runs whole blocks through DES-ECB without padding; empty on any failure.
+// Runs whole blocks through DES-ECB without padding.
 std::string runDes(std::string_view in, std::string_view password, bool encrypt) {
-    const EVP_CIPHER* cipher = desEcb();
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        EVP_CIPHER_CTX_free);
-    if (cipher == nullptr || !ctx) {
-        return {};
-    }
-    const auto key = keyFor(password);
+    auto key = keyFor(password);
+    DES_cblock block;
+    std::copy(key.begin(), key.end(), block);
+    DES_key_schedule schedule;
+    DES_set_key_unchecked(&block, &schedule);  // the all-zero key of an empty password included
     std::string out(in.size(), '\0');
-    int written = 0;
-    if (EVP_CipherInit_ex2(ctx.get(), cipher, key.data(), nullptr, encrypt ? 1 : 0, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
-        EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                         reinterpret_cast<const unsigned char*>(in.data()),
-                         static_cast<int>(in.size())) != 1 ||
-        static_cast<std::size_t>(written) != in.size()) {
-        return {};
+    for (std::size_t i = 0; i + 8 <= in.size(); i += 8) {
+        DES_cblock input;
+        DES_cblock output;
+        std::copy(in.begin() + static_cast<std::ptrdiff_t>(i),
+                  in.begin() + static_cast<std::ptrdiff_t>(i + 8), input);
+        DES_ecb_encrypt(&input, &output, &schedule, encrypt ? DES_ENCRYPT : DES_DECRYPT);
+        std::copy(output, output + 8, out.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return out;
 }
