@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/db/sqlite_database.h"
+
+namespace vuzaziz {
+
+struct FavouriteEntry {
+    std::string title;
+    std::string address;
+    std::string note;
+};
+
+struct SearchHit {
+    FavouriteEntry entry;  // title and address
+    std::string category;
+    std::string section;
+};
+
+// Categories (分类表), sections (栏目表) and entries (收藏列表), which refer to each other by
+// name. Every value put between quotes in a statement is escaped; text is UTF-8.
+class FavouritesStore {
+public:
+    using Report = std::function<void(const std::string& message)>;
+
+    FavouritesStore(tarvel::SqliteDatabase& database, Report report)
+        : db_(database), report_(std::move(report)) {}
+
+    void addEntry(std::string_view category, std::string_view section, std::string_view title,
+                  std::string_view address, std::string_view note);
+    bool addressExists(std::string_view address);
+    bool listEntryTitles(std::string_view category, std::string_view section,
+                         std::vector<std::string>& titles);
+    bool updateEntry(std::string_view category, std::string_view section,
+                     const FavouriteEntry& newEntry, const FavouriteEntry& oldEntry);
+    bool getEntry(std::string_view category, std::string_view section, std::string_view title,
+                  FavouriteEntry& entry);
+    bool deleteEntry(std::string_view category, std::string_view section, std::string_view address);
+    bool addSection(std::string_view category, std::string_view section);
+    bool deleteSection(std::string_view category, std::string_view section);
+    bool listSections(std::string_view category, std::vector<std::string>& sections);
+    bool renameSection(std::string_view category, std::string_view oldName,
+                       std::string_view newName);
+    bool addCategory(std::string_view name);
+    bool deleteCategory(std::string_view name);
+    bool renameCategory(std::string_view oldName, std::string_view newName);
+    bool listCategories(std::vector<std::string>& categories);
+    bool searchEntries(std::string_view keyword, std::vector<SearchHit>& hits);
+
+private:
+    bool run(const std::vector<std::string>& statements, bool allMustRun = false);
+    bool listColumn(const std::string& query, const char* column, std::vector<std::string>& out);
+
+    tarvel::SqliteDatabase& db_;
+    Report report_;
+};
+
+}  // namespace vuzaziz
