@@ -61,7 +61,9 @@ TEST(ZelqExports, HandshakeAnswersUnderTheAnswerKeyAndKeepsItsResult) {
     EXPECT_STREQ(dyc("not base64 at all"), "");
     // Another key's cipher text does not decipher.
     EXPECT_STREQ(dyc(base64Encode(encryptData("a7Q", kAnswerKey)).c_str()), "");
-    ::dlclose(library);
+    // Left loaded: unloading is what the host tests do, each in a process of its own. (Under
+    // AddressSanitizer, unloading any instrumented library leaves 8 bytes of the sanitizer's
+    // own behind, which its leak check would count against this test.)
 }
 
 class ZelqAddress : public testing::Test {
