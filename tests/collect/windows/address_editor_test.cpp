@@ -1,0 +1,131 @@
+#include "collect/windows/address_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include "collect/store/connection.h"
+#include "common/ui/balloon_tip.h"
+#include "tests/support/temp_dir.h"
+
+namespace vuzaziz {
+namespace {
+
+class FakeFavouritesWindow : public FavouritesContext {
+public:
+    std::string currentCategory() const override { return category; }
+    std::string currentSection() const override { return section; }
+    const FavouriteEntry& originalEntry() const override { return original; }
+    void refreshFavouritesWindow() override { ++refreshes; }
+
+    std::string category = "常用类";
+    std::string section = "新闻";
+    FavouriteEntry original;
+    int refreshes = 0;
+};
+
+// Answers plain message boxes with OK and keeps their texts.
+class BoxAnswerer {
+public:
+    BoxAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    seen.push_back(box->text());
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        timer_.start(20);
+    }
+    std::vector<QString> seen;
+
+private:
+    QTimer timer_;
+};
+
+class AddressEditorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(connectStore(db, (dir / "Collection.db").string(), "key", {}));
+        store.addEntry("工作", "文档", "已有", "http://taken/", "");
+    }
+    void TearDown() override {
+        delete editor.data();
+        db.close();
+    }
+    bool closed() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return editor.isNull() || !editor->isVisible();
+    }
+    std::vector<std::string> titles(const char* category, const char* section) {
+        std::vector<std::string> out;
+        store.listEntryTitles(category, section, out);
+        return out;
+    }
+
+    tarvel::test::TempDir dir;
+    tarvel::SqliteDatabase db;
+    FavouritesStore store{db, {}};
+    FakeFavouritesWindow window;
+    QPointer<AddressEditor> editor = new AddressEditor(store, window);
+};
+
+TEST_F(AddressEditorTest, EmptyFieldsAreToldOneAtATime) {
+    editor->openForAdding("", "");
+    editor->confirm();
+    EXPECT_EQ(tarvel::ui::shownBalloonTip(), "标题不能为空");
+    editor->titleBox()->setText("标题");
+    editor->confirm();
+    EXPECT_EQ(tarvel::ui::shownBalloonTip(), "地址不能为空");
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(window.refreshes, 0);
+}
+
+TEST_F(AddressEditorTest, AddingStoresUnderTheCurrentSectionAndCloses) {
+    editor->openForAdding("新浪", "http://sina.com.cn/");
+    EXPECT_EQ(editor->windowTitle(), "添加网址");
+    editor->noteBox()->setPlainText("备注");
+    editor->confirm();
+    EXPECT_EQ(titles("常用类", "新闻"), std::vector<std::string>{"新浪"});
+    EXPECT_EQ(window.refreshes, 1);
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(AddressEditorTest, AnAddressStoredAnywhereIsNotAddedAgain) {
+    BoxAnswerer answers;
+    editor->openForAdding("另一个", "http://taken/");
+    editor->confirm();
+    EXPECT_EQ(answers.seen, std::vector<QString>{"该网址已经存在"});
+    EXPECT_TRUE(titles("常用类", "新闻").empty());
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(editor->titleBox()->text(), "另一个");  // the user's input stays
+}
+
+TEST_F(AddressEditorTest, ChangingKeepsItsOwnAddressButNotAnothers) {
+    store.addEntry("常用类", "新闻", "旧", "http://mine/", "n");
+    window.original = {"旧", "http://mine/", "n"};
+    editor->openForChanging(window.original);
+    EXPECT_EQ(editor->windowTitle(), "修改网址");
+    EXPECT_EQ(editor->noteBox()->toPlainText(), "n");
+    {
+        BoxAnswerer answers;
+        editor->addressBox()->setText("http://taken/");
+        editor->confirm();
+        EXPECT_EQ(answers.seen, std::vector<QString>{"该网址已经存在"});
+    }
+    editor->addressBox()->setText("http://mine/");
+    editor->titleBox()->setText("新");
+    editor->confirm();  // its own address: no check
+    EXPECT_EQ(titles("常用类", "新闻"), std::vector<std::string>{"新"});
+    EXPECT_TRUE(closed());
+}
+
+}  // namespace
+}  // namespace vuzaziz
