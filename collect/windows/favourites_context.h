@@ -15,6 +15,9 @@ public:
     virtual std::string currentSection() const = 0;
     virtual const FavouriteEntry& originalEntry() const = 0;
     virtual void refreshFavouritesWindow() = 0;
+    // Shows the entry titled title in that category's section in the favourites window.
+    virtual void jumpTo(const std::string& category, const std::string& section,
+                        const std::string& title) = 0;
 };
 
 }  // namespace vuzaziz

@@ -12,43 +12,11 @@
 
 #include "collect/store/connection.h"
 #include "common/ui/balloon_tip.h"
+#include "tests/collect/windows/fake_favourites_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace vuzaziz {
 namespace {
-
-class FakeFavouritesWindow : public FavouritesContext {
-public:
-    std::string currentCategory() const override { return category; }
-    std::string currentSection() const override { return section; }
-    const FavouriteEntry& originalEntry() const override { return original; }
-    void refreshFavouritesWindow() override { ++refreshes; }
-
-    std::string category = "常用类";
-    std::string section = "新闻";
-    FavouriteEntry original;
-    int refreshes = 0;
-};
-
-// Answers plain message boxes with OK and keeps their texts.
-class BoxAnswerer {
-public:
-    BoxAnswerer() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    seen.push_back(box->text());
-                    box->button(QMessageBox::Ok)->click();
-                }
-            }
-        });
-        timer_.start(20);
-    }
-    std::vector<QString> seen;
-
-private:
-    QTimer timer_;
-};
 
 class AddressEditorTest : public testing::Test {
 protected:
