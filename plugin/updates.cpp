@@ -1,13 +1,10 @@
 #include "plugin/updates.h"
 
-#include <unistd.h>
-
 #include <QMessageBox>
 #include <QUrl>
-#include <atomic>
-#include <fstream>
 
 #include "common/net/remote_file.h"
+#include "common/text/file_replace.h"
 #include "common/text/gbk.h"
 #include "common/text/ini_file.h"
 #include "common/text/leading_number.h"
@@ -22,29 +19,6 @@ int remoteNumber(std::string_view path) {
     std::string body = tarvel::fetchRemoteFile(publisherAddress(path));
     body.resize(body.find('\0') == std::string::npos ? body.size() : body.find('\0'));
     return tarvel::readLeadingNumber(tarvel::gbkToUtf8(body));
-}
-
-// Writes beside the file, then renames: a reader sees the old file or the new one, never half.
-bool replaceFile(const std::filesystem::path& file, const std::string& bytes) {
-    static std::atomic<unsigned> serial{0};
-    std::filesystem::path temp = file;
-    temp += ".part" + std::to_string(::getpid()) + "." + std::to_string(serial++);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
-            !out.flush()) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-    }
-    return !ec;
 }
 
 }  // namespace
@@ -63,7 +37,7 @@ void refreshSiteSettings(const std::filesystem::path& runDirectory) {
     }
     std::error_code ec;
     if (std::filesystem::is_directory(runDirectory / "plugin", ec)) {
-        replaceFile(runDirectory / "plugin" / "zelqcon.ini", settings);
+        tarvel::replaceFileAtomically(runDirectory / "plugin" / "zelqcon.ini", settings);
     }
 }
 

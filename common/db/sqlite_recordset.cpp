@@ -282,11 +282,11 @@ DbValue SqliteRecordset::readValue(std::string_view name, int column) const {
     if (statement_ == nullptr || index < 0 || index >= columnCount()) {
         return {};
     }
+    const bool blob = columnDeclType(index) == "Blob";
     const auto* data = static_cast<const std::uint8_t*>(
-        columnDeclType(index) == "Blob" ? sqlite3_column_blob(statement_, index)
-                                        : sqlite3_column_text(statement_, index));
+        blob ? sqlite3_column_blob(statement_, index) : sqlite3_column_text(statement_, index));
     const int size = sqlite3_column_bytes(statement_, index);
-    if (columnDeclType(index) == "Blob") {
+    if (blob) {
         return data != nullptr ? DbBytes(data, data + size) : DbBytes();
     }
     return data != nullptr

@@ -1,13 +1,11 @@
 #include "common/text/ini_file.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
 
+#include "common/text/file_replace.h"
 #include "common/text/gbk.h"
 
 namespace tarvel {
@@ -144,29 +142,6 @@ std::optional<std::size_t> findKey(const IniContents& ini, const SectionSpan& sp
     return std::nullopt;
 }
 
-bool replaceFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::path temp = file;
-    static std::atomic<unsigned> serial{0};
-    temp += ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
-            !out.flush()) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string readProfileString(const std::filesystem::path& file, std::string_view section,
@@ -212,7 +187,7 @@ bool writeProfileString(const std::filesystem::path& file, std::string_view sect
             out += ini.lineEnd;
         }
     }
-    return replaceFile(file, out);
+    return replaceFileAtomically(file, out);
 }
 
 }  // namespace tarvel

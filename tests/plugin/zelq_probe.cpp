@@ -20,7 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/hex.h"
+
 namespace {
+
+using tarvel::test::hex;
+using tarvel::test::unhex;
 
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -30,24 +35,6 @@ public slots:
         std::fflush(stdout);
     }
 };
-
-std::string hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-std::string unhex(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) {
-        out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    }
-    return out;
-}
 
 void answerBoxes() {
     const QString answer = qEnvironmentVariable("PROBE_ANSWER", "ok");
