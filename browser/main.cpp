@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "browser/engine/web_engine.h"
+#include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
 #include "browser/plugins/background_checks.h"
 #include "browser/plugins/plugin_host.h"
@@ -34,10 +35,13 @@ int main(int argc, char** argv) {
     history.open(runDirectory);
     const tarvel::PluginChoice plugin = tarvel::selectPlugin(runDirectory);
     tarvel::writeStartPage(runDirectory);
+    // The favourites library: a missing one ends the program here, before its window opens.
+    static tarvel::VuzazizLink favourites(runDirectory);
+    favourites.connectDatabase((runDirectory / "cnn" / "Collection.db").string());
     QCoreApplication::processEvents();
 
     tarvel::WebEngine engine;
-    auto* window = new tarvel::MainWindow(runDirectory, engine, plugin, &history);
+    auto* window = new tarvel::MainWindow(runDirectory, engine, plugin, &history, &favourites);
     tarvel::startBackgroundChecks(runDirectory, plugin);
     tarvel::screenshotWhenHomePageLoaded(*window);
     const int code = app.exec();

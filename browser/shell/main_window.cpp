@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "browser/engine/engine.h"
+#include "browser/favourites/favourites_link.h"
 #include "browser/history/history_store.h"
 #include "browser/history/pinyin.h"
 #include "browser/plugins/forced_viewing.h"
@@ -32,11 +33,12 @@ constexpr int kStripTop = 20;  // T: the tab strip's top
 }  // namespace
 
 MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
-                       HistoryStore* history)
+                       HistoryStore* history, FavouritesLink* favourites)
     : runDirectory_(std::move(runDirectory)),
       engine_(engine),
       plugin_(std::move(plugin)),
-      history_(history) {
+      history_(history),
+      favourites_(favourites) {
     initResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarvel浏览器"));
@@ -61,10 +63,11 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
         this, QString::fromUtf8(kDefaultHomePage.data(), static_cast<int>(kDefaultHomePage.size())),
         plugin_.accepted);
     tabs_ = std::make_unique<TabList>(engine_, *toolbar_);
-    tabSet_ = new TabSet(*strip_, *tabs_, *toolbar_,
-                         TabSet::Hooks{home, [] {}, [this] { layoutMainWindow(width()); },
-                                       [this] { destroyWindow(); }},
-                         this);
+    tabSet_ = new TabSet(
+        *strip_, *tabs_, *toolbar_,
+        TabSet::Hooks{home, [this] { refreshFavouritesButton(); },
+                      [this] { layoutMainWindow(width()); }, [this] { destroyWindow(); }},
+        this);
     commands_ = std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home);
     events_ = std::make_unique<PageEventHandler>(
         runDirectory_, engine_, *tabs_, *tabSet_, *strip_, *toolbar_, *commands_,
@@ -84,6 +87,14 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     connect(toolbar_, &Toolbar::favouritesClicked, this, &MainWindow::favouritesRequested);
     connect(toolbar_, &Toolbar::favouritesRightPressed, this,
             &MainWindow::favouritesWindowRequested);
+    connect(this, &MainWindow::favouritesRequested, this, &MainWindow::openFavourites);
+    connect(this, &MainWindow::favouritesWindowRequested, this, [this] {
+        if (favourites_ != nullptr) {
+            favourites_->openWindow();
+        }
+    });
+    // 时钟1: the star follows the address box every second from the first finished load on.
+    connect(&favouritesTimer_, &QTimer::timeout, this, &MainWindow::refreshFavouritesButton);
     connect(toolbar_, &Toolbar::forcedViewingClicked, this, &MainWindow::forcedViewing);
     connect(toolbar_, &Toolbar::settingsClicked, this,
             [this] { openSettingsWindow(runDirectory_, this); });
@@ -125,6 +136,29 @@ MainWindow::~MainWindow() {
     // The pages go before the window's widgets, and no engine event comes after this.
     engine_.quit();
     QCoreApplication::quit();
+}
+
+void MainWindow::openFavourites() {
+    if (favourites_ == nullptr) {
+        return;
+    }
+    favourites_->registerCallbacks(
+        [this](const QString& address) { commands_->loadInCurrentTab(address); },
+        [this] { addCurrentPageToFavourites(); });
+    favourites_->openWindow();
+}
+
+void MainWindow::addCurrentPageToFavourites() {
+    if (favourites_ != nullptr) {
+        const int tab = tabSet_->currentTab();
+        favourites_->addAddress(tabs_->tabText(tab, 2), tabs_->tabText(tab, 1));
+    }
+}
+
+void MainWindow::refreshFavouritesButton() {
+    if (favourites_ != nullptr) {
+        toolbar_->showFavouriteStar(favourites_->isCollected(toolbar_->addressBox()->text()));
+    }
 }
 
 void MainWindow::destroyWindow() {

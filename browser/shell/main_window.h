@@ -21,15 +21,17 @@ class PageEventHandler;
 class SuggestionPopup;
 class GlobalHotKey;
 class HistoryStore;
+class FavouritesLink;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
 class MainWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
-    // history may be null: browsing then keeps no history and suggests nothing.
+    // history may be null: browsing then keeps no history and suggests nothing. favourites
+    // may be null: the favourites button then does nothing and the star stays as it is.
     MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
-               HistoryStore* history = nullptr);
+               HistoryStore* history = nullptr, FavouritesLink* favourites = nullptr);
     ~MainWindow() override;
 
     void paintMainWindow(QPainter& p, int width, int height);
@@ -43,6 +45,13 @@ public:
     void openSuggestion(int row);
     // 强制观看: the current tab goes to the parsing service the plug-in names.
     void forcedViewing();
+    // The favourites window, after registering what it hands back: its open callback loads
+    // an address in the current tab, its add callback is addCurrentPageToFavourites.
+    void openFavourites();
+    // The address editor of the favourites for the current tab's title and address.
+    void addCurrentPageToFavourites();
+    // The star: filled when the text of the address box is among the favourites.
+    void refreshFavouritesButton();
     const PluginChoice& plugin() const { return plugin_; }
 
     QWidget* browserArea() const { return browserArea_; }
@@ -71,6 +80,7 @@ private:
     Engine& engine_;
     PluginChoice plugin_;
     HistoryStore* history_;
+    FavouritesLink* favourites_;
     QWidget* browserArea_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;

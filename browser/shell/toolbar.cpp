@@ -104,6 +104,7 @@ QString Toolbar::addressText() const {
 }
 
 void Toolbar::showFavouriteStar(bool filled) {
+    starFilled_ = filled;
     favourites_->setImage(picture(filled ? "star-filled" : "star-outline"));
 }
 

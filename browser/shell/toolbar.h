@@ -30,6 +30,7 @@ public:
     void setAddressText(const QString& address) override;
     QString addressText() const override;
     void showFavouriteStar(bool filled);
+    bool favouriteStarFilled() const { return starFilled_; }
 
     ui::EditBox* addressBox() const { return address_; }
     ui::ImageButton* backButton() const { return back_; }
@@ -62,6 +63,7 @@ private:
     ui::ImageButton* fullScreen_;
     QPushButton* forcedViewing_ = nullptr;
     ui::ImageButton* settings_;
+    bool starFilled_ = true;  // filled from creation until the first refresh
 };
 
 }  // namespace tarvel

@@ -17,10 +17,11 @@ enum Column { Title = 0, Section = 1, Category = 2, Address = 3 };
 }  // namespace
 
 SearchWindow::SearchWindow(FavouritesStore& store, FavouritesContext& context,
-                           std::filesystem::path entryIcon)
+                           SharedIconList& icons, std::filesystem::path entryIcon)
     : tarvel::ui::SkinnedWindow(nullptr, tarvel::ui::SkinnedWindow::Close),
       store_(store),
       context_(context),
+      icons_(icons),
       entryIcon_(std::move(entryIcon)) {
     setCaptionHeight(kCaption);
     setCaptionText("搜索框");
@@ -37,9 +38,7 @@ SearchWindow::SearchWindow(FavouritesStore& store, FavouritesContext& context,
     results_->setRootIsDecorated(false);
     results_->setHeaderLabels({"名称", "栏目", "分类", "路径"});
     results_->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The result list takes the one shared icon list (32 x 32 on white) for its rows.
-    icons_ = std::make_unique<tarvel::ui::IconList>(QSize(32, 32), Qt::white);
-    icons_->attachTo(results_);
+    icons_.giveTo(results_);
 
     connect(button, &QPushButton::clicked, this, &SearchWindow::search);
     connect(keyword_, &QLineEdit::returnPressed, this, &SearchWindow::search);
@@ -61,14 +60,13 @@ void SearchWindow::search() {
     results_->clear();
     std::vector<SearchHit> hits;
     store_.searchEntries(keyword, hits);
-    const QIcon entryIcon(QString::fromStdString(entryIcon_.string()));
     for (const SearchHit& hit : hits) {
         auto* row = new QTreeWidgetItem(results_);
         row->setText(Title, QString::fromStdString(hit.entry.title));
         row->setText(Section, QString::fromStdString(hit.section));
         row->setText(Category, QString::fromStdString(hit.category));
         row->setText(Address, QString::fromStdString(hit.entry.address));
-        icons_->setRowIcon(results_->indexOfTopLevelItem(row), icons_->add(entryIcon));
+        icons_.setRowIconFromFile(results_->indexOfTopLevelItem(row), entryIcon_);
     }
 }
 

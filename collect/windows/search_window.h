@@ -1,10 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 
+#include "collect/icons/shared_icon_list.h"
 #include "collect/windows/favourites_context.h"
-#include "common/ui/icon_list.h"
 #include "common/ui/skinned_window.h"
 
 class QLineEdit;
@@ -17,7 +16,8 @@ namespace vuzaziz {
 class SearchWindow : public tarvel::ui::SkinnedWindow {
     Q_OBJECT
 public:
-    SearchWindow(FavouritesStore& store, FavouritesContext& context,
+    // The result list takes the shared icon list from whichever view had it.
+    SearchWindow(FavouritesStore& store, FavouritesContext& context, SharedIconList& icons,
                  std::filesystem::path entryIcon);
 
     // 搜索: nothing for an empty keyword.
@@ -32,8 +32,8 @@ public:
 private:
     FavouritesStore& store_;
     FavouritesContext& context_;
+    SharedIconList& icons_;
     std::filesystem::path entryIcon_;
-    std::unique_ptr<tarvel::ui::IconList> icons_;
     QLineEdit* keyword_;
     QTreeWidget* results_;
     bool jumped_ = false;

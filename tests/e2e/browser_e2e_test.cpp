@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWebEngineView>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,9 @@
 #include "browser/shell/tab_list.h"
 #include "browser/shell/tab_set.h"
 #include "browser/shell/toolbar.h"
+#include "collect/store/connection.h"
+#include "collect/store/favourites_store.h"
+#include "collect/store/store_key.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/image_button.h"
 #include "common/ui/skinned_message_box.h"
@@ -284,6 +288,7 @@ TEST_F(BrowserE2E, ProgramStartsInAnEmptyFolderAndEndsWithExitCodeZero) {
     TempDir run;
     const std::filesystem::path exe = run / "tarvel";
     std::filesystem::copy_file(TARVEL_PROGRAM, exe);
+    std::filesystem::copy_file(VUZAZIZ_LIBRARY, run / "Vuzaziz.so");
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TARVEL_SCREENSHOT", QString::fromStdString((run / "shot.png").string()));
@@ -293,8 +298,8 @@ TEST_F(BrowserE2E, ProgramStartsInAnEmptyFolderAndEndsWithExitCodeZero) {
     ASSERT_TRUE(program.waitForFinished(90000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    for (const char* made :
-         {"cnn", "plugin", "Files", "Userdata", "log.html", "log.swf", "shot.png"}) {
+    for (const char* made : {"cnn", "plugin", "Files", "Userdata", "log.html", "log.swf",
+                             "shot.png", "cnn/Collection.db"}) {
         EXPECT_TRUE(std::filesystem::exists(run / made)) << made;
     }
 }
@@ -388,6 +393,73 @@ TEST_F(BrowserE2E, SettingsKeepTheHomePageAndCacheClearingLeavesTheEngineWorking
     browser.window()->commands().openHomePage();
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面A"; }));
+}
+
+// The favourites library's windows are its own classes; they are found by their names.
+QWidget* shownWindow(const char* className) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && QString(widget->metaObject()->className()) == className) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void triggerMenuItem(QWidget* window, const QString& item) {
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == item) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << item.toStdString();
+}
+
+TEST_F(BrowserE2E, TheCurrentPageAddedToTheFavouritesFillsTheStarAndOpensAgain) {
+    const std::filesystem::path run = browser.runDirectory();
+    std::filesystem::copy_file(VUZAZIZ_LIBRARY, run / "Vuzaziz.so");
+    std::filesystem::create_directories(run / "cnn");
+    {
+        SqliteDatabase db;  // a section to put the page in
+        ASSERT_TRUE(vuzaziz::connectStore(db, (run / "cnn" / "Collection.db").string(),
+                                          vuzaziz::storeKey(), {}));
+        vuzaziz::FavouritesStore(db, {}).addSection("常用类", "新闻");
+    }
+    startAt("/a");
+    // The star follows the address box every second: the page is no favourite yet.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !toolbar().favouriteStarFilled(); }, 5000));
+
+    // Alt+A as the user presses it, through the X server.
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "alt+a"}), 0);
+    QWidget* favourites = nullptr;
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return (favourites = shownWindow("vuzaziz::FavouritesWindow")) != nullptr; }));
+
+    triggerMenuItem(favourites, "添加网址");
+    QWidget* editor = shownWindow("vuzaziz::AddressEditor");
+    ASSERT_NE(editor, nullptr);
+    const auto boxes = editor->findChildren<QLineEdit*>();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->text(), "页面A");
+    EXPECT_EQ(boxes[1]->text(), QString::fromStdString(browser.url("/a")));
+    for (QPushButton* button : editor->findChildren<QPushButton*>()) {
+        if (button->text() == "确定") {
+            button->click();
+        }
+    }
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return toolbar().favouriteStarFilled(); }, 5000));
+
+    // Elsewhere the star empties; the entry brings the page back into the current tab.
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/b")));
+    ASSERT_TRUE(waitForAddress(browser.url("/b")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !toolbar().favouriteStarFilled(); }, 5000));
+    auto* list = favourites->findChild<QTreeWidget*>();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    triggerMenuItem(favourites, "打开");
+    EXPECT_TRUE(waitForAddress(browser.url("/a")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return toolbar().favouriteStarFilled(); }, 5000));
+    favourites->close();
 }
 
 // The browser must run from the folder that holds the plug-in's files, as the plug-in finds

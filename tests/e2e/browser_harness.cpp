@@ -66,7 +66,11 @@ void BrowserHarness::start(const std::string& home, const std::string& machineKe
     if (!home.empty()) {
         saveHomePage(run_, home, machineKey);
     }
-    window_ = new MainWindow(run_, engine_, selectPlugin(run_), &history_);
+    if (std::filesystem::exists(run_ / "Vuzaziz.so")) {
+        favourites_ = std::make_unique<VuzazizLink>(run_);
+        favourites_->connectDatabase((run_ / "cnn" / "Collection.db").string());
+    }
+    window_ = new MainWindow(run_, engine_, selectPlugin(run_), &history_, favourites_.get());
     ASSERT_TRUE(waitFor([this] { return window_ && window_->events().finishedLoads() >= 1; }))
         << "the start page did not load";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/engine/web_engine.h"
+#include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
 #include "browser/shell/main_window.h"
 #include "tests/support/loopback_server.h"
@@ -35,7 +36,8 @@ public:
     std::vector<std::string> requests();
 
     // Stores the home page in cc.ini under machineKey (this machine's when empty), opens the
-    // main window and waits until the first tab has gone on from the start page.
+    // main window and waits until the first tab has gone on from the start page. With a
+    // Vuzaziz.so in the run directory the browser has its favourites, as the program does.
     void start(const std::string& home, const std::string& machineKey = {});
 
     MainWindow* window() const { return window_.data(); }
@@ -60,6 +62,7 @@ private:
     SqliteDatabase historyDatabase_;
     HistoryStore history_{historyDatabase_};
     WebEngine engine_;
+    std::unique_ptr<VuzazizLink> favourites_;
     QPointer<MainWindow> window_;
 };
 

@@ -3,6 +3,7 @@
 // The pictures are vector drawings; run this again after changing one and commit the files.
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -59,6 +60,40 @@ void save(const QString& folder, const QString& name, int size, const Drawing& d
         if (!image.save(file)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         }
+    }
+}
+
+// An ICO of 32 pixels.
+void saveIcon(const QString& file, const Drawing& draw) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    QImageWriter writer(file, "ico");
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    }
+}
+
+// The picture band at the top of the favourites window: the theme's blue with a soft shine
+// and a large faint star at the right.
+void saveBand(const QString& file, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, height);
+    fill.setColorAt(0, QColor(68, 156, 222));
+    fill.setColorAt(1, QColor(3, 110, 190));
+    p.fillRect(image.rect(), fill);
+    p.translate(width - 70, -8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 40));
+    p.drawPath(starPath(72, 8));
+    p.end();
+    if (!image.save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
     }
 }
 
@@ -141,6 +176,32 @@ int main(int argc, char** argv) {
         p.setBrush(kInk);
         p.drawPath(gear);
     });
+
+    // The favourites library's entry icon (an ICO of 32 and 16 pixels) and its window band.
+    const QString favourites = QDir(out).filePath("../favourites");
+    QDir().mkpath(favourites);
+    saveIcon(QDir(favourites).filePath("url.ico"), [](QPainter& p) {
+        // A page with a folded corner and a small globe on it.
+        QPainterPath page;
+        page.moveTo(6, 2);
+        page.lineTo(20, 2);
+        page.lineTo(27, 9);
+        page.lineTo(27, 30);
+        page.lineTo(6, 30);
+        page.closeSubpath();
+        p.setPen(QPen(QColor(120, 138, 160), 1.2));
+        p.setBrush(Qt::white);
+        p.drawPath(page);
+        p.drawPolyline(QPolygonF({QPointF(20, 2), QPointF(20, 9), QPointF(27, 9)}));
+        p.setPen(QPen(QColor(3, 110, 190), 1.6));
+        p.setBrush(QColor(214, 234, 250));
+        const QRectF globe(10, 12, 14, 14);
+        p.drawEllipse(globe);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(14, 12, 6, 14));
+        p.drawLine(QPointF(10, 19), QPointF(24, 19));
+    });
+    saveBand(QDir(favourites).filePath("s.png"), 265, 56);
 
     save(out, "tarvel", 128, [](QPainter& p) {
         QLinearGradient fill(0, 0, 128, 128);

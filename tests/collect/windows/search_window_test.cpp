@@ -25,7 +25,8 @@ protected:
     tarvel::SqliteDatabase db;
     FavouritesStore store{db, {}};
     FakeFavouritesWindow window;
-    SearchWindow search{store, window, ICON_FILE};
+    SharedIconList icons;
+    SearchWindow search{store, window, icons, ICON_FILE};
 };
 
 TEST_F(SearchWindowTest, FindsByTitleOrAddressAcrossCategories) {

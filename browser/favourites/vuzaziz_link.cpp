@@ -1,0 +1,108 @@
+#include "browser/favourites/vuzaziz_link.h"
+
+#include <dlfcn.h>
+
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/text/gbk.h"
+#include "common/ui/plain_message_box.h"
+
+namespace tarvel {
+namespace {
+
+using OpenAddressCallback = void (*)(const char* address);
+using AddAddressCallback = void (*)();
+
+// The library calls back through plain functions; they reach the handlers registered last.
+FavouritesLink::OpenAddress openHandler;
+FavouritesLink::AddAddress addHandler;
+
+void openAddressCallback(const char* address) {
+    // The address is only valid during the call.
+    const QString copy =
+        address != nullptr ? QString::fromStdString(gbkToUtf8(address)) : QString();
+    if (openHandler) {
+        openHandler(copy);
+    }
+}
+
+void addAddressCallback() {
+    if (addHandler) {
+        addHandler();
+    }
+}
+
+VuzazizLink::Fatal& fatalHandler() {
+    static VuzazizLink::Fatal handler = [](const QString& message) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        ui::showPlainMessageBox(message, QStringLiteral("Tarvel浏览器"), QMessageBox::Ok,
+                                QMessageBox::Critical);
+    };
+    return handler;
+}
+
+std::string gbk(const QString& text) {
+    return utf8ToGbk(text.toStdString());
+}
+
+}  // namespace
+
+VuzazizLink::VuzazizLink(const std::filesystem::path& runDirectory)
+    : file_(runDirectory / "Vuzaziz.so") {}
+
+void VuzazizLink::setFatalHandler(Fatal handler) {
+    fatalHandler() = std::move(handler);
+}
+
+void* VuzazizLink::function(const char* name) {
+    const auto found = bound_.find(name);
+    if (found != bound_.end()) {
+        return found->second;
+    }
+    if (library_ == nullptr) {
+        library_ = ::dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    void* address = library_ != nullptr ? ::dlsym(library_, name) : nullptr;
+    if (address == nullptr) {
+        fatalHandler()(
+            QStringLiteral("无法找到指定DLL库文件“%1”中的输出命令“%2”")
+                .arg(QString::fromStdString(file_.filename().string()), QString::fromUtf8(name)));
+        std::fflush(nullptr);
+        std::_Exit(-1);
+    }
+    bound_.emplace(name, address);
+    return address;
+}
+
+void VuzazizLink::connectDatabase(const std::string& path) {
+    const std::string text = utf8ToGbk(path);
+    reinterpret_cast<void (*)(const char*)>(function("connectdb"))(text.c_str());
+}
+
+bool VuzazizLink::isCollected(const QString& address) {
+    const std::string text = gbk(address);
+    return reinterpret_cast<int (*)(const char*)>(function("ifCollect"))(text.c_str()) == 1;
+}
+
+void VuzazizLink::registerCallbacks(OpenAddress open, AddAddress add) {
+    auto lpUrl =
+        reinterpret_cast<void (*)(OpenAddressCallback, AddAddressCallback)>(function("lpUrl"));
+    openHandler = std::move(open);
+    addHandler = std::move(add);
+    lpUrl(openHandler ? &openAddressCallback : nullptr, addHandler ? &addAddressCallback : nullptr);
+}
+
+void VuzazizLink::openWindow() {
+    reinterpret_cast<void (*)()>(function("opCollectWindow"))();
+}
+
+void VuzazizLink::addAddress(const QString& title, const QString& address) {
+    const std::string t = gbk(title);
+    const std::string a = gbk(address);
+    reinterpret_cast<void (*)(const char*, const char*)>(function("addurl"))(t.c_str(), a.c_str());
+}
+
+}  // namespace tarvel
