@@ -104,6 +104,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 
     // 5. the frame's paint routine
     setPaintRoutine([this](QPainter& p, int w, int h) { paintMainWindow(p, w, h); });
+    setCaptionInk(QColor(90, 90, 96));  // on the light frame
     setCloseRoutine([this] {
         if (!closing_) {
             engine_.closeAll();  // the window goes at once, without waiting for the pages

@@ -27,7 +27,7 @@ void CaptionButton::leaveEvent(QEvent* event) {
 void CaptionButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor ink(90, 90, 96);
+    QColor ink = ink_;
     if (hovered_ || isDown()) {
         const QColor fill = kind_ == Kind::Close ? QColor(232, 17, 35) : themeColour();
         p.fillRect(rect(), isDown() ? fill.darker(115) : fill);

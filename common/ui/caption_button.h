@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 
 namespace tarvel::ui {
 
@@ -12,6 +13,11 @@ public:
     CaptionButton(Kind kind, QWidget* parent);
 
     QSize sizeHint() const override { return {30, 24}; }
+    // The colour of the symbol while the mouse is elsewhere.
+    void setInk(const QColor& ink) {
+        ink_ = ink;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,6 +27,7 @@ protected:
 private:
     Kind kind_;
     bool hovered_ = false;
+    QColor ink_{90, 90, 96};
 };
 
 }  // namespace tarvel::ui

@@ -36,6 +36,7 @@ SkinnedWindow::SkinnedWindow(QWidget* parent, int buttons)
         connect(b, &QAbstractButton::clicked, this, &QWidget::close);
         captionButtons_.push_back(b);
     }
+    setCaptionInk(Qt::white);
 }
 
 void SkinnedWindow::placeCaptionButtons() {
@@ -45,6 +46,12 @@ void SkinnedWindow::placeCaptionButtons() {
         x -= size.width();
         (*it)->setGeometry(x, 1, size.width(), size.height());
         (*it)->raise();
+    }
+}
+
+void SkinnedWindow::setCaptionInk(const QColor& ink) {
+    for (CaptionButton* button : captionButtons_) {
+        button->setInk(ink);
     }
 }
 

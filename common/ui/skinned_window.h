@@ -32,6 +32,8 @@ public:
     // Height of the band at the top that moves the window.
     void setCaptionHeight(int height) { captionHeight_ = height; }
     int captionHeight() const { return captionHeight_; }
+    // The colour of the caption buttons' symbols: white on the default skin's band.
+    void setCaptionInk(const QColor& ink);
     // A caption text drawn at the left of the caption band (none by default).
     void setCaptionText(const QString& text);
 

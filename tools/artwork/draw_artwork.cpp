@@ -78,7 +78,7 @@ void saveIcon(const QString& file, const Drawing& draw) {
 }
 
 // The picture band at the top of the favourites window: the theme's blue with a soft shine
-// and a large faint star at the right.
+// and a large faint star left of the refresh button.
 void saveBand(const QString& file, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter p(&image);
@@ -87,7 +87,7 @@ void saveBand(const QString& file, int width, int height) {
     fill.setColorAt(0, QColor(68, 156, 222));
     fill.setColorAt(1, QColor(3, 110, 190));
     p.fillRect(image.rect(), fill);
-    p.translate(width - 70, -8);
+    p.translate(width - 170, -8);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 40));
     p.drawPath(starPath(72, 8));
