@@ -13,6 +13,7 @@
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
+#include "browser/shell/key_bindings.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/resources.h"
 #include "browser/shell/suggestion_popup.h"
@@ -122,6 +123,19 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     hotKey_ = std::make_unique<GlobalHotKey>([this] { emit favouritesRequested(); });
     hotKey_->registerAltA();
 
+    // The keyboard: what users expect of a browser, beside the mouse.
+    keys_ = new KeyBindings(
+        this,
+        KeyBindings::Actions{[this] { toggleFullScreen(); }, [this] { tabSet_->newTab(); },
+                             [this] { tabSet_->onTabCloseClicked(tabSet_->currentTab()); },
+                             [this] {
+                                 toolbar_->addressBox()->setFocus(Qt::ShortcutFocusReason);
+                                 toolbar_->addressBox()->selectAll();
+                             },
+                             [this] { commands_->reloadPage(); }, [this] { commands_->goBack(); },
+                             [this] { commands_->goForward(); }, [this] { stepTab(1); },
+                             [this] { stepTab(-1); }});
+
     // 10. the frame's size-change routine
     setResizeRoutine([this](int w) { layoutMainWindow(w); });
 
@@ -195,8 +209,21 @@ void MainWindow::layoutMainWindow(int newWidth) {
     }
 }
 
+void MainWindow::stepTab(int step) {
+    const int count = strip_->count();
+    if (count < 2) {
+        return;
+    }
+    const int index = (strip_->currentIndex() - 1 + step + count) % count + 1;
+    strip_->setCurrentIndex(index);
+    tabSet_->onTabSelected(index);
+}
+
 void MainWindow::toggleFullScreen() {
     fullScreenOn_ = !fullScreenOn_;
+    if (keys_ != nullptr) {
+        keys_->setFullScreen(fullScreenOn_);
+    }
     if (fullScreenOn_) {
         savedWindowRect_ = geometry();
         wasMaximised_ = isMaximized();

@@ -22,6 +22,7 @@ class SuggestionPopup;
 class GlobalHotKey;
 class HistoryStore;
 class FavouritesLink;
+class KeyBindings;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
@@ -74,6 +75,8 @@ signals:
 
 private:
     void onAddressKeyUp(int key);
+    // Makes a tab current as a click on it does; steps wrap around.
+    void stepTab(int step);
     void destroyWindow();
 
     std::filesystem::path runDirectory_;
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<BrowserCommands> commands_;
     std::unique_ptr<PageEventHandler> events_;
     std::unique_ptr<GlobalHotKey> hotKey_;
+    KeyBindings* keys_ = nullptr;
     QTimer favouritesTimer_;
     bool fullScreenOn_ = false;
     bool closing_ = false;

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWebEngineView>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -393,6 +394,82 @@ TEST_F(BrowserE2E, SettingsKeepTheHomePageAndCacheClearingLeavesTheEngineWorking
     browser.window()->commands().openHomePage();
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面A"; }));
+}
+
+// The keys a user presses while reading a page: they reach the browser through the page.
+class KeyboardE2E : public BrowserE2E {
+protected:
+    void SetUp() override {
+        startAt("/a");
+        MainWindow* window = browser.window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* page = browser.currentView()->focusProxy();
+        page->setFocus();
+        QTest::keyClick(page, key, modifiers);
+    }
+    int requestsFor(const std::string& path) {
+        const auto all = browser.requests();
+        return static_cast<int>(std::count(all.begin(), all.end(), path));
+    }
+};
+
+TEST_F(KeyboardE2E, F11TogglesFullScreenAndEscLeavesIt) {
+    MainWindow* window = browser.window();
+    press(Qt::Key_Escape);  // Esc belongs to the page while the window is not full screen
+    EXPECT_FALSE(window->isFullScreenOn());
+    press(Qt::Key_F11);
+    EXPECT_TRUE(window->isFullScreenOn());
+    press(Qt::Key_F11);
+    EXPECT_FALSE(window->isFullScreenOn());
+    press(Qt::Key_F11);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window->isFullScreenOn());
+}
+
+TEST_F(KeyboardE2E, TabKeysOpenSwitchAndClose) {
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(strip().currentIndex(), 2);
+    ASSERT_TRUE(waitForAddress(browser.url("/a"), 2));  // the home page
+
+    press(Qt::Key_Tab, Qt::ControlModifier);  // wraps to the first
+    EXPECT_EQ(strip().currentIndex(), 1);
+    EXPECT_EQ(browser.window()->tabSet().currentTab(), 1);
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(strip().currentIndex(), 2);
+
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+}
+
+TEST_F(KeyboardE2E, AddressReloadAndHistoryKeys) {
+    ui::EditBox* address = toolbar().addressBox();
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_L, Qt::ControlModifier}, std::pair{Qt::Key_F6, Qt::NoModifier}}) {
+        press(key, modifiers);
+        EXPECT_TRUE(address->hasFocus());
+        EXPECT_EQ(address->selectedText(), address->text());
+    }
+
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_F5, Qt::NoModifier}, std::pair{Qt::Key_R, Qt::ControlModifier}}) {
+        const int before = requestsFor("/a");
+        press(key, modifiers);
+        EXPECT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/a") > before; }));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    }
+
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/b")));
+    ASSERT_TRUE(waitForAddress(browser.url("/b")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    press(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(waitForAddress(browser.url("/a")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    press(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(waitForAddress(browser.url("/b")));
 }
 
 // The favourites library's windows are its own classes; they are found by their names.

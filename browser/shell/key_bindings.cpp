@@ -1,0 +1,37 @@
+#include "browser/shell/key_bindings.h"
+
+#include <QShortcut>
+#include <QWidget>
+
+namespace tarvel {
+
+KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
+    bind(window, Qt::Key_F11, actions.toggleFullScreen);
+    bind(window, Qt::CTRL | Qt::Key_T, actions.newTab);
+    bind(window, Qt::CTRL | Qt::Key_W, actions.closeTab);
+    bind(window, Qt::CTRL | Qt::Key_L, actions.focusAddress);
+    bind(window, Qt::Key_F6, actions.focusAddress);
+    bind(window, Qt::Key_F5, actions.reload);
+    bind(window, Qt::CTRL | Qt::Key_R, actions.reload);
+    bind(window, Qt::ALT | Qt::Key_Left, actions.back);
+    bind(window, Qt::ALT | Qt::Key_Right, actions.forward);
+    bind(window, Qt::CTRL | Qt::Key_Tab, actions.nextTab);
+    bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, actions.previousTab);
+    bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, actions.previousTab);
+    leaveFullScreen_ = new QShortcut(Qt::Key_Escape, window);
+    leaveFullScreen_->setEnabled(false);
+    connect(leaveFullScreen_, &QShortcut::activated, this, actions.toggleFullScreen);
+}
+
+void KeyBindings::bind(QWidget* window, const QKeySequence& keys,
+                       const std::function<void()>& action) {
+    auto* shortcut = new QShortcut(keys, window);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, action);
+}
+
+void KeyBindings::setFullScreen(bool on) {
+    leaveFullScreen_->setEnabled(on);
+}
+
+}  // namespace tarvel

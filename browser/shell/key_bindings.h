@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QShortcut;
+class QWidget;
+
+namespace tarvel {
+
+// The keys users expect of a browser, beside the mouse: F11 full screen (Esc leaves it),
+// Ctrl+T / Ctrl+W new and close tab, Ctrl+L or F6 the address box, F5 or Ctrl+R reload,
+// Alt+Left / Alt+Right back and forward, Ctrl+Tab / Ctrl+Shift+Tab next and previous tab.
+class KeyBindings : public QObject {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> toggleFullScreen;
+        std::function<void()> newTab;
+        std::function<void()> closeTab;
+        std::function<void()> focusAddress;
+        std::function<void()> reload;
+        std::function<void()> back;
+        std::function<void()> forward;
+        std::function<void()> nextTab;
+        std::function<void()> previousTab;
+    };
+
+    KeyBindings(QWidget* window, Actions actions);
+    // Esc belongs to the pages except while the window is full screen.
+    void setFullScreen(bool on);
+
+private:
+    void bind(QWidget* window, const QKeySequence& keys, const std::function<void()>& action);
+
+    QShortcut* leaveFullScreen_ = nullptr;
+};
+
+}  // namespace tarvel
