@@ -147,10 +147,12 @@ std::optional<std::size_t> findKey(const IniContents& ini, const SectionSpan& sp
 std::string readProfileString(const std::filesystem::path& file, std::string_view section,
                               std::string_view key, std::string_view fallback) {
     const auto bytes = readWholeFile(file);
-    if (!bytes) {
-        return std::string(fallback);
-    }
-    const IniContents ini = parse(*bytes);
+    return bytes ? readProfileValue(*bytes, section, key, fallback) : std::string(fallback);
+}
+
+std::string readProfileValue(std::string_view contents, std::string_view section,
+                             std::string_view key, std::string_view fallback) {
+    const IniContents ini = parse(std::string(contents));
     const auto span = findSection(ini, section);
     if (!span) {
         return std::string(fallback);
