@@ -22,6 +22,7 @@ FavouritesLibrary::FavouritesLibrary(std::filesystem::path folder)
 
 FavouritesLibrary::~FavouritesLibrary() {
     closeWindows();
+    db_.close();
 }
 
 FavouritesWindow* FavouritesLibrary::window() const {

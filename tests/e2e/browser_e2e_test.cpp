@@ -501,6 +501,7 @@ TEST_F(BrowserE2E, TheCurrentPageAddedToTheFavouritesFillsTheStarAndOpensAgain) 
         ASSERT_TRUE(vuzaziz::connectStore(db, (run / "cnn" / "Collection.db").string(),
                                           vuzaziz::storeKey(), {}));
         vuzaziz::FavouritesStore(db, {}).addSection("常用类", "新闻");
+        db.close();
     }
     startAt("/a");
     // The star follows the address box every second: the page is no favourite yet.

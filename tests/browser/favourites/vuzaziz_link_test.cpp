@@ -45,6 +45,7 @@ TEST(VuzazizLink, AsksTheLibraryInItsOwnTextForm) {
         SqliteDatabase db;
         ASSERT_TRUE(vuzaziz::connectStore(db, path, vuzaziz::storeKey(), {}));
         vuzaziz::FavouritesStore(db, {}).addEntry("常用类", "", "例子", "http://例子.cn/", "");
+        db.close();
     }
     VuzazizLink link(run.path());
     EXPECT_FALSE(link.isCollected("http://例子.cn/"));  // not connected yet
