@@ -1,7 +1,7 @@
-// Times HistoryStore::suggest (one key release in the address box) and recordVisit on a
-// generated history, against a baseline in the same run: the same query on a history of 1,000
-// rows. Prints medians and 95th percentiles, and the ratios to the baseline.
-//   bench_history_suggest [ROWS]      (default 100000)
+// P2 and P3: HistoryStore::suggest (one key release in the address box) and recordVisit on
+// generated histories, against a baseline of 1,000 rows measured in the same run.
+//   bench_history_suggest [ROWS...]      (default 100000 1000000)
+// Prints one line per measurement: name, rows, p50 ms, p95 ms, ratio of p95 to the baseline.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,28 +18,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const char* const kWords[] = {"新闻", "中心", "视频", "体育", "财经", "科技", "娱乐", "汽车",
-                              "房产", "教育", "游戏", "旅游", "健康", "军事", "历史", "文化"};
+                              "房产", "教育", "游戏", "旅游", "健康", "军事", "历史", "文化",
+                              "首页", "直播", "电影", "音乐", "小说", "图片", "论坛", "天气"};
 const char* const kHosts[] = {
-    "news.sina.com.cn", "www.163.com",      "v.qq.com",      "www.iqiyi.com",   "tieba.baidu.com",
-    "www.zhihu.com",    "www.bilibili.com", "www.youku.com", "sports.sohu.com", "www.ifeng.com"};
+    "news.sina.com.cn", "www.163.com",      "v.qq.com",       "www.iqiyi.com",   "tieba.baidu.com",
+    "www.zhihu.com",    "www.bilibili.com", "www.youku.com",  "sports.sohu.com", "www.ifeng.com",
+    "www.douban.com",   "www.jd.com",       "www.taobao.com", "weibo.com",       "www.csdn.net"};
+const char* const kPaths[] = {"article", "video", "news", "p", "detail", "item", "s", "topic"};
 
-void fill(tarvel::SqliteDatabase& db, tarvel::HistoryStore& store, int rows) {
-    std::mt19937 random(42);
-    db.beginTransaction();
-    for (int i = 0; i < rows; ++i) {
-        std::string title;
-        for (int w = 0; w < 3; ++w) {
-            title += kWords[random() % std::size(kWords)];
-        }
-        title += " " + std::to_string(i);
-        tarvel::HistoryEntry entry{"https://" + std::string(kHosts[random() % std::size(kHosts)]) +
-                                       "/article/" + std::to_string(i) + ".html",
-                                   title,
-                                   {}};
-        entry.initials = tarvel::pinyinInitials(entry.title);
-        store.insertEntry(entry);
+tarvel::HistoryEntry makeEntry(std::mt19937& random, int i) {
+    std::string title;
+    const int words = 2 + static_cast<int>(random() % 4);
+    for (int w = 0; w < words; ++w) {
+        title += kWords[random() % std::size(kWords)];
     }
-    db.commit();
+    title += " - " + std::to_string(random() % 100000);
+    tarvel::HistoryEntry entry{"https://" + std::string(kHosts[random() % std::size(kHosts)]) +
+                                   "/" + kPaths[random() % std::size(kPaths)] + "/" +
+                                   std::to_string(i) +
+                                   ".html?from=" + std::to_string(random() % 1000),
+                               title,
+                               {}};
+    entry.initials = tarvel::pinyinInitials(entry.title);
+    return entry;
 }
 
 struct Timing {
@@ -56,36 +57,92 @@ Timing measure(int runs, F&& f) {
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 95 / 100]};
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
 }
 
-Timing suggestTiming(int rows) {
+// What a user types, one key release at a time: every prefix of these words is a query.
+std::vector<std::string> keyReleases() {
+    const char* const words[] = {"xwzx",   "bilibili",     "新闻",  "zhihu", "tyzb",
+                                 "douban", "https://v.qq", "12345", "dyyy",  "nothing-like-this"};
+    std::vector<std::string> out;
+    for (const std::string word : words) {
+        for (std::size_t n = 1; n <= word.size(); ++n) {
+            // whole UTF-8 characters only
+            if (n == word.size() || (static_cast<unsigned char>(word[n]) & 0xC0) != 0x80) {
+                out.push_back(word.substr(0, n));
+            }
+        }
+    }
+    return out;
+}
+
+struct History {
     tarvel::test::TempDir dir;
-    std::filesystem::create_directories(dir / "cnn");
     tarvel::SqliteDatabase db;
-    tarvel::HistoryStore store(db);
-    store.open(dir.path());
-    fill(db, store, rows);
-    const char* const typed[] = {"xw", "http", "新闻", "bilibili", "zx 12", "nothing"};
-    const Timing t = measure(60, [&](int i) {
-        std::vector<tarvel::HistorySuggestion> list;
-        store.suggest(typed[i % std::size(typed)], list);
-    });
-    db.close();
-    return t;
+    tarvel::HistoryStore store{db};
+    int rows = 0;
+
+    explicit History(int n) : rows(n) {
+        std::filesystem::create_directories(dir / "cnn");
+        store.open(dir.path());
+        std::mt19937 random(42);
+        db.beginTransaction();
+        for (int i = 0; i < n; ++i) {
+            store.insertEntry(makeEntry(random, i));
+        }
+        db.commit();
+    }
+    ~History() { db.close(); }
+
+    Timing suggest() {
+        const std::vector<std::string> typed = keyReleases();
+        return measure(static_cast<int>(typed.size()) * 2, [&](int i) {
+            std::vector<tarvel::HistorySuggestion> list;
+            store.suggest(typed[static_cast<std::size_t>(i) % typed.size()], list);
+        });
+    }
+    // Half of the visits are new addresses, half revisit a stored one.
+    Timing recordVisit() {
+        std::mt19937 random(7);
+        return measure(200, [&](int i) {
+            tarvel::HistoryEntry entry = makeEntry(random, i % 2 == 0 ? rows + i : i * 13 % rows);
+            if (i % 2 != 0) {
+                entry.url = "https://" + std::string(kHosts[0]) + "/revisit/" + std::to_string(i);
+            }
+            store.recordVisit(entry);
+        });
+    }
+};
+
+void print(const char* name, int rows, Timing t, Timing base) {
+    std::printf("%-24s %9d %9.3f %9.3f %9.2f\n", name, rows, t.p50, t.p95, t.p95 / base.p95);
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const Timing baseline = suggestTiming(1000);
-    const Timing large = suggestTiming(rows);
-    std::printf("%-28s %10s %10s %10s\n", "suggest per key release", "p50 ms", "p95 ms",
-                "p95 ratio");
-    std::printf("%-28s %10.2f %10.2f %10s\n", "1000 rows (baseline)", baseline.p50, baseline.p95,
-                "1.00");
-    std::printf("%-28s %10.2f %10.2f %10.2f\n", (std::to_string(rows) + " rows").c_str(), large.p50,
-                large.p95, large.p95 / baseline.p95);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty()) {
+        sizes = {100000, 1000000};
+    }
+    std::printf("%-24s %9s %9s %9s %9s\n", "measure", "rows", "p50 ms", "p95 ms", "p95 ratio");
+    Timing suggestBase;
+    Timing visitBase;
+    {
+        History baseline(1000);
+        suggestBase = baseline.suggest();
+        visitBase = baseline.recordVisit();
+    }
+    print("suggest (baseline)", 1000, suggestBase, suggestBase);
+    print("recordVisit (baseline)", 1000, visitBase, visitBase);
+    for (int rows : sizes) {
+        History history(rows);
+        print("suggest", rows, history.suggest(), suggestBase);
+        print("recordVisit", rows, history.recordVisit(), visitBase);
+    }
     return 0;
 }

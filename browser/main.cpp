@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
     auto* window = new tarvel::MainWindow(runDirectory, engine, plugin, &history, &favourites);
     tarvel::startBackgroundChecks(runDirectory, plugin);
     tarvel::screenshotWhenHomePageLoaded(*window);
+    if (qEnvironmentVariableIsSet("TARVEL_LOAD_LOG")) {
+        // Every finished load on standard error, for the launch and memory measurements.
+        QObject::connect(window, &tarvel::MainWindow::finishedLoad, [](int count) {
+            std::fprintf(stderr, "loaded %d\n", count);
+            std::fflush(stderr);
+        });
+    }
     const int code = app.exec();
     if (tarvel::backgroundChecksRunning()) {
         // The worker may still wait for a server or a message box: the process ends with it,

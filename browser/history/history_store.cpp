@@ -53,6 +53,9 @@ void HistoryStore::open(const std::filesystem::path& runDirectory, const std::st
     if (!db_.open((runDirectory / "cnn" / "convenient2.db").string(), true, password, 1)) {
         return;
     }
+    // Every finished load writes here: a commit appends to the write-ahead log instead of
+    // waiting for the disk twice, and a killed program still leaves every commit in place.
+    db_.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
     if (!db_.tableExists("bglist")) {
         db_.createTable("bglist", historyFields());
     }
