@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -33,6 +34,7 @@ public:
         port_ = ntohs(address.sin_port);
     }
     ~SilentListener() { close(); }
+    int fd() const { return fd_; }
     void close() {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -106,6 +108,43 @@ TEST(FetchRemoteFileFailures, SilentServerEndsAtTheTimeOut) {
     EXPECT_EQ(fetchRemoteFile(silent.url(), {.connectTimeout = 200ms, .totalTimeout = 300ms}), "");
     // Without the time-out this call would never return; the bound is generous on purpose.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+// A server that answers one request with a header and then body bytes it writes itself.
+void serveOnce(int listener, const std::string& header, std::size_t bodyBytes) {
+    const int client = ::accept(listener, nullptr, nullptr);
+    char request[4096];
+    (void)::recv(client, request, sizeof request, 0);
+    (void)::send(client, header.data(), header.size(), MSG_NOSIGNAL);
+    const std::string chunk(1 << 16, 'x');
+    for (std::size_t sent = 0; sent < bodyBytes;) {
+        const std::size_t n = std::min(chunk.size(), bodyBytes - sent);
+        if (::send(client, chunk.data(), n, MSG_NOSIGNAL) <= 0) {
+            break;  // the client gave up
+        }
+        sent += n;
+    }
+    ::close(client);
+}
+
+TEST(FetchRemoteFileFailures, CutOrEndlessBodiesGiveEmpty) {
+    struct Case {
+        const char* name;
+        std::string header;
+        std::size_t bodyBytes;
+    };
+    const Case cases[] = {
+        {"closed in the middle of the body",
+         "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n", 10},
+        {"100 MB without a length", "HTTP/1.0 200 OK\r\n\r\n", 100u << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentListener listener;
+        std::thread server(serveOnce, listener.fd(), c.header, c.bodyBytes);
+        EXPECT_EQ(fetchRemoteFile(listener.url()), "");
+        server.join();
+    }
 }
 
 TEST_F(FetchRemoteFile, SeveralThreadsAtOnce) {

@@ -1,0 +1,112 @@
+// A program that writes history and favourites is killed (SIGKILL) at random moments: after
+// every kill both databases open, pass SQLite's integrity check, and hold every write the
+// program had reported as done.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "browser/history/history_store.h"
+#include "collect/store/connection.h"
+#include "collect/store/favourites_store.h"
+#include "common/db/sqlite_recordset.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvel::test {
+namespace {
+
+struct Confirmed {
+    std::set<long> visits;
+    std::set<long> favourites;
+    long next = 0;
+};
+
+// Runs the writer for a while, kills it, and reads what it reported.
+void runAndKill(const std::filesystem::path& run, int milliseconds, Confirmed& confirmed) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::execl(CRASH_WRITER, CRASH_WRITER, run.c_str(), std::to_string(confirmed.next).c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own: " << status;
+
+    FILE* lines = ::fdopen(out[0], "r");
+    char kind = 0;
+    long n = 0;
+    while (std::fscanf(lines, " %c %ld", &kind, &n) == 2) {
+        (kind == 'v' ? confirmed.visits : confirmed.favourites).insert(n);
+        confirmed.next = std::max(confirmed.next, n + 1);
+    }
+    std::fclose(lines);
+}
+
+std::string integrity(SqliteDatabase& db) {
+    SqliteRecordset records;
+    records.bindDatabase(db);
+    records.openQuery("PRAGMA integrity_check");
+    std::string answer;
+    records.moveFirst();
+    records.readText("integrity_check", answer);
+    records.close();
+    return answer;
+}
+
+TEST(CrashSafety, EveryConfirmedWriteSurvivesAKill) {
+    TempDir run;
+    std::filesystem::create_directories(run / "cnn");
+    Confirmed confirmed;
+    std::mt19937 random(2026);
+    for (int kill = 0; kill < 8; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        runAndKill(run.path(), 100 + static_cast<int>(random() % 400), confirmed);
+
+        SqliteDatabase historyDb;
+        HistoryStore history(historyDb);
+        history.open(run.path());
+        ASSERT_TRUE(historyDb.isOpen());
+        EXPECT_EQ(integrity(historyDb), "ok");
+        for (long n : confirmed.visits) {
+            SqliteRecordset records;
+            records.bindDatabase(historyDb);
+            records.openQuery("SELECT * FROM bglist WHERE zurl = 'http://visit.test/" +
+                              std::to_string(n) + "'");
+            EXPECT_EQ(records.recordCount(), 1) << "visit " << n;
+            records.close();
+        }
+        historyDb.close();
+
+        SqliteDatabase favouritesDb;
+        ASSERT_TRUE(vuzaziz::connectStore(favouritesDb, (run / "cnn" / "Collection.db").string(),
+                                          "crash", {}));
+        EXPECT_EQ(integrity(favouritesDb), "ok");
+        vuzaziz::FavouritesStore favourites(favouritesDb, {});
+        for (long n : confirmed.favourites) {
+            EXPECT_TRUE(favourites.addressExists("http://favourite.test/" + std::to_string(n)))
+                << "favourite " << n;
+        }
+        favouritesDb.close();
+    }
+    EXPECT_GT(confirmed.visits.size(), 8u);  // the writer got somewhere each time
+}
+
+}  // namespace
+}  // namespace tarvel::test
