@@ -94,7 +94,16 @@ struct History {
     }
     ~History() { db.close(); }
 
-    Timing suggest() {
+    // The first suggestion builds the index: its time, in milliseconds.
+    double buildIndex() {
+        store.useSuggestionIndex(true);
+        const auto start = Clock::now();
+        std::vector<tarvel::HistorySuggestion> list;
+        store.suggest("http", list);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    Timing suggest(bool withIndex) {
+        store.useSuggestionIndex(withIndex);
         const std::vector<std::string> typed = keyReleases();
         return measure(static_cast<int>(typed.size()) * 2, [&](int i) {
             std::vector<tarvel::HistorySuggestion> list;
@@ -134,14 +143,18 @@ int main(int argc, char** argv) {
     Timing visitBase;
     {
         History baseline(1000);
-        suggestBase = baseline.suggest();
+        suggestBase = baseline.suggest(false);
         visitBase = baseline.recordVisit();
     }
-    print("suggest (baseline)", 1000, suggestBase, suggestBase);
+    print("suggest statement (base)", 1000, suggestBase, suggestBase);
     print("recordVisit (baseline)", 1000, visitBase, visitBase);
     for (int rows : sizes) {
         History history(rows);
-        print("suggest", rows, history.suggest(), suggestBase);
+        print("suggest statement", rows, history.suggest(false), suggestBase);
+        const double build = history.buildIndex();
+        print("suggest with index", rows, history.suggest(true), suggestBase);
+        std::printf("%-24s %9d %9.1f ms to build, %.1f MiB\n", "  suggestion index", rows, build,
+                    static_cast<double>(history.store.suggestionIndex().bytes()) / (1 << 20));
         print("recordVisit", rows, history.recordVisit(), visitBase);
     }
     return 0;

@@ -1,5 +1,9 @@
 #include "browser/history/history_store.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/db/sql_escape.h"
@@ -50,6 +54,8 @@ std::string timeText(const std::tm& t) {
 }
 
 void HistoryStore::open(const std::filesystem::path& runDirectory, const std::string& password) {
+    indexBuilt_ = false;
+    index_.clear();
     if (!db_.open((runDirectory / "cnn" / "convenient2.db").string(), true, password, 1)) {
         return;
     }
@@ -100,31 +106,103 @@ void HistoryStore::insertEntry(const HistoryEntry& entry) {
         return;
     }
     const std::string time = nowText();
-    records.openQuery("INSERT INTO bglist (zurl, ztittle,zpiny,ztime,zint) VALUES  (" +
-                      std::string("'") + sqlEscape(entry.url) + "','" + sqlEscape(entry.title) +
-                      "','" + sqlEscape(entry.initials) + "','" + sqlEscape(time) + "','0'" + ")");
+    const bool inserted = records.openQuery(
+        "INSERT INTO bglist (zurl, ztittle,zpiny,ztime,zint) VALUES  (" + std::string("'") +
+        sqlEscape(entry.url) + "','" + sqlEscape(entry.title) + "','" + sqlEscape(entry.initials) +
+        "','" + sqlEscape(time) + "','0'" + ")");
     records.close();
+    if (inserted && indexBuilt_ && sqlite3_changes(db_.handle()) > 0) {
+        index_.add(sqlite3_last_insert_rowid(db_.handle()), entry.url, entry.title, entry.initials);
+    }
+}
+
+bool HistoryStore::refreshIndex() {
+    sqlite3* db = db_.handle();
+    if (db == nullptr) {
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    std::int64_t version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        version = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    if (indexBuilt_ && version == indexVersion_) {
+        return true;
+    }
+    index_.clear();
+    statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id, zurl, ztittle, zpiny FROM bglist", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const auto text = [statement](int column) {
+        const auto* bytes = sqlite3_column_text(statement, column);
+        return bytes != nullptr
+                   ? std::string_view(
+                         reinterpret_cast<const char*>(bytes),
+                         static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                   : std::string_view();
+    };
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        index_.add(sqlite3_column_int64(statement, 0), text(1), text(2), text(3));
+    }
+    sqlite3_finalize(statement);
+    indexBuilt_ = true;
+    indexVersion_ = version;
+    return true;
 }
 
 void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion>& list) {
+    const std::string value = sqlEscape(typed);
+    const auto withTyped = [&value](std::string_view text) {
+        std::string sql;
+        std::size_t from = 0;
+        for (auto at = text.find("002010"); at != std::string_view::npos;
+             at = text.find("002010", from)) {
+            sql.append(text.substr(from, at - from)).append(value);
+            from = at + 6;
+        }
+        return sql.append(text.substr(from));
+    };
+    if (useIndex_ && refreshIndex()) {
+        // Up to about twice the square root of the rows, fetching the candidates costs less
+        // than the scan in suggestion order would until it has found five.
+        const auto limit = std::clamp<std::size_t>(
+            static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(index_.rows()))), 256, 4096);
+        if (const auto rows = index_.candidates(typed, limit)) {
+            if (rows->empty()) {
+                return;  // no row holds the text: the list stays as it was
+            }
+            std::string among;
+            for (const std::int64_t row : *rows) {
+                among += (among.empty() ? "" : ",") + std::to_string(row);
+            }
+            // The suggestion statement's conditions and order, over the candidates only; equal
+            // counts and times come in row order, as from the scan in suggestion order.
+            readSuggestions(withTyped(" SELECT * FROM bglist WHERE (bglist.zurl LIKE '%002010%' "
+                                      "or bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE "
+                                      "'%002010%') AND bglist.id IN (") +
+                                among +
+                                ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , bglist.id "
+                                "LIMIT 0, 5",
+                            list);
+            return;
+        }
+    }
+    readSuggestions(withTyped(" SELECT * FROM bglist WHERE bglist.zurl LIKE '%002010%' or "
+                              "bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%' "
+                              "ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5"),
+                    list);
+}
+
+void HistoryStore::readSuggestions(const std::string& sql, std::vector<HistorySuggestion>& list) {
     SqliteRecordset records;
     if (!records.bindDatabase(db_)) {
         return;
     }
-    constexpr std::string_view kTemplate =
-        " SELECT * FROM bglist WHERE bglist.zurl LIKE '%002010%' or bglist.ztittle LIKE "
-        "'%002010%' or bglist.zpiny LIKE '%002010%' ORDER BY bglist.zint DESC ,  bglist.ztime "
-        "DESC LIMIT 0, 5";
-    const std::string value = sqlEscape(typed);
-    std::string sql;
-    std::size_t from = 0;
-    for (auto at = kTemplate.find("002010"); at != std::string_view::npos;
-         at = kTemplate.find("002010", from)) {
-        sql.append(kTemplate.substr(from, at - from)).append(value);
-        from = at + 6;
-    }
-    sql.append(kTemplate.substr(from));
-
     records.openQuery(sql);
     records.moveFirst();
     const int n = records.recordCount();

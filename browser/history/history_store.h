@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "browser/history/suggestion_index.h"
 #include "common/db/sqlite_database.h"
 
 namespace tarvel {
@@ -47,8 +49,23 @@ public:
     // revisited first. The list is left as it was when nothing matches.
     void suggest(std::string_view typed, std::vector<HistorySuggestion>& list);
 
+    // With the index (the default), a text that few rows hold is looked up among those rows
+    // only; without it every text runs the suggestion statement over the whole table. Both
+    // give the same suggestions.
+    void useSuggestionIndex(bool on) { useIndex_ = on; }
+    const SuggestionIndex& suggestionIndex() const { return index_; }
+
 private:
+    // Builds the index at the first suggestion, and again after another program changed the
+    // database. False without a database.
+    bool refreshIndex();
+    void readSuggestions(const std::string& sql, std::vector<HistorySuggestion>& list);
+
     SqliteDatabase& db_;
+    SuggestionIndex index_;
+    bool useIndex_ = true;
+    bool indexBuilt_ = false;
+    std::int64_t indexVersion_ = 0;
 };
 
 }  // namespace tarvel

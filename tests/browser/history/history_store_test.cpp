@@ -173,3 +173,42 @@ TEST(HistoryStoreUnavailable, EverythingIsSilent) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// The index only narrows where the statement looks: with and without it, every text gives
+// the same suggestions in the same order, ties of count and time included.
+TEST_F(HistoryStoreTest, SuggestionIndexGivesTheSameSuggestions) {
+    const char* const hosts[] = {"news.sina.com.cn", "WWW.Bilibili.com", "v.qq.com", "a_b%c.cn"};
+    const char* const titles[] = {"新闻中心", "哔哩哔哩 (゜-゜)つロ", "腾讯视频", "O'Brien 50%"};
+    std::vector<HistoryEntry> entries;
+    for (int i = 0; i < 400; ++i) {
+        const std::string title = std::string(titles[i % 4]) + " " + std::to_string(i % 37);
+        entries.push_back(
+            {"https://" + std::string(hosts[i % 4]) + "/p/" + std::to_string(i % 150), title, ""});
+        entries.back().initials = std::to_string(i % 11) + "xwzx";
+    }
+    db.beginTransaction();
+    for (const HistoryEntry& entry : entries) {
+        store.recordVisit(entry);  // revisits make counts of 0 to 2, many of them equal
+    }
+    db.commit();
+    store.recordVisit({"https://late.example/新", "后来 added", "hl"});  // after the index exists
+
+    const char* const typed[] = {"x",     "XWZX",  "bilibili", "BiLi", "新闻",    "p/1",
+                                 "p/149", "a_b%c", "_",        "%",    "%%",      "50%",
+                                 "o'b",   "'",     "/p/7",     "37",   "nothing", "added",
+                                 "late",  "゜-゜", "1xw",      "",     "c%n",     "q_q"};
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        store.useSuggestionIndex(false);
+        const auto scanned = suggested(text);
+        store.useSuggestionIndex(true);
+        EXPECT_EQ(suggested(text), scanned);
+    }
+    EXPECT_EQ(store.suggestionIndex().rows(), rows().size());
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,91 @@
+#include "browser/history/suggestion_index.h"
+
+#include <string.h>
+
+#include <algorithm>
+
+namespace tarvel {
+namespace {
+
+// SQLite's LIKE folds ASCII letters only.
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+void appendFolded(std::string& out, std::string_view text) {
+    for (char c : text) {
+        out.push_back(foldAscii(c));
+    }
+    out.push_back('\0');
+}
+
+}  // namespace
+
+void SuggestionIndex::clear() {
+    text_.clear();
+    starts_.clear();
+    rowids_.clear();
+}
+
+void SuggestionIndex::add(std::int64_t rowid, std::string_view url, std::string_view title,
+                          std::string_view initials) {
+    starts_.push_back(text_.size());
+    rowids_.push_back(rowid);
+    appendFolded(text_, url);
+    appendFolded(text_, title);
+    appendFolded(text_, initials);
+}
+
+std::size_t SuggestionIndex::bytes() const {
+    return text_.capacity() + starts_.capacity() * sizeof(std::size_t) +
+           rowids_.capacity() * sizeof(std::int64_t);
+}
+
+std::string SuggestionIndex::literalPart(std::string_view typed) {
+    std::string_view longest;
+    std::size_t from = 0;
+    while (from <= typed.size()) {
+        std::size_t to = typed.find_first_of("%_", from);
+        if (to == std::string_view::npos) {
+            to = typed.size();
+        }
+        if (to - from > longest.size()) {
+            longest = typed.substr(from, to - from);
+        }
+        from = to + 1;
+    }
+    std::string out;
+    for (char c : longest) {
+        out.push_back(foldAscii(c));
+    }
+    // A zero byte ends every field here, so such a part could match across fields.
+    return out.find('\0') == std::string::npos ? out : std::string();
+}
+
+std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string_view typed,
+                                                                     std::size_t limit) const {
+    const std::string needle = literalPart(typed);
+    if (needle.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> found;
+    const char* const base = text_.data();
+    std::size_t at = 0;
+    while (at < text_.size()) {
+        const void* hit = ::memmem(base + at, text_.size() - at, needle.data(), needle.size());
+        if (hit == nullptr) {
+            break;
+        }
+        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        const auto row = static_cast<std::size_t>(
+            std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin() - 1);
+        if (found.size() == limit) {
+            return std::nullopt;
+        }
+        found.push_back(rowids_[row]);
+        at = row + 1 < starts_.size() ? starts_[row + 1] : text_.size();
+    }
+    return found;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel {
+
+// What suggestions search, kept in memory: every history row's address, title and initials in
+// ASCII lower case, one after another in one block. It names the few rows that can match a
+// typed text far faster than the database can scan its encrypted pages; the database still
+// decides which of them match and in which order.
+class SuggestionIndex {
+public:
+    void clear();
+    void add(std::int64_t rowid, std::string_view url, std::string_view title,
+             std::string_view initials);
+    std::size_t rows() const { return rowids_.size(); }
+    std::size_t bytes() const;
+
+    // The rows whose texts hold the longest part of typed without LIKE wildcards ("%", "_"),
+    // which every row that matches typed holds, when there are at most limit of them.
+    // Nothing when there are more, or when typed has no such part: many rows match then, and
+    // the database's scan in suggestion order stops after the first five.
+    std::optional<std::vector<std::int64_t>> candidates(std::string_view typed,
+                                                        std::size_t limit) const;
+
+    // The part of typed that candidates() looks for, in lower case (empty when none).
+    static std::string literalPart(std::string_view typed);
+
+private:
+    std::string text_;                 // rows' texts, each field ended by a zero byte
+    std::vector<std::size_t> starts_;  // where each row's texts begin
+    std::vector<std::int64_t> rowids_;
+};
+
+}  // namespace tarvel
