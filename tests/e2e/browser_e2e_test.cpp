@@ -37,6 +37,7 @@
 #include "collect/store/connection.h"
 #include "collect/store/favourites_store.h"
 #include "collect/store/store_key.h"
+#include "common/db/sqlite_recordset.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/image_button.h"
 #include "common/ui/skinned_message_box.h"
@@ -283,26 +284,56 @@ TEST_F(BrowserE2E, ClosingTheLastTabEndsTheProgram) {
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return window.isNull(); }));
 }
 
-TEST_F(BrowserE2E, ProgramStartsInAnEmptyFolderAndEndsWithExitCodeZero) {
-    // The real program, copied into an empty run directory; it saves a picture of itself
-    // once the home page has loaded and closes.
+// The real program, copied with its library into an empty run directory, started twice; each
+// time it saves a picture of itself once the home page has loaded and closes.
+TEST_F(BrowserE2E, FirstStartMakesEverythingAndTheSecondFindsItInPlace) {
     TempDir run;
+    std::filesystem::create_directories(run / "Desktop");  // HOME is the run directory
     const std::filesystem::path exe = run / "tarvel";
     std::filesystem::copy_file(TARVEL_PROGRAM, exe);
     std::filesystem::copy_file(VUZAZIZ_LIBRARY, run / "Vuzaziz.so");
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TARVEL_SCREENSHOT", QString::fromStdString((run / "shot.png").string()));
-    env.insert("HOME", QString::fromStdString(run.path().string()));
-    program.setProcessEnvironment(env);
-    program.start(QString::fromStdString(exe.string()), {});
-    ASSERT_TRUE(program.waitForFinished(90000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    for (const char* made : {"cnn", "plugin", "Files", "Userdata", "log.html", "log.swf",
-                             "shot.png", "cnn/Collection.db"}) {
+    const auto start = [&] {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TARVEL_SCREENSHOT", QString::fromStdString((run / "shot.png").string()));
+        env.insert("HOME", QString::fromStdString(run.path().string()));
+        program.setProcessEnvironment(env);
+        program.start(QString::fromStdString(exe.string()), {});
+        ASSERT_TRUE(program.waitForFinished(90000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    };
+    // The start page's visit, as the history keeps it: its revisit count, or -1 when missing.
+    const auto startPageVisits = [&] {
+        SqliteDatabase db;
+        HistoryStore history(db);
+        history.open(run.path());
+        SqliteRecordset records;
+        int count = -1;
+        if (records.bindDatabase(db) &&
+            records.openQuery("SELECT * FROM bglist WHERE zurl LIKE '%log.html'") &&
+            records.recordCount() == 1) {
+            records.moveFirst();
+            records.readInt("zint", count);
+        }
+        records.close();
+        db.close();
+        return count;
+    };
+
+    start();
+    for (const char* made :
+         {"cnn", "plugin", "Files", "Userdata", "log.html", "log.swf", "shot.png",
+          "cnn/Collection.db", "cnn/convenient2.db", "Desktop/Tarvel浏览器.desktop"}) {
         EXPECT_TRUE(std::filesystem::exists(run / made)) << made;
     }
+    EXPECT_EQ(startPageVisits(), 0);  // kept from the very first run on
+    const auto launcher =
+        std::filesystem::last_write_time(run / "Desktop" / "Tarvel浏览器.desktop");
+
+    start();
+    EXPECT_EQ(startPageVisits(), 1);  // the same row, visited again
+    EXPECT_EQ(std::filesystem::last_write_time(run / "Desktop" / "Tarvel浏览器.desktop"), launcher);
 }
 
 TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
@@ -623,6 +654,17 @@ TEST(ForcedViewingChild, ClickTheButton) {
                server + "/parse?url=http://v.qq.com/x/cover/abc.html";
     }));
     EXPECT_EQ(boxes, QStringList{"视频中的广告与本程序（插件）无关，请勿相信视频中的广告！！！"});
+
+    // The page the service showed is in the history, found by the initials of its title.
+    std::vector<HistorySuggestion> found;
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        found.clear();
+        browser.history().suggest("jx", found);
+        return !found.empty();
+    }));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].url, (server + "/parse?url=http://v.qq.com/x/cover/abc.html").toStdString());
+    EXPECT_EQ(found[0].title, "解析");
 }
 
 }  // namespace
