@@ -7,6 +7,7 @@
 #include "browser/plugins/forced_viewing.h"
 #include "browser/plugins/version_info.h"
 #include "common/text/gbk.h"
+#include "tests/support/fake_engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel {
@@ -79,6 +80,34 @@ TEST_F(PluginHostTest, VersionInformationReadWithoutLoading) {
             EXPECT_EQ(entry.fileVersion, "");
         }
     }
+}
+
+TEST_F(PluginHostTest, HostileAnswersAreRefusedOrHandledWithoutHarm) {
+    add(HOSTILE_LIBRARY, "hostile.so");
+    EXPECT_FALSE(verifyPlugin(dir.path(), "hostile.so"));  // a megabyte is no handshake
+    EXPECT_FALSE(selectPlugin(dir.path()).accepted);
+
+    test::FakeEngine engine;
+    engine.live.insert(7);
+    struct Case {
+        const char* asked;
+        bool loads;
+    };
+    for (const Case& c : {Case{"mega", false}, Case{"mega-split", true}, Case{"bad-gbk", true},
+                          Case{"empty", false}}) {
+        SCOPED_TRACE(c.asked);
+        engine.calls.clear();
+        forcedViewing(dir.path(), "hostile.so", c.asked, engine, 7);
+        ASSERT_EQ(engine.calls.size(), c.loads ? 1 : 0);
+        if (c.loads) {
+            EXPECT_TRUE(engine.calls[0].startsWith("load 7 ")) << engine.calls[0].toStdString();
+        }
+    }
+    // A library without the address export gives an empty answer: nothing loads.
+    add(OTHER_LIBRARY, "other.so");
+    engine.calls.clear();
+    forcedViewing(dir.path(), "other.so", "http://v.qq.com/", engine, 7);
+    EXPECT_TRUE(engine.calls.isEmpty());
 }
 
 TEST(SplitParsingAddress, Pieces) {
