@@ -81,6 +81,7 @@ struct History {
     tarvel::SqliteDatabase db;
     tarvel::HistoryStore store{db};
     int rows = 0;
+    Clock::time_point opened;
 
     explicit History(int n) : rows(n) {
         std::filesystem::create_directories(dir / "cnn");
@@ -91,21 +92,23 @@ struct History {
             store.insertEntry(makeEntry(random, i));
         }
         db.commit();
+        // Opened again, as at the next start: the index is built on its own thread.
+        db.close();
+        opened = Clock::now();
+        store.open(dir.path());
     }
     ~History() { db.close(); }
 
-    // The first suggestion builds the index: its time, in milliseconds.
+    // The index is built on its own thread from the opening on: the time until it is
+    // ready, in milliseconds.
     double buildIndex() {
-        store.useSuggestionIndex(true);
-        const auto start = Clock::now();
-        std::vector<tarvel::HistorySuggestion> list;
-        store.suggest("http", list);
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        store.waitForSuggestionIndex();
+        return std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
     }
     Timing suggest(bool withIndex) {
         store.useSuggestionIndex(withIndex);
         const std::vector<std::string> typed = keyReleases();
-        return measure(static_cast<int>(typed.size()) * 2, [&](int i) {
+        return measure(static_cast<int>(typed.size()), [&](int i) {
             std::vector<tarvel::HistorySuggestion> list;
             store.suggest(typed[static_cast<std::size_t>(i) % typed.size()], list);
         });
@@ -150,10 +153,11 @@ int main(int argc, char** argv) {
     print("recordVisit (baseline)", 1000, visitBase, visitBase);
     for (int rows : sizes) {
         History history(rows);
-        print("suggest statement", rows, history.suggest(false), suggestBase);
         const double build = history.buildIndex();
+        print("suggest statement", rows, history.suggest(false), suggestBase);
         print("suggest with index", rows, history.suggest(true), suggestBase);
-        std::printf("%-24s %9d %9.1f ms to build, %.1f MiB\n", "  suggestion index", rows, build,
+        std::printf("%-24s %9d %9.1f ms to build (own thread), %.1f MiB\n", "  suggestion index",
+                    rows, build,
                     static_cast<double>(history.store.suggestionIndex().bytes()) / (1 << 20));
         print("recordVisit", rows, history.recordVisit(), visitBase);
     }

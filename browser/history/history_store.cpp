@@ -1,7 +1,5 @@
 #include "browser/history/history_store.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -53,10 +51,14 @@ std::string timeText(const std::tm& t) {
     return text;
 }
 
+HistoryStore::~HistoryStore() {
+    stopIndexBuild();
+}
+
 void HistoryStore::open(const std::filesystem::path& runDirectory, const std::string& password) {
-    indexBuilt_ = false;
-    index_.clear();
-    if (!db_.open((runDirectory / "cnn" / "convenient2.db").string(), true, password, 1)) {
+    stopIndexBuild();
+    const std::string path = (runDirectory / "cnn" / "convenient2.db").string();
+    if (!db_.open(path, true, password, 1)) {
         return;
     }
     // Every finished load writes here: a commit appends to the write-ahead log instead of
@@ -70,6 +72,41 @@ void HistoryStore::open(const std::filesystem::path& runDirectory, const std::st
     // Suggestions read the most revisited first and stop at five: in this order, a search
     // that matches often ends after a few rows instead of sorting the whole table.
     db_.createIndex("bglist", "zint DESC, ztime DESC", "bglist_rank");
+    startIndexBuild(path, password);
+}
+
+void HistoryStore::startIndexBuild(const std::string& path, const std::string& password) {
+    stopBuild_ = false;
+    builder_ = std::thread([this, path, password] {
+        // A connection of its own: the program goes on using the history meanwhile.
+        SqliteDatabase reader;
+        SuggestionIndex index;
+        const bool read = reader.open(path, true, password, 0) &&
+                          addNewHistoryRows(reader.handle(), index, &stopBuild_) && !stopBuild_;
+        reader.close();
+        if (read) {
+            const std::lock_guard lock(builtMutex_);
+            built_ = std::move(index);
+        }
+    });
+}
+
+void HistoryStore::stopIndexBuild() {
+    stopBuild_ = true;
+    if (builder_.joinable()) {
+        builder_.join();
+    }
+    const std::lock_guard lock(builtMutex_);
+    built_.reset();
+    index_.clear();
+    indexReady_ = false;
+}
+
+bool HistoryStore::waitForSuggestionIndex() {
+    if (builder_.joinable()) {
+        builder_.join();
+    }
+    return refreshIndex();
 }
 
 void HistoryStore::recordVisit(const HistoryEntry& entry) {
@@ -106,53 +143,24 @@ void HistoryStore::insertEntry(const HistoryEntry& entry) {
         return;
     }
     const std::string time = nowText();
-    const bool inserted = records.openQuery(
-        "INSERT INTO bglist (zurl, ztittle,zpiny,ztime,zint) VALUES  (" + std::string("'") +
-        sqlEscape(entry.url) + "','" + sqlEscape(entry.title) + "','" + sqlEscape(entry.initials) +
-        "','" + sqlEscape(time) + "','0'" + ")");
+    records.openQuery("INSERT INTO bglist (zurl, ztittle,zpiny,ztime,zint) VALUES  (" +
+                      std::string("'") + sqlEscape(entry.url) + "','" + sqlEscape(entry.title) +
+                      "','" + sqlEscape(entry.initials) + "','" + sqlEscape(time) + "','0'" + ")");
     records.close();
-    if (inserted && indexBuilt_ && sqlite3_changes(db_.handle()) > 0) {
-        index_.add(sqlite3_last_insert_rowid(db_.handle()), entry.url, entry.title, entry.initials);
-    }
 }
 
 bool HistoryStore::refreshIndex() {
-    sqlite3* db = db_.handle();
-    if (db == nullptr) {
-        return false;
+    if (!indexReady_) {
+        const std::lock_guard lock(builtMutex_);
+        if (!built_) {
+            return false;
+        }
+        index_ = std::move(*built_);
+        built_.reset();
+        indexReady_ = true;
     }
-    sqlite3_stmt* statement = nullptr;
-    std::int64_t version = 0;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        version = sqlite3_column_int64(statement, 0);
-    }
-    sqlite3_finalize(statement);
-    if (indexBuilt_ && version == indexVersion_) {
-        return true;
-    }
-    index_.clear();
-    statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id, zurl, ztittle, zpiny FROM bglist", -1, &statement,
-                           nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return false;
-    }
-    const auto text = [statement](int column) {
-        const auto* bytes = sqlite3_column_text(statement, column);
-        return bytes != nullptr
-                   ? std::string_view(
-                         reinterpret_cast<const char*>(bytes),
-                         static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-                   : std::string_view();
-    };
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        index_.add(sqlite3_column_int64(statement, 0), text(1), text(2), text(3));
-    }
-    sqlite3_finalize(statement);
-    indexBuilt_ = true;
-    indexVersion_ = version;
-    return true;
+    // Rows are only ever added, with growing ids, by this program or another one.
+    return addNewHistoryRows(db_.handle(), index_);
 }
 
 void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion>& list) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "browser/history/suggestion_index.h"
@@ -37,6 +41,9 @@ std::string timeText(const std::tm& local);
 class HistoryStore {
 public:
     explicit HistoryStore(SqliteDatabase& database) : db_(database) {}
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
 
     void open(const std::filesystem::path& runDirectory,
               const std::string& password = historyPassword());
@@ -51,21 +58,29 @@ public:
 
     // With the index (the default), a text that few rows hold is looked up among those rows
     // only; without it every text runs the suggestion statement over the whole table. Both
-    // give the same suggestions.
+    // give the same suggestions. The index is built on a thread of its own from open() on;
+    // until it is ready, suggestions come from the statement over the whole table.
     void useSuggestionIndex(bool on) { useIndex_ = on; }
+    // Waits until the index is built (for measurements and tests); false without one.
+    bool waitForSuggestionIndex();
     const SuggestionIndex& suggestionIndex() const { return index_; }
 
 private:
-    // Builds the index at the first suggestion, and again after another program changed the
-    // database. False without a database.
+    void startIndexBuild(const std::string& path, const std::string& password);
+    void stopIndexBuild();
+    // Takes the built index over, then adds the rows written since. False while it is not
+    // ready.
     bool refreshIndex();
     void readSuggestions(const std::string& sql, std::vector<HistorySuggestion>& list);
 
     SqliteDatabase& db_;
     SuggestionIndex index_;
     bool useIndex_ = true;
-    bool indexBuilt_ = false;
-    std::int64_t indexVersion_ = 0;
+    bool indexReady_ = false;
+    std::thread builder_;
+    std::atomic<bool> stopBuild_{false};
+    std::mutex builtMutex_;
+    std::optional<SuggestionIndex> built_;
 };
 
 }  // namespace tarvel

@@ -1,5 +1,6 @@
 #include "browser/history/suggestion_index.h"
 
+#include <sqlite3.h>
 #include <string.h>
 
 #include <algorithm>
@@ -25,12 +26,14 @@ void SuggestionIndex::clear() {
     text_.clear();
     starts_.clear();
     rowids_.clear();
+    lastRowid_ = 0;
 }
 
 void SuggestionIndex::add(std::int64_t rowid, std::string_view url, std::string_view title,
                           std::string_view initials) {
     starts_.push_back(text_.size());
     rowids_.push_back(rowid);
+    lastRowid_ = std::max(lastRowid_, rowid);
     appendFolded(text_, url);
     appendFolded(text_, title);
     appendFolded(text_, initials);
@@ -86,6 +89,33 @@ std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string
         at = row + 1 < starts_.size() ? starts_[row + 1] : text_.size();
     }
     return found;
+}
+
+bool addNewHistoryRows(sqlite3* connection, SuggestionIndex& index, const std::atomic<bool>* stop) {
+    sqlite3_stmt* statement = nullptr;
+    if (connection == nullptr ||
+        sqlite3_prepare_v2(connection,
+                           "SELECT id, zurl, ztittle, zpiny FROM bglist WHERE id > ? ORDER BY id",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    sqlite3_bind_int64(statement, 1, index.lastRowid());
+    const auto text = [statement](int column) {
+        const auto* bytes = sqlite3_column_text(statement, column);
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        return bytes != nullptr ? std::string_view(reinterpret_cast<const char*>(bytes), size)
+                                : std::string_view();
+    };
+    int result = SQLITE_ROW;
+    for (int n = 0; (result = sqlite3_step(statement)) == SQLITE_ROW; ++n) {
+        if (stop != nullptr && n % 4096 == 0 && *stop) {
+            break;
+        }
+        index.add(sqlite3_column_int64(statement, 0), text(1), text(2), text(3));
+    }
+    sqlite3_finalize(statement);
+    return result == SQLITE_DONE;
 }
 
 }  // namespace tarvel

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct sqlite3;
 
 namespace tarvel {
 
@@ -19,6 +22,8 @@ public:
     void add(std::int64_t rowid, std::string_view url, std::string_view title,
              std::string_view initials);
     std::size_t rows() const { return rowids_.size(); }
+    // The highest row id added, 0 for none.
+    std::int64_t lastRowid() const { return lastRowid_; }
     std::size_t bytes() const;
 
     // The rows whose texts hold the longest part of typed without LIKE wildcards ("%", "_"),
@@ -35,6 +40,13 @@ private:
     std::string text_;                 // rows' texts, each field ended by a zero byte
     std::vector<std::size_t> starts_;  // where each row's texts begin
     std::vector<std::int64_t> rowids_;
+    std::int64_t lastRowid_ = 0;
 };
+
+// Adds the history rows after the index's last row id, read through an open connection to the
+// history database (rows are only ever added, with growing ids). False when they cannot be
+// read. stop, when given, ends the reading early once it turns true.
+bool addNewHistoryRows(sqlite3* connection, SuggestionIndex& index,
+                       const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tarvel

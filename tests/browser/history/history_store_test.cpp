@@ -194,6 +194,7 @@ TEST_F(HistoryStoreTest, SuggestionIndexGivesTheSameSuggestions) {
         store.recordVisit(entry);  // revisits make counts of 0 to 2, many of them equal
     }
     db.commit();
+    ASSERT_TRUE(store.waitForSuggestionIndex());
     store.recordVisit({"https://late.example/新", "后来 added", "hl"});  // after the index exists
 
     const char* const typed[] = {"x",     "XWZX",  "bilibili", "BiLi", "新闻",    "p/1",
