@@ -1,9 +1,11 @@
 // Tarvel: the start order of the browser program.
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "browser/engine/web_engine.h"
 #include "browser/favourites/vuzaziz_link.h"
@@ -25,19 +27,26 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The engine lists its start-up parameters on every start; users need not see them.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    tarvel::setPendingEventsHook([] { QCoreApplication::processEvents(); });
+    tarvel::setPendingEventsHook([] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            QCoreApplication::processEvents();
+        }
+    });
 
     const std::filesystem::path runDirectory = tarvel::runDirectory();
     // The folders come first, so the stores in them work from the very first run on.
     tarvel::ensureWorkingFolders(runDirectory);
     static tarvel::SqliteDatabase historyDatabase;  // open until the program ends
     static tarvel::HistoryStore history(historyDatabase);
-    history.open(runDirectory);
+    // Keying the encrypted history takes a while; it is done beside the steps that follow and
+    // is ready before the main window can use it.
+    std::thread historyOpening([&runDirectory] { history.open(runDirectory); });
     const tarvel::PluginChoice plugin = tarvel::selectPlugin(runDirectory);
     tarvel::writeStartPage(runDirectory);
     // The favourites library: a missing one ends the program here, before its window opens.
     static tarvel::VuzazizLink favourites(runDirectory);
     favourites.connectDatabase((runDirectory / "cnn" / "Collection.db").string());
+    historyOpening.join();
     QCoreApplication::processEvents();
 
     tarvel::WebEngine engine;
