@@ -1,6 +1,6 @@
 // The baseline of the launch and memory figures: the engine's own view showing a file in as
-// many tabs as asked, with nothing of Tarvel around it. Prints "loaded N" on standard error
-// for every finished load.
+// many tabs as asked, each shown once, with nothing of Tarvel around it. Prints "loaded N" on
+// standard error for every finished load.
 //   bare_browser FILE [TABS]
 #include <unistd.h>
 
@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
     int loaded = 0;
     for (int i = 0; i < tabs; ++i) {
         auto* view = new QWebEngineView(&window);
-        QObject::connect(view, &QWebEngineView::loadFinished, [&loaded] {
+        // Each tab is shown once it has loaded, as a tab the user opens is current at first.
+        QObject::connect(view, &QWebEngineView::loadFinished, [&loaded, &window, view] {
+            window.setCurrentWidget(view);
             std::fprintf(stderr, "loaded %d\n", ++loaded);
             std::fflush(stderr);
         });

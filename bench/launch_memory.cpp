@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,10 +56,30 @@ std::vector<int> processTree(int root) {
     return tree;
 }
 
-// Sum of VmRSS over the tree, in MiB.
+// Sum of VmRSS over the tree, in MiB. With BENCH_BREAKDOWN set, each process's share and
+// kind are printed too.
 double residentMiB(int root) {
     long kib = 0;
+    const bool breakdown = std::getenv("BENCH_BREAKDOWN") != nullptr;
     for (int pid : processTree(root)) {
+        if (breakdown) {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            std::string command, line;
+            std::getline(cmdline, command, '\0');
+            std::string type;
+            for (std::string argument; std::getline(cmdline, argument, '\0');) {
+                if (argument.rfind("--type=", 0) == 0 && type.empty()) {
+                    type = argument;
+                }
+            }
+            while (std::getline(status, line)) {
+                if (line.rfind("VmRSS:", 0) == 0) {
+                    std::fprintf(stderr, "  %-60s %s %s\n", command.c_str(), type.c_str(),
+                                 line.c_str() + 6);
+                }
+            }
+        }
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         std::string key;
         while (status >> key) {
