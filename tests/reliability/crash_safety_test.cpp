@@ -43,15 +43,22 @@ void runAndKill(const std::filesystem::path& run, int milliseconds, Confirmed& c
         ::_exit(127);
     }
     ::close(out[1]);
+    FILE* lines = ::fdopen(out[0], "r");
+    char kind = 0;
+    long n = 0;
+    // The kill comes at a random moment once the writer writes (it may start slowly).
+    const bool writing = std::fscanf(lines, " %c %ld", &kind, &n) == 2;
+    if (writing) {
+        (kind == 'v' ? confirmed.visits : confirmed.favourites).insert(n);
+        confirmed.next = std::max(confirmed.next, n + 1);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
+    ASSERT_TRUE(writing) << "the writer wrote nothing";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own: " << status;
 
-    FILE* lines = ::fdopen(out[0], "r");
-    char kind = 0;
-    long n = 0;
     while (std::fscanf(lines, " %c %ld", &kind, &n) == 2) {
         (kind == 'v' ? confirmed.visits : confirmed.favourites).insert(n);
         confirmed.next = std::max(confirmed.next, n + 1);
@@ -77,7 +84,7 @@ TEST(CrashSafety, EveryConfirmedWriteSurvivesAKill) {
     std::mt19937 random(2026);
     for (int kill = 0; kill < 8; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        runAndKill(run.path(), 100 + static_cast<int>(random() % 400), confirmed);
+        runAndKill(run.path(), static_cast<int>(random() % 300), confirmed);
 
         SqliteDatabase historyDb;
         HistoryStore history(historyDb);
