@@ -36,9 +36,9 @@ Timing lookups(int entries) {
     std::vector<double> ms;
     for (int i = 0; i < 400; ++i) {
         // Half are stored, half are not: the star asks for whatever the address box holds.
-        const std::string address = i % 2 == 0 ? "https://www.example" + std::to_string(i % 50) +
-                                                     ".com/page/" +
-                                                     std::to_string(i * 7919 % entries) + ".html"
+        const int n = i * 7919 % entries;
+        const std::string address = i % 2 == 0 ? "https://www.example" + std::to_string(n % 50) +
+                                                     ".com/page/" + std::to_string(n) + ".html"
                                                : "https://elsewhere.cn/" + std::to_string(i);
         const auto start = Clock::now();
         const bool found = store.addressExists(address);

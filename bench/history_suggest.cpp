@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,10 +109,23 @@ struct History {
     Timing suggest(bool withIndex) {
         store.useSuggestionIndex(withIndex);
         const std::vector<std::string> typed = keyReleases();
-        return measure(static_cast<int>(typed.size()), [&](int i) {
+        std::vector<std::pair<double, std::string>> slowest;
+        const Timing t = measure(static_cast<int>(typed.size()), [&](int i) {
+            const std::string& text = typed[static_cast<std::size_t>(i) % typed.size()];
+            const auto start = Clock::now();
             std::vector<tarvel::HistorySuggestion> list;
-            store.suggest(typed[static_cast<std::size_t>(i) % typed.size()], list);
+            store.suggest(text, list);
+            slowest.push_back(
+                {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), text});
         });
+        if (std::getenv("BENCH_SLOWEST") != nullptr) {
+            std::sort(slowest.rbegin(), slowest.rend());
+            for (std::size_t k = 0; k < std::min<std::size_t>(6, slowest.size()); ++k) {
+                std::fprintf(stderr, "  %8.2f ms  %s\n", slowest[k].first,
+                             slowest[k].second.c_str());
+            }
+        }
+        return t;
     }
     // Half of the visits are new addresses, half revisit a stored one.
     Timing recordVisit() {

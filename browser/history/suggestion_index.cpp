@@ -4,6 +4,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 namespace tarvel {
 namespace {
@@ -65,28 +67,55 @@ std::string SuggestionIndex::literalPart(std::string_view typed) {
     return out.find('\0') == std::string::npos ? out : std::string();
 }
 
-std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string_view typed,
-                                                                     std::size_t limit) const {
-    const std::string needle = literalPart(typed);
-    if (needle.empty()) {
-        return std::nullopt;
-    }
+std::vector<std::int64_t> SuggestionIndex::scan(const std::string& needle, std::size_t first,
+                                                std::size_t last, std::size_t limit) const {
     std::vector<std::int64_t> found;
     const char* const base = text_.data();
-    std::size_t at = 0;
-    while (at < text_.size()) {
-        const void* hit = ::memmem(base + at, text_.size() - at, needle.data(), needle.size());
+    std::size_t at = first < starts_.size() ? starts_[first] : text_.size();
+    const std::size_t end = last < starts_.size() ? starts_[last] : text_.size();
+    while (at < end && found.size() <= limit) {
+        const void* hit = ::memmem(base + at, end - at, needle.data(), needle.size());
         if (hit == nullptr) {
             break;
         }
         const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
         const auto row = static_cast<std::size_t>(
             std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin() - 1);
-        if (found.size() == limit) {
-            return std::nullopt;
-        }
         found.push_back(rowids_[row]);
         at = row + 1 < starts_.size() ? starts_[row + 1] : text_.size();
+    }
+    return found;
+}
+
+std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string_view typed,
+                                                                     std::size_t limit) const {
+    const std::string needle = literalPart(typed);
+    if (needle.empty()) {
+        return std::nullopt;
+    }
+    // A large index is searched in parts at once, one per processor (up to four).
+    constexpr std::size_t kPartBytes = 8 << 20;
+    const std::size_t parts =
+        std::clamp<std::size_t>(text_.size() / kPartBytes, 1,
+                                std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
+    std::vector<std::int64_t> found;
+    if (parts == 1) {
+        found = scan(needle, 0, rows(), limit);
+    } else {
+        std::vector<std::future<std::vector<std::int64_t>>> pieces;
+        for (std::size_t part = 1; part < parts; ++part) {
+            pieces.push_back(std::async(std::launch::async, [&, part] {
+                return scan(needle, rows() * part / parts, rows() * (part + 1) / parts, limit);
+            }));
+        }
+        found = scan(needle, 0, rows() / parts, limit);
+        for (auto& piece : pieces) {
+            const std::vector<std::int64_t> more = piece.get();
+            found.insert(found.end(), more.begin(), more.end());
+        }
+    }
+    if (found.size() > limit) {
+        return std::nullopt;
     }
     return found;
 }

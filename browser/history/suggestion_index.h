@@ -37,6 +37,10 @@ public:
     static std::string literalPart(std::string_view typed);
 
 private:
+    // The rows of [first, last) that hold needle, at most limit + 1 of them.
+    std::vector<std::int64_t> scan(const std::string& needle, std::size_t first, std::size_t last,
+                                   std::size_t limit) const;
+
     std::string text_;                 // rows' texts, each field ended by a zero byte
     std::vector<std::size_t> starts_;  // where each row's texts begin
     std::vector<std::int64_t> rowids_;
