@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "collect/favourites_library.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kBand = 56;  // the picture band at the top, which also moves the window
 constexpr int kTop = 63;   // where the tabs and the section bar begin
 constexpr int kHintOpenings = 3;
+constexpr int kHintDelayMs = 400;
 
 std::string text(const QString& s) {
     return s.toStdString();
@@ -160,9 +162,12 @@ void FavouritesWindow::showFirstRunHint() {
     if (openings >= kHintOpenings) {
         return;
     }
-    const QPoint at(sectionBar_->x() + sectionBar_->width() / 2, sectionBar_->y());
-    tarvel::ui::showBalloonTip(mapToGlobal(at), "在不同的地址单击右键即可操作哦", this);
     tarvel::writeProfileString(counter, "运行", "次数", std::to_string(openings + 1));
+    // A tip goes away when a window becomes active, so it shows once this one has become so.
+    QTimer::singleShot(kHintDelayMs, this, [this] {
+        const QPoint at(sectionBar_->x() + sectionBar_->width() / 2, sectionBar_->y());
+        tarvel::ui::showBalloonTip(mapToGlobal(at), "在不同的地址单击右键即可操作哦", this);
+    });
 }
 
 std::string FavouritesWindow::currentCategory() const {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -66,6 +67,17 @@ protected:
         }
         return out;
     }
+    // The hint shown within a second of the opening, empty when none.
+    static QString hintShown() {
+        for (int waited = 0; waited < 1000; waited += 20) {
+            QCoreApplication::processEvents();
+            if (!tarvel::ui::shownBalloonTip().isEmpty()) {
+                return tarvel::ui::shownBalloonTip();
+            }
+            QThread::msleep(20);
+        }
+        return {};
+    }
     std::string openings() {
         return tarvel::readProfileString(dir / "cnn" / "scj.ini", "运行", "次数");
     }
@@ -85,15 +97,15 @@ TEST_F(FavouritesWindowTest, FirstOpeningOfAnEmptyStore) {
     EXPECT_EQ(window.entries()->headerItem()->text(0), "yyyyyyyyyyyyyy");
     const QRect screen = window.screen()->geometry();
     EXPECT_EQ(window.pos(), QPoint(screen.width() - window.width() - 30, 40));
-    EXPECT_EQ(tarvel::ui::shownBalloonTip(), "在不同的地址单击右键即可操作哦");
     EXPECT_EQ(openings(), "1");
+    EXPECT_EQ(hintShown(), "在不同的地址单击右键即可操作哦");
 }
 
 TEST_F(FavouritesWindowTest, HintShowsOnTheFirstThreeOpeningsOnly) {
     for (int opening = 1; opening <= 4; ++opening) {
         QToolTip::hideText();
         reopen();
-        EXPECT_EQ(!tarvel::ui::shownBalloonTip().isEmpty(), opening <= 3) << opening;
+        EXPECT_EQ(!hintShown().isEmpty(), opening <= 3) << opening;
     }
     EXPECT_EQ(openings(), "3");
 }
