@@ -98,17 +98,29 @@ std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string
     const std::size_t parts =
         std::clamp<std::size_t>(text_.size() / kPartBytes, 1,
                                 std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
-    std::vector<std::int64_t> found;
     if (parts == 1) {
-        found = scan(needle, 0, rows(), limit);
-    } else {
+        std::vector<std::int64_t> found = scan(needle, 0, rows(), limit);
+        return found.size() > limit ? std::nullopt : std::make_optional(std::move(found));
+    }
+    // The first sixteenth tells a text that many rows hold: such a search would stop only
+    // after a good part of the index, and the scan in suggestion order finds five sooner.
+    const std::size_t sampled = rows() / 16;
+    std::vector<std::int64_t> found = scan(needle, 0, sampled, limit);
+    if (found.size() * 16 > limit * 2) {
+        return std::nullopt;
+    }
+    {
+        const std::size_t rest = rows() - sampled;
         std::vector<std::future<std::vector<std::int64_t>>> pieces;
         for (std::size_t part = 1; part < parts; ++part) {
             pieces.push_back(std::async(std::launch::async, [&, part] {
-                return scan(needle, rows() * part / parts, rows() * (part + 1) / parts, limit);
+                return scan(needle, sampled + rest * part / parts,
+                            sampled + rest * (part + 1) / parts, limit);
             }));
         }
-        found = scan(needle, 0, rows() / parts, limit);
+        const std::vector<std::int64_t> first =
+            scan(needle, sampled, sampled + rest / parts, limit);
+        found.insert(found.end(), first.begin(), first.end());
         for (auto& piece : pieces) {
             const std::vector<std::int64_t> more = piece.get();
             found.insert(found.end(), more.begin(), more.end());
