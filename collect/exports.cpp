@@ -20,12 +20,12 @@ using AddAddressCallback = void (*)();
 namespace {
 
 // A null argument counts as an empty text; the argument is copied and converted on entry.
-QString argument(const char* gbk) {
-    return gbk != nullptr ? QString::fromStdString(tarvel::gbkToUtf8(gbk)) : QString();
-}
-
 std::string utf8Argument(const char* gbk) {
     return gbk != nullptr ? tarvel::gbkToUtf8(gbk) : std::string();
+}
+
+QString argument(const char* gbk) {
+    return QString::fromStdString(utf8Argument(gbk));
 }
 
 // The folder that holds this library: the program's folder.

@@ -17,8 +17,8 @@ using OpenAddressCallback = void (*)(const char* address);
 using AddAddressCallback = void (*)();
 
 // The library calls back through plain functions; they reach the handlers registered last.
-FavouritesLink::OpenAddress openHandler;
-FavouritesLink::AddAddress addHandler;
+VuzazizLink::OpenAddress openHandler;
+VuzazizLink::AddAddress addHandler;
 
 void openAddressCallback(const char* address) {
     // The address is only valid during the call.

@@ -191,31 +191,14 @@ void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
                 among += (among.empty() ? "" : ",") + std::to_string(row);
             }
             // The suggestion statement's conditions and order, over the candidates only; equal
-            // counts and times come in row order, as from the scan in suggestion order. Read in
-            // one pass: the record set would run it twice.
+            // counts and times come in row order, as from the scan in suggestion order.
             const std::string sql =
                 withTyped(
                     " SELECT zurl, ztittle FROM bglist WHERE (bglist.zurl LIKE '%002010%' "
                     "or bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%') AND "
                     "bglist.id IN (") +
                 among + ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , bglist.id LIMIT 0, 5";
-            std::vector<HistorySuggestion> found;
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) ==
-                SQLITE_OK) {
-                const auto text = [statement](int column) {
-                    const auto* bytes = sqlite3_column_text(statement, column);
-                    return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes))
-                                            : std::string();
-                };
-                while (sqlite3_step(statement) == SQLITE_ROW) {
-                    found.push_back({text(0), text(1), {}});
-                }
-            }
-            sqlite3_finalize(statement);
-            if (!found.empty()) {
-                list = std::move(found);
-            }
+            readCandidates(sql, list);
             return;
         }
     }
@@ -223,6 +206,25 @@ void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
                               "bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%' "
                               "ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5"),
                     list);
+}
+
+void HistoryStore::readCandidates(const std::string& sql, std::vector<HistorySuggestion>& list) {
+    std::vector<HistorySuggestion> found;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        const auto text = [statement](int column) {
+            const auto* bytes = sqlite3_column_text(statement, column);
+            return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes))
+                                    : std::string();
+        };
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            found.push_back({text(0), text(1), {}});
+        }
+    }
+    sqlite3_finalize(statement);
+    if (!found.empty()) {
+        list = std::move(found);
+    }
 }
 
 void HistoryStore::readSuggestions(const std::string& sql, std::vector<HistorySuggestion>& list) {

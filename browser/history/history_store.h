@@ -72,6 +72,9 @@ private:
     // ready.
     bool refreshIndex();
     void readSuggestions(const std::string& sql, std::vector<HistorySuggestion>& list);
+    // The same for the statement over the candidates, read in one pass (the record set would
+    // run it twice); the list is left as it was when no row matches.
+    void readCandidates(const std::string& sql, std::vector<HistorySuggestion>& list);
 
     SqliteDatabase& db_;
     SuggestionIndex index_;

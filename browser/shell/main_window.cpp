@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "browser/engine/engine.h"
-#include "browser/favourites/favourites_link.h"
+#include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
 #include "browser/history/pinyin.h"
 #include "browser/plugins/forced_viewing.h"
@@ -34,7 +34,7 @@ constexpr int kStripTop = 20;  // T: the tab strip's top
 }  // namespace
 
 MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
-                       HistoryStore* history, FavouritesLink* favourites)
+                       HistoryStore* history, VuzazizLink* favourites)
     : runDirectory_(std::move(runDirectory)),
       engine_(engine),
       plugin_(std::move(plugin)),

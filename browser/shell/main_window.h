@@ -21,7 +21,7 @@ class PageEventHandler;
 class SuggestionPopup;
 class GlobalHotKey;
 class HistoryStore;
-class FavouritesLink;
+class VuzazizLink;
 class KeyBindings;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
@@ -32,7 +32,7 @@ public:
     // history may be null: browsing then keeps no history and suggests nothing. favourites
     // may be null: the favourites button then does nothing and the star stays as it is.
     MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
-               HistoryStore* history = nullptr, FavouritesLink* favourites = nullptr);
+               HistoryStore* history = nullptr, VuzazizLink* favourites = nullptr);
     ~MainWindow() override;
 
     void paintMainWindow(QPainter& p, int width, int height);
@@ -83,7 +83,7 @@ private:
     Engine& engine_;
     PluginChoice plugin_;
     HistoryStore* history_;
-    FavouritesLink* favourites_;
+    VuzazizLink* favourites_;
     QWidget* browserArea_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;

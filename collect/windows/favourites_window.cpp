@@ -46,8 +46,17 @@ bool confirmed(const QString& question) {
                question, "信息：", QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-QString ask(const QString& prompt, const QString& initialText, QWidget* owner) {
-    return tarvel::ui::TextPrompt::ask(prompt, initialText, owner);
+// A name from the prompt; empty when the prompt was cancelled or the name is taken, which
+// is said with an exclamation.
+template <typename Names>
+QString askFreeName(const QString& prompt, const QString& initialText, const Names& names,
+                    const QString& taken, QWidget* owner) {
+    const QString name = tarvel::ui::TextPrompt::ask(prompt, initialText, owner);
+    if (!name.isEmpty() && names.indexOf(name) >= 0) {
+        exclaim(taken);
+        return {};
+    }
+    return name;
 }
 
 }  // namespace
@@ -257,12 +266,9 @@ QString FavouritesWindow::rememberedTabName() const {
 }
 
 void FavouritesWindow::newCategory() {
-    const QString name = ask("输入分类名称：", "分类" + QString::number(tabs_->count() + 1), this);
+    const QString name = askFreeName("输入分类名称：", "分类" + QString::number(tabs_->count() + 1),
+                                     *tabs_, "分类名重复!", this);
     if (name.isEmpty()) {
-        return;
-    }
-    if (tabs_->indexOf(name) >= 0) {
-        exclaim("分类名重复!");
         return;
     }
     if (!store_.addCategory(text(name))) {
@@ -293,12 +299,8 @@ void FavouritesWindow::deleteCategory() {
 
 void FavouritesWindow::renameCategory() {
     const QString name = rememberedTabName();
-    const QString answer = ask("输入修改的分类名：", name, this);
+    const QString answer = askFreeName("输入修改的分类名：", name, *tabs_, "分类名重复!", this);
     if (answer.isEmpty()) {
-        return;
-    }
-    if (tabs_->indexOf(answer) >= 0) {
-        exclaim("分类名重复!");
         return;
     }
     if (!store_.renameCategory(text(name), text(answer))) {
@@ -311,12 +313,9 @@ void FavouritesWindow::renameCategory() {
 
 void FavouritesWindow::newSection() {
     const QString name =
-        ask("输入栏目名称：", "栏目" + QString::number(sectionBar_->count() + 1), this);
+        askFreeName("输入栏目名称：", "栏目" + QString::number(sectionBar_->count() + 1),
+                    *sectionBar_, "栏目名重复!", this);
     if (name.isEmpty()) {
-        return;
-    }
-    if (sectionBar_->indexOf(name) >= 0) {
-        exclaim("栏目名重复!");
         return;
     }
     store_.addSection(currentCategory(), text(name));
@@ -334,12 +333,9 @@ void FavouritesWindow::deleteSection() {
 
 void FavouritesWindow::renameSection() {
     const QString name = sectionBar_->name(rememberedHeader_);
-    const QString answer = ask("输入修改的栏目名：", name, this);
+    const QString answer =
+        askFreeName("输入修改的栏目名：", name, *sectionBar_, "栏目名重复!", this);
     if (answer.isEmpty()) {
-        return;
-    }
-    if (sectionBar_->indexOf(answer) >= 0) {
-        exclaim("栏目名重复!");
         return;
     }
     store_.renameSection(currentCategory(), text(name), text(answer));

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include "collect/store/store_key.h"
 #include "common/text/gbk.h"
 #include "tests/collect/windows/dialog_answerer.h"
+#include "tests/support/library_windows.h"
 #include "tests/support/temp_dir.h"
 
 namespace vuzaziz {
@@ -64,23 +64,6 @@ protected:
     }
     static int ifCollect(const char* address) {
         return bind<int (*)(const char*)>("ifCollect")(address);
-    }
-    static QWidget* shown(const char* className) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && QString(widget->metaObject()->className()) == className) {
-                return widget;
-            }
-        }
-        return nullptr;
-    }
-    static void trigger(QWidget* window, const QString& item) {
-        for (QAction* action : window->findChildren<QAction*>()) {
-            if (action->text() == item) {
-                action->trigger();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << item.toStdString();
     }
     // A favourites file made with the library's own key.
     std::string storeWith(const char* address) {
@@ -144,36 +127,36 @@ TEST_F(ExportsTest, CallbacksCarryTheWindowsRequestsToTheProgram) {
     connectdb(storeWith("http://sina.com.cn/"));
     auto lpUrl = bind<void (*)(void (*)(const char*), void (*)())>("lpUrl");
     bind<void (*)()>("opCollectWindow")();
-    QWidget* window = shown("vuzaziz::FavouritesWindow");
+    QWidget* window = tarvel::test::shownWindow("vuzaziz::FavouritesWindow");
     ASSERT_NE(window, nullptr);
     auto* list = window->findChild<QTreeWidget*>();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     list->setCurrentItem(list->topLevelItem(0));
 
-    trigger(window, "打开");  // before lpUrl: nothing
-    trigger(window, "添加网址");
+    tarvel::test::triggerMenuItem(window, "打开");  // before lpUrl: nothing
+    tarvel::test::triggerMenuItem(window, "添加网址");
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(addRequests, 0);
 
     lpUrl(&openAddress, &addAddress);
-    trigger(window, "打开");
-    trigger(window, "添加网址");
+    tarvel::test::triggerMenuItem(window, "打开");
+    tarvel::test::triggerMenuItem(window, "添加网址");
     EXPECT_EQ(opened, std::vector<std::string>{"http://sina.com.cn/"});
     EXPECT_EQ(addRequests, 1);
 
     lpUrl(nullptr, nullptr);
-    trigger(window, "打开");
+    tarvel::test::triggerMenuItem(window, "打开");
     EXPECT_EQ(opened.size(), 1u);
 
     // A second opening brings the same window forward.
     bind<void (*)()>("opCollectWindow")();
-    EXPECT_EQ(shown("vuzaziz::FavouritesWindow"), window);
+    EXPECT_EQ(tarvel::test::shownWindow("vuzaziz::FavouritesWindow"), window);
 }
 
 TEST_F(ExportsTest, AddurlOpensTheEditorWithTheGbkTexts) {
     auto addurl = bind<void (*)(const char*, const char*)>("addurl");
     addurl(tarvel::utf8ToGbk("新浪首页").c_str(), "http://sina.com.cn/");
-    QWidget* editor = shown("vuzaziz::AddressEditor");
+    QWidget* editor = tarvel::test::shownWindow("vuzaziz::AddressEditor");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "添加网址");
     const auto boxes = editor->findChildren<QLineEdit*>();
@@ -182,7 +165,7 @@ TEST_F(ExportsTest, AddurlOpensTheEditorWithTheGbkTexts) {
     EXPECT_EQ(boxes[1]->text(), "http://sina.com.cn/");
 
     addurl(nullptr, nullptr);  // null counts as empty; the open editor is refilled
-    EXPECT_EQ(shown("vuzaziz::AddressEditor"), editor);
+    EXPECT_EQ(tarvel::test::shownWindow("vuzaziz::AddressEditor"), editor);
     EXPECT_EQ(boxes[0]->text(), "");
 }
 

@@ -43,6 +43,7 @@
 #include "common/ui/skinned_message_box.h"
 #include "common/ui/tab_strip.h"
 #include "tests/e2e/browser_harness.h"
+#include "tests/support/library_windows.h"
 
 namespace tarvel::test {
 namespace {
@@ -501,26 +502,6 @@ TEST_F(KeyboardE2E, AddressReloadAndHistoryKeys) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
     press(Qt::Key_Right, Qt::AltModifier);
     EXPECT_TRUE(waitForAddress(browser.url("/b")));
-}
-
-// The favourites library's windows are its own classes; they are found by their names.
-QWidget* shownWindow(const char* className) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && QString(widget->metaObject()->className()) == className) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-void triggerMenuItem(QWidget* window, const QString& item) {
-    for (QAction* action : window->findChildren<QAction*>()) {
-        if (action->text() == item) {
-            action->trigger();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no menu item " << item.toStdString();
 }
 
 TEST_F(BrowserE2E, TheCurrentPageAddedToTheFavouritesFillsTheStarAndOpensAgain) {
