@@ -519,7 +519,9 @@ TEST_F(BrowserE2E, TheCurrentPageAddedToTheFavouritesFillsTheStarAndOpensAgain) 
     // The star follows the address box every second: the page is no favourite yet.
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !toolbar().favouriteStarFilled(); }, 5000));
 
-    // Alt+A as the user presses it, through the X server.
+    // Alt+A as the user presses it, through the X server, to the window that has the focus.
+    browser.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.window()));
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "alt+a"}), 0);
     QWidget* favourites = nullptr;
     ASSERT_TRUE(BrowserHarness::waitFor(
