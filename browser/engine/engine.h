@@ -91,7 +91,8 @@ public:
     virtual void goForward(BrowserKey browser) = 0;
     virtual void reload(BrowserKey browser) = 0;
 
-    // Loads address in the main frame exactly as given: no scheme added, nothing trimmed.
+    // Loads address in the main frame: a full address exactly as given, one without a scheme
+    // as a user types it (urlOfAddress).
     virtual void load(BrowserKey browser, const QString& address) = 0;
     // The same, sending referrer with the request.
     virtual void loadWithReferrer(BrowserKey browser, const QString& address,

@@ -18,6 +18,7 @@
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
 #include "browser/engine/referrer_interceptor.h"
+#include "browser/engine/typed_address.h"
 
 namespace tarvel {
 namespace {
@@ -202,7 +203,7 @@ void WebEngine::createBrowser(const QString& address) {
         }
         events_->onBrowserCreated(key);
         if (const Browser* b = find(key)) {
-            b->page->load(QUrl(address));
+            b->page->load(urlOfAddress(address));
         }
     });
 }
@@ -354,14 +355,14 @@ void WebEngine::reload(BrowserKey browser) {
 
 void WebEngine::load(BrowserKey browser, const QString& address) {
     if (const Browser* b = find(browser)) {
-        b->page->load(QUrl(address));
+        b->page->load(urlOfAddress(address));
     }
 }
 
 void WebEngine::loadWithReferrer(BrowserKey browser, const QString& address,
                                  const QString& referrer) {
     if (const Browser* b = find(browser)) {
-        const QUrl url(address);
+        const QUrl url = urlOfAddress(address);
         interceptor_->expect(url, referrer.toUtf8());
         b->page->load(url);
     }

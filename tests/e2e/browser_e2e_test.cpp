@@ -109,7 +109,7 @@ TEST_F(BrowserE2E, HomePageFromAnotherMachineGivesTheDefault) {
     EXPECT_TRUE(browser.requests().empty());
 }
 
-TEST_F(BrowserE2E, TypedAddressLoadsExactlyAsGiven) {
+TEST_F(BrowserE2E, TypedAddressLoadsWithOrWithoutAScheme) {
     startAt("/home");
     ui::EditBox* box = toolbar().addressBox();
     box->clear();
@@ -118,13 +118,12 @@ TEST_F(BrowserE2E, TypedAddressLoadsExactlyAsGiven) {
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面A"; }));
 
-    // Without a scheme nothing is guessed: the server is never asked.
-    const auto before = browser.requests().size();
+    // Without a scheme, as a user types it: "127.0.0.1:port/b" goes over http.
     const std::string bare = browser.url("/b").substr(std::string("http://").size());
     box->setText(QString::fromStdString(bare));
     QTest::keyClick(box, Qt::Key_Return);
-    BrowserHarness::waitFor([] { return false; }, 1500);
-    EXPECT_EQ(browser.requests().size(), before);
+    EXPECT_TRUE(waitForAddress(browser.url("/b")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面B"; }));
 }
 
 TEST_F(BrowserE2E, BackAndForwardFollowTheHistory) {
