@@ -13,6 +13,7 @@
 #include "browser/plugins/background_checks.h"
 #include "browser/plugins/plugin_host.h"
 #include "browser/shell/main_window.h"
+#include "browser/startup/chinese_qt_texts.h"
 #include "browser/startup/run_directory.h"
 #include "browser/startup/screenshot.h"
 #include "browser/startup/start_page.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    const tarvel::ChineseQtTexts chineseTexts;
     // The engine lists its start-up parameters on every start; users need not see them.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     tarvel::setPendingEventsHook([] {
