@@ -79,6 +79,7 @@ void FavouritesLibrary::rememberPlace() {
 AddressEditor& FavouritesLibrary::openEditor() {
     if (!editor_) {
         editor_ = new AddressEditor(store_, *this);
+        editor_->centreOver(window_);  // beside the favourites, or mid-screen without them
     }
     return *editor_;
 }
@@ -108,6 +109,7 @@ void FavouritesLibrary::addAddress() {
 
 void FavouritesLibrary::openSearch() {
     SearchWindow search(store_, *this, icons_, folder_ / "Files" / "img" / "url.ico");
+    search.centreOver(window_);
     search.execModal();
     if (!search.jumped() && window_) {
         window_->takeBackIcons();

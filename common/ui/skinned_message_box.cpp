@@ -38,7 +38,7 @@ SkinnedMessageBox::SkinnedMessageBox(const QString& caption, const QString& text
     setFixedWidth(420);
     adjustSize();
     if (owner != nullptr) {
-        move(owner->window()->geometry().center() - rect().center());
+        centreOver(owner);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "common/ui/caption_button.h"
 #include "common/ui/theme.h"
@@ -59,6 +62,25 @@ void SkinnedWindow::setCaptionText(const QString& text) {
     captionText_ = text;
     setWindowTitle(text);
     update();
+}
+
+void SkinnedWindow::centreOver(const QWidget* owner) {
+    const QScreen* screen =
+        owner != nullptr ? owner->window()->screen() : QGuiApplication::primaryScreen();
+    QRect frame = rect();
+    if (owner != nullptr) {
+        frame.moveCenter(owner->window()->geometry().center());
+    } else if (screen != nullptr) {
+        frame.moveCenter(screen->availableGeometry().center());
+    }
+    if (screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        frame.moveRight(std::min(frame.right(), area.right()));
+        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+        frame.moveLeft(std::max(frame.left(), area.left()));
+        frame.moveTop(std::max(frame.top(), area.top()));
+    }
+    move(frame.topLeft());
 }
 
 int SkinnedWindow::execModal() {

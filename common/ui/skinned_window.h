@@ -37,6 +37,10 @@ public:
     // A caption text drawn at the left of the caption band (none by default).
     void setCaptionText(const QString& text);
 
+    // Moves the window to the centre of owner's window (without owner, of the primary
+    // screen), kept whole on that screen.
+    void centreOver(const QWidget* owner);
+
     // Shows the window modal to the whole program and returns, once it is closed, the result
     // given to finish() (-1 when it was closed otherwise).
     int execModal();

@@ -37,7 +37,7 @@ TextPrompt::TextPrompt(const QString& prompt, const QString& initialText, QWidge
     setFixedWidth(360);
     adjustSize();
     if (owner != nullptr) {
-        move(owner->window()->geometry().center() - rect().center());
+        centreOver(owner);
     }
     answer_->setFocus();
 }

@@ -253,6 +253,11 @@ TEST_F(FavouritesWindowTest, AddingGoesThroughTheProgramToTheEditor) {
     window.addAddress();
     ASSERT_NE(library.editor(), nullptr);
     EXPECT_EQ(library.editor()->windowTitle(), "添加网址");
+    // Over the favourites window at the screen's right edge, and whole on the screen.
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(library.editor()->geometry()));
+    EXPECT_TRUE(library.editor()->geometry().contains(window.geometry().center().x(),
+                                                      library.editor()->geometry().center().y()));
     library.editor()->confirm();
     EXPECT_TRUE(store().addressExists("http://sina.com.cn/"));
     EXPECT_EQ(rows(window), QStringList{"新浪"});
