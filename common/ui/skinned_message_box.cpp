@@ -37,9 +37,7 @@ SkinnedMessageBox::SkinnedMessageBox(const QString& caption, const QString& text
     layout->addLayout(row);
     setFixedWidth(420);
     adjustSize();
-    if (owner != nullptr) {
-        centreOver(owner);
-    }
+    centreOver(owner);
 }
 
 int SkinnedMessageBox::ask(const QString& caption, const QString& text, const QStringList& buttons,

@@ -36,9 +36,7 @@ TextPrompt::TextPrompt(const QString& prompt, const QString& initialText, QWidge
     layout->addLayout(buttons);
     setFixedWidth(360);
     adjustSize();
-    if (owner != nullptr) {
-        centreOver(owner);
-    }
+    centreOver(owner);
     answer_->setFocus();
 }
 
