@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "common/ui/theme.h"
@@ -43,6 +44,7 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
 void TabStrip::addTab(const QString& caption) {
     tabs_.push_back(Tab{caption, QIcon(), 0, Plain});
     current_ = count();
+    reveal(current_);
     update();
     emit layoutChanged();
 }
@@ -57,6 +59,7 @@ void TabStrip::removeTab(int index) {
     } else if (index <= current_) {
         current_ = std::max(1, current_ - 1);
     }
+    reveal(current_);
     hovered_ = hoveredClose_ = pressedClose_ = 0;
     updateSpinner();
     update();
@@ -66,6 +69,7 @@ void TabStrip::removeTab(int index) {
 void TabStrip::setCurrentIndex(int index) {
     if (valid(index) && index != current_) {
         current_ = index;
+        reveal(current_);
         update();
     }
 }
@@ -128,12 +132,33 @@ int TabStrip::tabWidth() const {
     return std::clamp(room / count(), kMinTabWidth, kMaxTabWidth);
 }
 
+int TabStrip::shownCount() const {
+    const int room = width() - kNewTabWidth - kGap;
+    return std::clamp(room / (tabWidth() + kGap), 1, std::max(1, count()));
+}
+
+int TabStrip::firstShown() const {
+    return std::clamp(scroll_, 0, std::max(0, count() - shownCount()));
+}
+
+void TabStrip::reveal(int index) {
+    const int first = firstShown();
+    if (index >= 1 && index <= first) {
+        scroll_ = index - 1;
+    } else if (index > first + shownCount()) {
+        scroll_ = index - shownCount();
+    } else {
+        scroll_ = first;
+    }
+}
+
 QRect TabStrip::tabRect(int index) const {
-    if (!valid(index)) {
+    const int first = firstShown();
+    if (!valid(index) || index <= first || index > first + shownCount()) {
         return {};
     }
     const int w = tabWidth();
-    return QRect((index - 1) * (w + kGap), 0, w, height());
+    return QRect((index - 1 - first) * (w + kGap), 0, w, height());
 }
 
 QRect TabStrip::closeButtonRect(int index) const {
@@ -145,7 +170,8 @@ QRect TabStrip::closeButtonRect(int index) const {
 }
 
 QRect TabStrip::newTabButtonRect() const {
-    const int x = count() * (tabWidth() + kGap) + 2;
+    const int shown = std::min(count(), shownCount());
+    const int x = shown * (tabWidth() + kGap) + 2;
     return QRect(x, (height() - 24) / 2 + 1, 24, 24);
 }
 
@@ -162,7 +188,9 @@ void TabStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor theme = themeColour();
-    for (int i = 1; i <= count(); ++i) {
+    const int first = firstShown();
+    const int last = std::min(count(), first + shownCount());
+    for (int i = first + 1; i <= last; ++i) {
         const Tab& tab = tabs_[static_cast<size_t>(i - 1)];
         const QRectF r = QRectF(tabRect(i)).adjusted(0.5, 2.5, -0.5, 0);
         QPainterPath shape;
@@ -215,6 +243,19 @@ void TabStrip::paintEvent(QPaintEvent*) {
         const QPointF c = QRectF(close).center();
         p.drawLine(QPointF(c.x() - 3.5, c.y() - 3.5), QPointF(c.x() + 3.5, c.y() + 3.5));
         p.drawLine(QPointF(c.x() - 3.5, c.y() + 3.5), QPointF(c.x() + 3.5, c.y() - 3.5));
+    }
+
+    // Tabs out of sight: a small arrow at the side where they lie.
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme);
+    const qreal mid = height() / 2.0 + 1;
+    if (first > 0) {
+        p.drawPolygon(QPolygonF({QPointF(0, mid), QPointF(4, mid - 4), QPointF(4, mid + 4)}));
+    }
+    if (last < count()) {
+        const qreal x = tabRect(last).right() + kGap - 0.5;
+        p.drawPolygon(
+            QPolygonF({QPointF(x, mid), QPointF(x - 4, mid - 4), QPointF(x - 4, mid + 4)}));
     }
 
     const QRect plus = newTabButtonRect();
@@ -286,6 +327,21 @@ void TabStrip::mouseMoveEvent(QMouseEvent* event) {
     if (index == 0 && !plus) {
         event->ignore();
     }
+}
+
+void TabStrip::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0 || shownCount() >= count()) {
+        event->ignore();
+        return;
+    }
+    scroll_ = std::clamp(firstShown() - steps, 0, count() - shownCount());
+    hovered_ = hoveredClose_ = 0;
+    update();
+}
+
+void TabStrip::resizeEvent(QResizeEvent*) {
+    reveal(current_);
 }
 
 void TabStrip::leaveEvent(QEvent*) {

@@ -10,6 +10,8 @@ namespace tarvel::ui {
 // The row of tabs of the skinned window. Positions count from 1; 0 means none.
 // Each tab has a caption, an icon and a display state: 0 plain, 1 loading (a turning arc),
 // 2 loaded (its icon). A close button sits on every tab and a new-tab button after the last.
+// Tabs narrow as they grow in number; when even narrow ones do not fit, the strip shows the
+// ones around the current tab and the mouse wheel scrolls through the others.
 class TabStrip : public QWidget {
     Q_OBJECT
 public:
@@ -34,7 +36,8 @@ public:
     void setIcon(int index, const QIcon& icon);
     QIcon icon(int index) const;
 
-    // Where things are drawn, for the program's own use and for tests.
+    // Where things are drawn, for the program's own use and for tests; a tab scrolled out of
+    // sight has an empty rectangle.
     QRect tabRect(int index) const;
     QRect closeButtonRect(int index) const;
     QRect newTabButtonRect() const;
@@ -52,6 +55,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -63,11 +68,15 @@ private:
     };
     bool valid(int index) const { return index >= 1 && index <= count(); }
     int tabWidth() const;
+    int shownCount() const;  // how many tabs the strip has room for, at least 1
+    int firstShown() const;  // how many tabs lie scrolled out of sight before the shown ones
+    void reveal(int index);
     int tabAt(const QPoint& pos) const;
     void updateSpinner();
 
     std::vector<Tab> tabs_;
     int current_ = 0;
+    int scroll_ = 0;
     int hovered_ = 0;
     int hoveredClose_ = 0;
     bool hoveredNew_ = false;

@@ -1,0 +1,62 @@
+#include "common/ui/tab_strip.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace tarvel::ui {
+namespace {
+
+// Regression: with more tabs than the strip had room for, the current tab and the new-tab
+// button lay beyond its right edge, out of reach.
+TEST(TabStrip, TheCurrentTabAndTheNewTabButtonStayInSightWhenTabsOverflow) {
+    TabStrip strip;
+    strip.resize(400, 28);
+    strip.show();  // a shown strip hears of its size changes at once
+    for (int i = 1; i <= 3; ++i) {
+        strip.addTab(QString("标签%1").arg(i));
+    }
+    EXPECT_EQ(strip.tabRect(1).left(), 0);
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(3)));
+
+    for (int i = 4; i <= 20; ++i) {
+        strip.addTab(QString("标签%1").arg(i));
+        ASSERT_EQ(strip.currentIndex(), i);
+        EXPECT_TRUE(strip.rect().contains(strip.tabRect(i))) << i;
+        EXPECT_TRUE(strip.rect().contains(strip.newTabButtonRect())) << i;
+    }
+    EXPECT_TRUE(strip.tabRect(1).isNull());  // scrolled out of sight to the left
+
+    // Picking an early tab by program brings it into sight; the wheel scrolls back.
+    strip.setCurrentIndex(2);
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(2)));
+    EXPECT_TRUE(strip.tabRect(20).isNull());
+    QSignalSpy selected(&strip, &TabStrip::tabSelected);
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(2).center());
+    EXPECT_EQ(selected.count(), 1);
+    for (int turn = 0; turn < 30; ++turn) {
+        QWheelEvent down(QPointF(50, 10), strip.mapToGlobal(QPointF(50, 10)), {}, {0, -120},
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&strip, &down);
+    }
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(20)));
+    EXPECT_EQ(strip.currentIndex(), 2);  // scrolling picks nothing
+
+    // Closing tabs until they fit again shows them all from the first.
+    while (strip.count() > 3) {
+        strip.removeTab(strip.count());
+    }
+    EXPECT_EQ(strip.tabRect(1).left(), 0);
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(3)));
+
+    // A narrower strip keeps the current tab in sight as well.
+    for (int i = 4; i <= 20; ++i) {
+        strip.addTab(QString("标签%1").arg(i));
+    }
+    strip.resize(150, 28);
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(20)));
+}
+
+}  // namespace
+}  // namespace tarvel::ui
