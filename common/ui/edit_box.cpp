@@ -16,11 +16,21 @@ EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
                       .arg(accentColour().blue()));
 }
 
+void EditBox::keyPressEvent(QKeyEvent* event) {
+    pressed_.insert(event->key());
+    QLineEdit::keyPressEvent(event);
+}
+
 void EditBox::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
-    if (!event->isAutoRepeat()) {
+    if (!event->isAutoRepeat() && pressed_.remove(event->key())) {
         emit keyReleased(event->key());
     }
+}
+
+void EditBox::focusOutEvent(QFocusEvent* event) {
+    pressed_.clear();
+    QLineEdit::focusOutEvent(event);
 }
 
 }  // namespace tarvel::ui

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QSet>
 
 namespace tarvel::ui {
 
-// A one-line edit box of the skin that reports every key release.
+// A one-line edit box of the skin that reports the release of every key pressed in it. A key
+// that a shortcut of the window took on its press (F11, Ctrl+L, ...) is not reported.
 class EditBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -14,7 +16,12 @@ signals:
     void keyReleased(int key);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QSet<int> pressed_;
 };
 
 }  // namespace tarvel::ui
