@@ -45,8 +45,10 @@ bool windowsPossible() {
 // The program-wide state, made when the library is loaded and gone when it is unloaded.
 struct LibraryState {
     vuzaziz::FavouritesLibrary library{libraryFolder()};
-    // Icons handed out by 取文件信息, by handle.
+    // Icons handed out by 取文件信息, by handle. No export frees one, so a file keeps its
+    // handle: a caller asking again and again holds one icon per file, not one per call.
     std::map<std::intptr_t, QIcon> icons;
+    std::map<std::string, std::intptr_t> iconOfFile;
     std::intptr_t nextIcon = 1;
 };
 
@@ -100,13 +102,17 @@ VUZAZIZ_EXPORT void opCollectWindow() {
 VUZAZIZ_EXPORT std::intptr_t fileIconExport(const char* path) __asm__(
     "\xc8\xa1\xce\xc4\xbc\xfe\xd0\xc5\xcf\xa2");
 VUZAZIZ_EXPORT std::intptr_t fileIconExport(const char* path) {
-    const QIcon icon = state.library.icons().fileIcon(utf8Argument(path));
+    const std::string file = utf8Argument(path);
+    const QIcon icon = state.library.icons().fileIcon(file);
     if (icon.isNull()) {
         return 0;
     }
-    const std::intptr_t handle = state.nextIcon++;
-    state.icons.emplace(handle, icon);
-    return handle;
+    auto [known, added] = state.iconOfFile.try_emplace(file, state.nextIcon);
+    if (added) {
+        ++state.nextIcon;
+    }
+    state.icons[known->second] = icon;  // the file as it is now
+    return known->second;
 }
 
 // 7 (图片索引): adds a copy of an icon to the icon list; its index, -1 when refused.

@@ -186,6 +186,7 @@ TEST_F(ExportsTest, IconExportsWorkOnTheOneSharedList) {
     EXPECT_EQ(imageIndex(handle), 0);
     EXPECT_EQ(imageIndex(handle), 1);  // every call adds an image
     EXPECT_EQ(imageIndex(handle + 1000), -1);
+    EXPECT_EQ(fileIcon(icon.c_str()), handle);  // one handle per file, however often asked
     EXPECT_EQ(fileIcon((dir / "missing.ico").c_str()), 0);
     EXPECT_EQ(fileIcon(nullptr), 0);
 
