@@ -79,7 +79,7 @@ void FavouritesLibrary::rememberPlace() {
 AddressEditor& FavouritesLibrary::openEditor() {
     if (!editor_) {
         editor_ = new AddressEditor(store_, *this);
-        editor_->centreOver(window_);  // beside the favourites, or mid-screen without them
+        editor_->centreOver(window_);  // over the favourites window, or mid-screen without it
     }
     return *editor_;
 }

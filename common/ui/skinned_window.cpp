@@ -67,18 +67,15 @@ void SkinnedWindow::setCaptionText(const QString& text) {
 void SkinnedWindow::centreOver(const QWidget* owner) {
     const QScreen* screen =
         owner != nullptr ? owner->window()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
     QRect frame = rect();
-    if (owner != nullptr) {
-        frame.moveCenter(owner->window()->geometry().center());
-    } else if (screen != nullptr) {
-        frame.moveCenter(screen->availableGeometry().center());
-    }
-    if (screen != nullptr) {
-        const QRect area = screen->availableGeometry();
-        frame.moveRight(std::min(frame.right(), area.right()));
-        frame.moveBottom(std::min(frame.bottom(), area.bottom()));
-        frame.moveLeft(std::max(frame.left(), area.left()));
-        frame.moveTop(std::max(frame.top(), area.top()));
+    frame.moveCenter(owner != nullptr ? owner->window()->geometry().center() : area.center());
+    if (!area.isEmpty()) {
+        // Within the screen; a window larger than it keeps its top left corner in sight.
+        frame.moveLeft(
+            std::max(std::min(frame.left(), area.right() - frame.width() + 1), area.left()));
+        frame.moveTop(
+            std::max(std::min(frame.top(), area.bottom() - frame.height() + 1), area.top()));
     }
     move(frame.topLeft());
 }
