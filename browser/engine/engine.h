@@ -98,6 +98,8 @@ public:
     virtual void loadWithReferrer(BrowserKey browser, const QString& address,
                                   const QString& referrer) = 0;
     virtual void copySelection(BrowserKey browser) = 0;
+    // Takes the page out of the full screen it asked for; it reports leaving as usual.
+    virtual void exitFullScreen(BrowserKey browser) = 0;
 };
 
 }  // namespace tarvel

@@ -374,6 +374,12 @@ void WebEngine::copySelection(BrowserKey browser) {
     }
 }
 
+void WebEngine::exitFullScreen(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        b->page->triggerAction(QWebEnginePage::ExitFullScreen);
+    }
+}
+
 bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_ && event->type() == QEvent::Resize) {
         for (auto& [key, b] : browsers_) {

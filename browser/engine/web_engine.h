@@ -41,6 +41,7 @@ public:
     void loadWithReferrer(BrowserKey browser, const QString& address,
                           const QString& referrer) override;
     void copySelection(BrowserKey browser) override;
+    void exitFullScreen(BrowserKey browser) override;
 
     // The view of a browser, for tests that drive a page as a user would; null when none.
     QWebEngineView* view(BrowserKey browser) const;

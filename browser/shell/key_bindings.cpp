@@ -20,7 +20,7 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, actions.previousTab);
     leaveFullScreen_ = new QShortcut(Qt::Key_Escape, window);
     leaveFullScreen_->setEnabled(false);
-    connect(leaveFullScreen_, &QShortcut::activated, this, actions.toggleFullScreen);
+    connect(leaveFullScreen_, &QShortcut::activated, this, actions.leaveFullScreen);
 }
 
 void KeyBindings::bind(QWidget* window, const QKeySequence& keys,

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace tarvel {
 
-// The keys users expect of a browser, beside the mouse: F11 full screen (Esc leaves it),
+// The keys users expect of a browser, beside the mouse: F11 full screen (Esc leaves a page's
+// full screen first, then the window's),
 // Ctrl+T / Ctrl+W new and close tab, Ctrl+L or F6 the address box, F5 or Ctrl+R reload,
 // Alt+Left / Alt+Right back and forward, Ctrl+Tab / Ctrl+Shift+Tab next and previous tab.
 class KeyBindings : public QObject {
@@ -24,6 +25,7 @@ public:
         std::function<void()> forward;
         std::function<void()> nextTab;
         std::function<void()> previousTab;
+        std::function<void()> leaveFullScreen;  // Esc, while the window is full screen
     };
 
     KeyBindings(QWidget* window, Actions actions);

@@ -39,7 +39,10 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
       engine_(engine),
       plugin_(std::move(plugin)),
       history_(history),
-      favourites_(favourites) {
+      favourites_(favourites),
+      fullScreen_(
+          FullScreenState::Hooks{[this](bool on) { layOutFullScreen(on); },
+                                 [this](BrowserKey page) { engine_.exitFullScreen(page); }}) {
     initResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarvel浏览器"));
@@ -66,14 +69,20 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     tabs_ = std::make_unique<TabList>(engine_, *toolbar_);
     tabSet_ = new TabSet(
         *strip_, *tabs_, *toolbar_,
-        TabSet::Hooks{home, [this] { refreshFavouritesButton(); },
+        TabSet::Hooks{home,
+                      [this] {
+                          refreshFavouritesButton();
+                          // Another tab shown ends a page's full screen, as in other browsers.
+                          fullScreen_.browserShown(commands_->currentBrowser());
+                      },
                       [this] { layoutMainWindow(width()); }, [this] { destroyWindow(); }},
         this);
     commands_ = std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home);
     events_ = std::make_unique<PageEventHandler>(
         runDirectory_, engine_, *tabs_, *tabSet_, *strip_, *toolbar_, *commands_,
         PageEventHandler::Hooks{
-            [this] { toggleFullScreen(); }, [this] { hideSuggestions(); },
+            [this](BrowserKey page, bool on) { fullScreen_.pageRequested(page, on); },
+            [this] { hideSuggestions(); },
             [this] {
                 favouritesTimer_.start(1000);
                 emit finishedLoad(static_cast<int>(events_->finishedLoads()) + 1);
@@ -134,7 +143,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
                              },
                              [this] { commands_->reloadPage(); }, [this] { commands_->goBack(); },
                              [this] { commands_->goForward(); }, [this] { stepTab(1); },
-                             [this] { stepTab(-1); }});
+                             [this] { stepTab(-1); }, [this] { fullScreen_.leave(); }});
 
     // 10. the frame's size-change routine
     setResizeRoutine([this](int w) { layoutMainWindow(w); });
@@ -187,7 +196,7 @@ void MainWindow::paintMainWindow(QPainter& p, int width, int height) {
     p.fillRect(0, t + 30, width, 67, QColor(240, 240, 244));
     p.setPen(QColor(222, 222, 225));
     p.drawRect(0, t + 66, width - 1, 29);
-    if (!fullScreenOn_) {
+    if (!isFullScreenOn()) {
         const QRect area(0, t + 67, width - 5, height - (t + 96) - 5);
         if (browserArea_->geometry() != area) {
             browserArea_->setGeometry(area);
@@ -204,7 +213,7 @@ void MainWindow::layoutMainWindow(int newWidth) {
     toolbar_->layout(newWidth);
     strip_->setGeometry(10, kStripTop, width() - 110, 28);
     strip_->update();
-    if (!fullScreenOn_) {
+    if (!isFullScreenOn()) {
         browserArea_->setGeometry(0, kStripTop + 67, width() - 5, height() - (kStripTop + 96) - 5);
     }
 }
@@ -220,11 +229,14 @@ void MainWindow::stepTab(int step) {
 }
 
 void MainWindow::toggleFullScreen() {
-    fullScreenOn_ = !fullScreenOn_;
+    fullScreen_.toggle();
+}
+
+void MainWindow::layOutFullScreen(bool on) {
     if (keys_ != nullptr) {
-        keys_->setFullScreen(fullScreenOn_);
+        keys_->setFullScreen(on);
     }
-    if (fullScreenOn_) {
+    if (on) {
         savedWindowRect_ = geometry();
         wasMaximised_ = isMaximized();
         const QRect screenRect =

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "browser/plugins/plugin_host.h"
+#include "browser/shell/full_screen_state.h"
 #include "common/ui/skinned_window.h"
 
 namespace tarvel {
@@ -37,8 +38,10 @@ public:
 
     void paintMainWindow(QPainter& p, int width, int height);
     void layoutMainWindow(int newWidth);
+    // F11: the window full screen, or out of it with any page that was.
     void toggleFullScreen();
-    bool isFullScreenOn() const { return fullScreenOn_; }
+    bool isFullScreenOn() const { return fullScreen_.windowFullScreen(); }
+    FullScreenState& fullScreen() { return fullScreen_; }
     void hideSuggestions();
     void refreshSuggestions();
     // A finished load goes into the history with the pinyin initials of its title.
@@ -78,6 +81,8 @@ private:
     // Makes a tab current as a click on it does; steps wrap around.
     void stepTab(int step);
     void destroyWindow();
+    // Lays the window over the whole screen, or back where it was.
+    void layOutFullScreen(bool on);
 
     std::filesystem::path runDirectory_;
     Engine& engine_;
@@ -95,7 +100,7 @@ private:
     std::unique_ptr<GlobalHotKey> hotKey_;
     KeyBindings* keys_ = nullptr;
     QTimer favouritesTimer_;
-    bool fullScreenOn_ = false;
+    FullScreenState fullScreen_;
     bool closing_ = false;
     bool wasMaximised_ = false;
     QRect savedWindowRect_;

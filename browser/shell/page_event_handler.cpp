@@ -74,6 +74,9 @@ PopupPlacement PageEventHandler::onBeforePopup(BrowserKey, int disposition) {
 }
 
 void PageEventHandler::onCanClose(BrowserKey browser) {
+    if (hooks_.pageFullScreen) {
+        hooks_.pageFullScreen(browser, false);
+    }
     tabSet_.onTabBrowserClosing(browser);
 }
 
@@ -95,9 +98,9 @@ void PageEventHandler::onIconChanged(BrowserKey browser, const QIcon& icon) {
     strip_.setIcon(index, icon);
 }
 
-void PageEventHandler::onDisplayModeChanged(BrowserKey, bool) {
-    if (hooks_.toggleFullScreen) {
-        hooks_.toggleFullScreen();
+void PageEventHandler::onDisplayModeChanged(BrowserKey browser, bool fullScreen) {
+    if (hooks_.pageFullScreen) {
+        hooks_.pageFullScreen(browser, fullScreen);
     }
 }
 

@@ -22,7 +22,8 @@ class BrowserCommands;
 class PageEventHandler : public EngineEvents {
 public:
     struct Hooks {
-        std::function<void()> toggleFullScreen;
+        // A page entered (true) or left full screen; a closing browser's page leaves it.
+        std::function<void(BrowserKey browser, bool on)> pageFullScreen;
         std::function<void()> hideSuggestions;
         std::function<void()> loadFinished;  // starts the favourites timer
         // Records a finished load in the history: the tab's address and title.

@@ -186,7 +186,9 @@ TEST_F(BrowserE2E, TitleAndIconReachTheTab) {
     EXPECT_EQ(QColor(icon.pixel(8, 8)), QColor(Qt::red));
 }
 
-TEST_F(BrowserE2E, FullScreenRequestsToggleTheWindow) {
+// F11, Esc and a page's own full screen (a video's button) share one state: the window is
+// full screen while the user chose it or a page is, and the page always knows the truth.
+TEST_F(BrowserE2E, FullScreenOfTheUserAndOfThePageGoTogether) {
     // Entering needs a user's click; leaving does not.
     browser.page("/full", titled("全屏",
                                  "<div style='height:2000px' onclick=\""
@@ -200,22 +202,79 @@ TEST_F(BrowserE2E, FullScreenRequestsToggleTheWindow) {
         BrowserHarness::waitFor([&] { return window->geometry() == QRect(60, 70, 900, 600); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QRect before = window->geometry();
-
-    // A click may come before the page takes input: click again until it asks (it asks once).
-    for (int attempt = 0; attempt < 5 && !window->isFullScreenOn(); ++attempt) {
-        QTest::mouseClick(browser.currentView()->focusProxy(), Qt::LeftButton, {}, QPoint(40, 40));
-        BrowserHarness::waitFor([&] { return window->isFullScreenOn(); }, 3000);
-    }
-    ASSERT_TRUE(window->isFullScreenOn());
     const QRect screen = window->screen()->geometry();
-    EXPECT_TRUE(
-        BrowserHarness::waitFor([&] { return window->geometry().size() == screen.size(); }));
-    EXPECT_EQ(window->browserArea()->geometry(), QRect(QPoint(0, 0), screen.size()));
+    const BrowserKey page = browser.currentBrowser();
 
-    browser.runScript(browser.currentBrowser(), "document.exitFullscreen()");
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !window->isFullScreenOn(); }));
-    EXPECT_TRUE(BrowserHarness::waitFor([&] { return window->geometry() == before; }));
+    const auto pageFull = [&] {
+        return browser.runScript(page, "!!document.fullscreenElement").toBool();
+    };
+    const auto press = [&](Qt::Key key) {
+        QWidget* input = browser.currentView()->focusProxy();
+        input->setFocus();
+        QTest::keyClick(input, key);
+    };
+    const auto pageEnters = [&] {
+        // A click may come before the page takes input: click again until it asks (once).
+        for (int attempt = 0; attempt < 5 && window->fullScreen().page() == 0; ++attempt) {
+            QTest::mouseClick(browser.currentView()->focusProxy(), Qt::LeftButton, {},
+                              QPoint(40, 40));
+            BrowserHarness::waitFor([&] { return window->fullScreen().page() != 0; }, 3000);
+        }
+        return window->fullScreen().page() == page && BrowserHarness::waitFor(pageFull, 5000);
+    };
+    const auto windowFull = [&] {
+        return window->isFullScreenOn() && BrowserHarness::waitFor([&] {
+                   return window->geometry().size() == screen.size();
+               }) &&
+               window->browserArea()->geometry() == QRect(QPoint(0, 0), screen.size());
+    };
+    const auto windowBack = [&] {
+        return !window->isFullScreenOn() &&
+               BrowserHarness::waitFor([&] { return window->geometry() == before; });
+    };
+    const auto pageLeft = [&] {
+        return BrowserHarness::waitFor([&] { return window->fullScreen().page() == 0; }) &&
+               BrowserHarness::waitFor([&] { return !pageFull(); });
+    };
+
+    // The page alone: its full screen is the window's, and Esc ends it and tells the page.
+    ASSERT_TRUE(pageEnters());
+    EXPECT_TRUE(windowFull());
+    browser.runScript(page, "document.exitFullscreen()");
+    EXPECT_TRUE(pageLeft());
+    EXPECT_TRUE(windowBack());
     EXPECT_EQ(window->savedWindowRect(), before);
+    ASSERT_TRUE(pageEnters());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(pageLeft());
+    EXPECT_TRUE(windowBack());
+
+    // F11, then the page: the window stays full screen, and the page leaving leaves F11 on.
+    press(Qt::Key_F11);
+    ASSERT_TRUE(windowFull());
+    ASSERT_TRUE(pageEnters());
+    EXPECT_TRUE(windowFull());
+    browser.runScript(page, "document.exitFullscreen()");
+    EXPECT_TRUE(pageLeft());
+    EXPECT_TRUE(windowFull());
+    EXPECT_TRUE(window->fullScreen().userChose());
+
+    // F11 on, the page full screen, Esc: the page leaves first, the window with the next Esc.
+    ASSERT_TRUE(pageEnters());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(pageLeft());
+    EXPECT_TRUE(windowFull());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(windowBack());
+
+    // F11 on, the page full screen, F11: everything ends, and the page knows.
+    press(Qt::Key_F11);
+    ASSERT_TRUE(windowFull());
+    ASSERT_TRUE(pageEnters());
+    press(Qt::Key_F11);
+    EXPECT_TRUE(pageLeft());
+    EXPECT_TRUE(windowBack());
+    EXPECT_FALSE(window->fullScreen().userChose());
 }
 
 TEST_F(BrowserE2E, DownloadIsSavedWhereChosenWithItsBytes) {

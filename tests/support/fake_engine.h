@@ -37,6 +37,9 @@ public:
         calls << QString("load %1 %2 referrer %3").arg(browser).arg(address, referrer);
     }
     void copySelection(BrowserKey browser) override { calls << QString("copy %1").arg(browser); }
+    void exitFullScreen(BrowserKey browser) override {
+        calls << QString("exit full screen %1").arg(browser);
+    }
 
     EngineEvents* events() const { return events_; }
 

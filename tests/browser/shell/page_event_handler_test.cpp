@@ -63,8 +63,8 @@ TEST_F(PageEventHandlerTest, PageReportsReachTabAndToolbar) {
     EXPECT_TRUE(tabs.state(1)->canGoBack);
 
     handler->onDisplayModeChanged(keys[1], true);
-    handler->onDisplayModeChanged(keys[1], true);
-    EXPECT_EQ(fullScreenToggles, 2);
+    handler->onDisplayModeChanged(keys[1], false);
+    EXPECT_EQ(fullScreenReports, (std::vector<bool>{true, false}));
 
     EXPECT_FALSE(handler->onContextMenu(keys[1]));
     EXPECT_EQ(engine.calls.back(), QString("copy %1").arg(keys[1]));

@@ -39,11 +39,12 @@ protected:
                                                      [] { return QString("http://home.test/"); });
         handler = std::make_unique<PageEventHandler>(
             "/run", engine, tabs, *tabSet, strip, view, *commands,
-            PageEventHandler::Hooks{[this] { ++fullScreenToggles; }, [this] { ++hides; },
-                                    [this] { ++timerStarts; },
-                                    [this](const QString& a, const QString& t) {
-                                        visits.push_back({a, t});
-                                    }});
+            PageEventHandler::Hooks{
+                [this](BrowserKey, bool on) { fullScreenReports.push_back(on); },
+                [this] { ++hides; }, [this] { ++timerStarts; },
+                [this](const QString& a, const QString& t) {
+                    visits.push_back({a, t});
+                }});
         engine.start(handler.get(), nullptr);
     }
 
@@ -66,7 +67,7 @@ protected:
     int refreshes = 0;
     int relayouts = 0;
     int lastTabClosed = 0;
-    int fullScreenToggles = 0;
+    std::vector<bool> fullScreenReports;
     int hides = 0;
     int timerStarts = 0;
     std::vector<std::pair<QString, QString>> visits;
