@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -32,15 +33,26 @@ void DownloadDialog::handle(QWebEngineDownloadRequest* request, QWidget* parent)
     if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QDir::homePath();
     }
-    QFileDialog chooser(parent, "另存为",
-                        QDir(folder).filePath(safeFileName(request->suggestedFileName())));
-    chooser.setAcceptMode(QFileDialog::AcceptSave);
-    chooser.setFileMode(QFileDialog::AnyFile);
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+    // The chooser runs its own loop, in which the main window may go (a page closing the last
+    // tab), taking the chooser along, and the engine the request: watch all three.
+    const QPointer<QWidget> owner(parent);
+    const QPointer<QWebEngineDownloadRequest> watched(request);
+    const QPointer<QFileDialog> chooser = new QFileDialog(
+        parent, "另存为", QDir(folder).filePath(safeFileName(request->suggestedFileName())));
+    chooser->setAcceptMode(QFileDialog::AcceptSave);
+    chooser->setFileMode(QFileDialog::AnyFile);
+    const bool accepted =
+        chooser->exec() == QDialog::Accepted && chooser && !chooser->selectedFiles().isEmpty();
+    const QString chosen = accepted ? chooser->selectedFiles().constFirst() : QString();
+    delete chooser.data();
+    if (watched.isNull()) {
+        return;
+    }
+    if (!accepted || (parent != nullptr && owner.isNull())) {
         request->cancel();
         return;
     }
-    const QFileInfo target(chooser.selectedFiles().constFirst());
+    const QFileInfo target(chosen);
     request->setDownloadDirectory(target.absolutePath());
     request->setDownloadFileName(safeFileName(target.fileName()));
     request->accept();

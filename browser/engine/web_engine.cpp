@@ -231,7 +231,20 @@ void WebEngine::onDownloadRequested(QWebEngineDownloadRequest* download) {
     if (events_ != nullptr) {
         events_->onBeforeDownload(key, download->url().toString());
     }
+    ++deciding_;
     DownloadDialog::handle(download, area_ ? area_->window() : nullptr);
+    --deciding_;
+    if (deciding_ == 0 && retiredProfile_ != nullptr) {
+        // The profile reads the request once this call returns: it goes after that.
+        QTimer::singleShot(0, this, [this] { deleteRetiredProfile(); });
+    }
+}
+
+void WebEngine::deleteRetiredProfile() {
+    if (deciding_ == 0) {
+        delete retiredProfile_;
+        retiredProfile_ = nullptr;
+    }
 }
 
 const WebEngine::Browser* WebEngine::find(BrowserKey key) const {
@@ -320,9 +333,18 @@ void WebEngine::quit() {
     events_ = nullptr;
     if (profile_ != nullptr) {
         profile_->setUrlRequestInterceptor(nullptr);
-        delete profile_;
+        disconnect(profile_, nullptr, this, nullptr);
+        // The save-as question of a download runs inside the profile's own call (the engine
+        // waits for the answer); the window may go meanwhile and quit the engine, but the
+        // profile must outlive that call.
+        if (deciding_ > 0) {
+            retiredProfile_ = profile_;
+        } else {
+            delete profile_;
+        }
         profile_ = nullptr;
     }
+    deleteRetiredProfile();
 }
 
 bool WebEngine::canGoBack(BrowserKey browser) const {

@@ -63,6 +63,7 @@ private:
     void onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowRequest& request);
     void onDownloadRequested(QWebEngineDownloadRequest* download);
     const Browser* find(BrowserKey key) const;
+    void deleteRetiredProfile();
 
     EngineEvents* events_ = nullptr;
     QPointer<QWidget> area_;
@@ -70,6 +71,8 @@ private:
     ReferrerInterceptor* interceptor_ = nullptr;
     std::map<BrowserKey, Browser> browsers_;
     BrowserKey nextKey_ = 1;
+    int deciding_ = 0;  // downloads whose save-as question is open
+    QWebEngineProfile* retiredProfile_ = nullptr;
 };
 
 }  // namespace tarvel

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -91,7 +92,11 @@ void clearCache(const std::filesystem::path& runDirectory, QWidget* owner) {
     const QString question = "删除缓存建议将浏览器关闭后到" + run +
                              "目录下面将 Userdata 整个文件夹删除即可，是否手动删除,"
                              "点击是将会为您打开相应目录，点击否由程序自行删除";
+    const QPointer<QWidget> watched(owner);
     const int answer = ui::SkinnedMessageBox::ask("提示：", question, {"否(&N)", "是(&Y)"}, owner);
+    if (owner != nullptr && watched.isNull()) {
+        return;  // the program is ending: its window went while the question was open
+    }
     if (answer == 1) {
         ui::openWithSystem(QUrl::fromLocalFile(run));
         return;

@@ -55,7 +55,10 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
 
     connect(confirmButton, &QPushButton::clicked, this, &SettingsWindow::confirm);
     connect(homePage_, &QLineEdit::returnPressed, this, &SettingsWindow::confirm);
-    connect(clearButton, &QPushButton::clicked, this, [this] { clearCache(runDirectory_, this); });
+    connect(clearButton, &QPushButton::clicked, this, [this] {
+        const std::filesystem::path run = runDirectory_;  // this window may go meanwhile
+        clearCache(run, this);
+    });
 
     homePage_->setText(QString::fromStdString(readHomePage(runDirectory_)));
     fillPluginList();
@@ -83,8 +86,7 @@ void SettingsWindow::confirm() {
 }
 
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner) {
-    SettingsWindow window(runDirectory, owner);
-    window.execModal();
+    ui::runModal(new SettingsWindow(runDirectory, owner));
 }
 
 }  // namespace tarvel

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
@@ -98,11 +99,18 @@ void AddressEditor::confirm() {
     } else {
         store_.updateEntry(category, section, entry, original);
     }
+    // Pending events may close this window meanwhile (it goes when closed).
+    const QPointer<AddressEditor> self(this);
     QCoreApplication::processEvents();
+    if (self.isNull()) {
+        return;
+    }
     context_.refreshFavouritesWindow();
     QThread::msleep(10);
     QCoreApplication::processEvents();
-    close();
+    if (self) {
+        close();
+    }
 }
 
 }  // namespace vuzaziz

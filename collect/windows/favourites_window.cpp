@@ -236,13 +236,22 @@ void FavouritesWindow::jumpTo(const std::string& category, const std::string& se
     if (const int tab = tabs_->indexOf(QString::fromStdString(category)); tab >= 0) {
         tabs_->setCurrentIndex(tab);
     }
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // Pending events may close this window meanwhile (it goes when closed).
+    const QPointer<FavouritesWindow> self(this);
+    const auto settle = [&self] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return !self.isNull();
+    };
+    if (!settle()) {
+        return;
+    }
     if (const int header = sectionBar_->indexOf(QString::fromStdString(section)); header >= 0) {
         sectionBar_->setCurrentIndex(header);
     }
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    if (!settle()) {
+        return;
+    }
     showSectionEntries(sectionBar_->currentName());
     const auto found = list_->findItems(QString::fromStdString(title), Qt::MatchExactly);
     if (!found.isEmpty()) {

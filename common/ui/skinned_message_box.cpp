@@ -42,8 +42,7 @@ SkinnedMessageBox::SkinnedMessageBox(const QString& caption, const QString& text
 
 int SkinnedMessageBox::ask(const QString& caption, const QString& text, const QStringList& buttons,
                            QWidget* owner) {
-    SkinnedMessageBox box(caption, text, buttons, owner);
-    return box.execModal();
+    return runModal(new SkinnedMessageBox(caption, text, buttons, owner));
 }
 
 }  // namespace tarvel::ui

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -85,10 +86,14 @@ int SkinnedWindow::execModal() {
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &SkinnedWindow::closed, &loop, &QEventLoop::quit);
+    // The owner may go while the loop runs (a page closing the last tab), and this window
+    // with it.
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const QPointer<SkinnedWindow> self(this);
     show();
     activateWindow();
     loop.exec();
-    return result_;
+    return self ? result_ : -1;
 }
 
 void SkinnedWindow::finish(int result) {

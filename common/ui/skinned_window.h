@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -42,7 +43,8 @@ public:
     void centreOver(const QWidget* owner);
 
     // Shows the window modal to the whole program and returns, once it is closed, the result
-    // given to finish() (-1 when it was closed otherwise).
+    // given to finish() (-1 when it was closed otherwise, or went with its owner meanwhile:
+    // run one through runModal).
     int execModal();
     // Closes the window with a result for execModal().
     void finish(int result);
@@ -72,5 +74,21 @@ private:
     int captionHeight_ = 20;
     std::vector<CaptionButton*> captionButtons_;
 };
+
+// Runs a window made on the heap modal, then deletes it unless its owner took it along
+// meanwhile (the main window may go while a window of its is open). read gets the window, or
+// null when it has gone, and execModal's result.
+template <typename Window, typename Read>
+auto runModal(Window* window, Read read) {
+    const QPointer<Window> watched(window);
+    const int result = window->execModal();
+    auto value = read(watched.data(), result);
+    delete watched.data();
+    return value;
+}
+
+inline int runModal(SkinnedWindow* window) {
+    return runModal(window, [](SkinnedWindow*, int result) { return result; });
+}
 
 }  // namespace tarvel::ui

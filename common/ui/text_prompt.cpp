@@ -45,8 +45,9 @@ QString TextPrompt::answer() const {
 }
 
 QString TextPrompt::ask(const QString& prompt, const QString& initialText, QWidget* owner) {
-    TextPrompt window(prompt, initialText, owner);
-    return window.execModal() == 1 ? window.answer() : QString();
+    return runModal(new TextPrompt(prompt, initialText, owner), [](TextPrompt* window, int result) {
+        return window != nullptr && result == 1 ? window->answer() : QString();
+    });
 }
 
 }  // namespace tarvel::ui

@@ -209,6 +209,9 @@ TEST_F(BrowserE2E, FullScreenOfTheUserAndOfThePageGoTogether) {
         return browser.runScript(page, "!!document.fullscreenElement").toBool();
     };
     const auto press = [&](Qt::Key key) {
+        // Window shortcuts need the window active, as it is under a user's hands.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QWidget* input = browser.currentView()->focusProxy();
         input->setFocus();
         QTest::keyClick(input, key);
@@ -341,6 +344,59 @@ TEST_F(BrowserE2E, ClosingTheLastTabEndsTheProgram) {
     const QPoint close = strip().closeButtonRect(1).center();
     QTest::mouseClick(&strip(), Qt::LeftButton, {}, close);
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return window.isNull(); }));
+}
+
+// A page closing the last tab while a window of the main window's runs its own loop: the main
+// window goes inside that loop and takes the window along, and nothing touches either after.
+TEST_F(BrowserE2E, TheMainWindowGoingWhileAWindowOfItsIsOpenEndsCleanly) {
+    for (const std::string opened : {"settings", "save as"}) {
+        SCOPED_TRACE(opened);
+        BrowserHarness run;
+        run.page("/home", titled("主页"));
+        run.file("/file.bin", "bytes", "application/octet-stream", "attachment; filename=file.bin");
+        run.start(run.url("/home"));
+        QPointer<MainWindow> window = run.window();
+        // A page may close its tab when the tab has shown nothing else: a new tab's home page.
+        window->tabSet().newTab();
+        ASSERT_TRUE(BrowserHarness::waitFor([&] {
+            return window->tabStrip().count() == 2 &&
+                   window->tabs().tabText(2, 1) == QString::fromStdString(run.url("/home"));
+        }));
+        window->tabSet().onTabCloseClicked(1);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->tabStrip().count() == 1; }));
+        const BrowserKey page = run.currentBrowser();
+        QPointer<QWidget> inner;
+        int ticks = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && ++ticks > 200) {
+                modal->close();  // the page did not close: end the test's wait, not the run
+            }
+            if (modal == nullptr || inner) {
+                return;
+            }
+            inner = modal;
+            if (opened == "settings") {
+                // window.close() from the page itself, as a script of the page would.
+                run.engine().view(page)->page()->runJavaScript("window.close()");
+            } else {
+                // The engine waits for the chooser, so no page runs meanwhile: the window
+                // goes another way.
+                window->close();
+            }
+        });
+        closer.start(50);
+        if (opened == "settings") {
+            QTest::mouseClick(window->toolbar().settingsButton(), Qt::LeftButton);
+        } else {
+            run.window()->commands().loadInCurrentTab(QString::fromStdString(run.url("/file.bin")));
+        }
+        EXPECT_TRUE(BrowserHarness::waitFor([&] { return window.isNull(); }));
+        closer.stop();
+        EXPECT_LE(ticks, 200) << "the page's window.close() did not close the tab";
+        EXPECT_TRUE(inner.isNull());
+    }
 }
 
 // The real program, copied with its library into an empty run directory, started twice; each

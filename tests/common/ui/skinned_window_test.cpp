@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include "common/ui/skinned_message_box.h"
+#include "common/ui/text_prompt.h"
 
 namespace tarvel::ui {
 namespace {
@@ -34,6 +39,26 @@ TEST(SkinnedWindow, CentresOverItsOwnerAndStaysOnTheScreen) {
         EXPECT_TRUE(area.contains(window.geometry())) << where;
         if (centred) {
             EXPECT_EQ(window.geometry().center(), ownerFrame.center()) << where;
+        }
+    }
+}
+
+// The owner goes while its modal window runs (a page closing the main window's last tab): the
+// window goes with it, the question answers as closed, and nothing touches either afterwards.
+TEST(SkinnedWindow, AModalWindowWhoseOwnerGoesEndsAsClosed) {
+    for (const char* kind : {"message box", "prompt"}) {
+        SCOPED_TRACE(kind);
+        auto* owner = new QWidget;
+        owner->setAttribute(Qt::WA_DeleteOnClose);
+        owner->show();
+        QTimer::singleShot(50, owner, [owner] { owner->close(); });
+        if (std::string(kind) == "message box") {
+            EXPECT_EQ(SkinnedMessageBox::ask("提示：", "问题", {"否(&N)", "是(&Y)"}, owner), -1);
+        } else {
+            EXPECT_EQ(TextPrompt::ask("输入分类名称：", "分类2", owner), QString());
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            EXPECT_EQ(qobject_cast<SkinnedWindow*>(w), nullptr);
         }
     }
 }
