@@ -67,6 +67,12 @@ FavouritesWindow::FavouritesWindow(FavouritesLibrary& library)
       library_(library),
       store_(library.store()) {
     setAttribute(Qt::WA_DeleteOnClose);
+    hintTimer_ = new QTimer(this);
+    hintTimer_->setSingleShot(true);
+    connect(hintTimer_, &QTimer::timeout, this, [this] {
+        const QPoint at(sectionBar_->x() + sectionBar_->width() / 2, sectionBar_->y());
+        tarvel::ui::showBalloonTip(mapToGlobal(at), "在不同的地址单击右键即可操作哦", this);
+    });
     setCaptionHeight(kBand);
     setCaptionText("收藏夹");
     setFont(tarvel::ui::uiFont(9));
@@ -173,10 +179,7 @@ void FavouritesWindow::showFirstRunHint() {
     }
     tarvel::writeProfileString(counter, "运行", "次数", std::to_string(openings + 1));
     // A tip goes away when a window becomes active, so it shows once this one has become so.
-    QTimer::singleShot(kHintDelayMs, this, [this] {
-        const QPoint at(sectionBar_->x() + sectionBar_->width() / 2, sectionBar_->y());
-        tarvel::ui::showBalloonTip(mapToGlobal(at), "在不同的地址单击右键即可操作哦", this);
-    });
+    hintTimer_->start(kHintDelayMs);
 }
 
 std::string FavouritesWindow::currentCategory() const {

@@ -6,6 +6,7 @@
 #include "common/ui/skinned_window.h"
 
 class QMenu;
+class QTimer;
 class QPushButton;
 class QTreeWidget;
 
@@ -83,6 +84,9 @@ private:
     QMenu* categoryMenu_;
     QMenu* sectionMenu_;
     QMenu* entryMenu_;
+    // The first-run hint's delay: a timer of the window's own, so nothing of this library
+    // waits in the program's event loop once the window has gone.
+    QTimer* hintTimer_;
     int rememberedTab_ = -1;
     int rememberedHeader_ = -1;
 };

@@ -1,11 +1,13 @@
 #include "common/ui/icon_list.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace tarvel::ui {
 
 IconList::~IconList() {
-    if (view_ && view_->model() != nullptr) {
+    // Once the application has gone no widget may be touched: the view keeps its icons then.
+    if (QCoreApplication::instance() != nullptr && view_ && view_->model() != nullptr) {
         QAbstractItemModel* model = view_->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             model->setData(model->index(row, 0), QVariant(), Qt::DecorationRole);

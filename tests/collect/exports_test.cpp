@@ -195,5 +195,21 @@ TEST_F(ExportsTest, IconExportsWorkOnTheOneSharedList) {
     EXPECT_EQ(imageIndex(handle), 0);
 }
 
+// A host may end its application before it unloads the library, or the other way round: the
+// favourites window showing an entry with its icon, the editor open, either order ends cleanly.
+TEST_F(ExportsTest, TheLibraryTearsDownInEitherOrderWithItsHostsApplication) {
+    const std::string database = storeWith("http://sina.test/");
+    for (const char* order : {"application-first", "library-first"}) {
+        QProcess host;
+        host.start(VUZAZIZ_HOST, {QString::fromStdString((*folder / "Vuzaziz.so").string()),
+                                  QString::fromStdString(database), order});
+        ASSERT_TRUE(host.waitForFinished(60000)) << order;
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit)
+            << order << host.readAllStandardError().toStdString();
+        EXPECT_EQ(host.exitCode(), 0) << order;
+        EXPECT_EQ(host.readAllStandardOutput(), "ended\n") << order;
+    }
+}
+
 }  // namespace
 }  // namespace vuzaziz
