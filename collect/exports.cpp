@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QUrl>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,9 +66,14 @@ VUZAZIZ_EXPORT void addurl(const char* title, const char* address) {
     }
 }
 
-// 2: connects the favourites store to the file at path.
+// 2: connects the favourites store to the file at path. A path GBK cannot hold comes as a
+// percent-encoded file address ("file:///…"), which no plain path begins with.
 VUZAZIZ_EXPORT void connectdb(const char* path) {
-    state.library.connect(utf8Argument(path), vuzaziz::storeKey());
+    std::string file = utf8Argument(path);
+    if (file.rfind("file:///", 0) == 0) {
+        file = QUrl::fromEncoded(QByteArray::fromStdString(file)).toLocalFile().toStdString();
+    }
+    state.library.connect(file, vuzaziz::storeKey());
 }
 
 // 3: 1 when the address is among the favourites.

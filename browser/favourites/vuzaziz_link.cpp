@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QMessageBox>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,6 +49,20 @@ std::string gbk(const QString& text) {
     return utf8ToGbk(text.toStdString());
 }
 
+// An address as the library stores it: its GBK bytes, or, where GBK cannot hold it (Korean,
+// Thai, emoji), its percent-encoded form. That is ASCII and loads the same page, where "?"s
+// would make different pages one entry.
+std::string gbkAddress(const QString& address) {
+    const std::string utf8 = address.toStdString();
+    if (gbkHolds(utf8)) {
+        return utf8ToGbk(utf8);
+    }
+    const QByteArray encoded = QUrl(address).toEncoded();
+    return !encoded.isEmpty()
+               ? encoded.toStdString()
+               : QUrl::toPercentEncoding(address, "!#$%&'()*+,/:;=?@[]~").toStdString();
+}
+
 }  // namespace
 
 VuzazizLink::VuzazizLink(const std::filesystem::path& runDirectory)
@@ -78,12 +93,16 @@ void* VuzazizLink::function(const char* name) {
 }
 
 void VuzazizLink::connectDatabase(const std::string& path) {
-    const std::string text = utf8ToGbk(path);
+    // A path GBK cannot hold goes as a percent-encoded file address, which the library reads.
+    const std::string text =
+        gbkHolds(path)
+            ? utf8ToGbk(path)
+            : QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded().toStdString();
     reinterpret_cast<void (*)(const char*)>(function("connectdb"))(text.c_str());
 }
 
 bool VuzazizLink::isCollected(const QString& address) {
-    const std::string text = gbk(address);
+    const std::string text = gbkAddress(address);
     return reinterpret_cast<int (*)(const char*)>(function("ifCollect"))(text.c_str()) == 1;
 }
 
@@ -101,7 +120,7 @@ void VuzazizLink::openWindow() {
 
 void VuzazizLink::addAddress(const QString& title, const QString& address) {
     const std::string t = gbk(title);
-    const std::string a = gbk(address);
+    const std::string a = gbkAddress(address);
     reinterpret_cast<void (*)(const char*, const char*)>(function("addurl"))(t.c_str(), a.c_str());
 }
 

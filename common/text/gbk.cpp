@@ -134,4 +134,8 @@ std::string gbkToUtf8(std::string_view gbk) {
     return converter.convert(gbk, gbkSequenceLength);
 }
 
+bool gbkHolds(std::string_view utf8) {
+    return gbkToUtf8(utf8ToGbk(utf8)) == utf8;
+}
+
 }  // namespace tarvel

@@ -629,6 +629,8 @@ TEST_F(BrowserE2E, TheCurrentPageAddedToTheFavouritesFillsTheStarAndOpensAgain) 
         vuzaziz::FavouritesStore(db, {}).addSection("常用类", "新闻");
         db.close();
     }
+    browser.page("/한국", titled("한국어"));
+    browser.page("/ไทย", titled("ไทย"));
     startAt("/a");
     // The star follows the address box every second: the page is no favourite yet.
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !toolbar().favouriteStarFilled(); }, 5000));
@@ -664,6 +666,31 @@ TEST_F(BrowserE2E, TheCurrentPageAddedToTheFavouritesFillsTheStarAndOpensAgain) 
     list->setCurrentItem(list->topLevelItem(0));
     triggerMenuItem(favourites, "打开");
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return toolbar().favouriteStarFilled(); }, 5000));
+
+    // An address GBK cannot hold (Korean): added, starred, and opened again to the same page,
+    // while a Thai one, which "?"s once made the same entry, is no favourite.
+    const QString korean = QString::fromStdString(browser.url("/한국"));
+    browser.window()->commands().loadInCurrentTab(korean);
+    ASSERT_TRUE(waitForAddress(korean.toStdString()));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "한국어"; }));
+    browser.window()->addCurrentPageToFavourites();
+    editor = shownWindow("vuzaziz::AddressEditor");
+    ASSERT_NE(editor, nullptr);
+    for (QPushButton* button : editor->findChildren<QPushButton*>()) {
+        if (button->text() == "确定") {
+            button->click();
+        }
+    }
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return toolbar().favouriteStarFilled(); }, 5000));
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/ไทย")));
+    ASSERT_TRUE(waitForAddress(browser.url("/ไทย")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !toolbar().favouriteStarFilled(); }, 5000));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    list->setCurrentItem(list->topLevelItem(1));
+    triggerMenuItem(favourites, "打开");
+    EXPECT_TRUE(waitForAddress(korean.toStdString()));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "한국어"; }));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return toolbar().favouriteStarFilled(); }, 5000));
     favourites->close();
 }

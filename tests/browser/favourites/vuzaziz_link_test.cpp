@@ -54,5 +54,31 @@ TEST(VuzazizLink, AsksTheLibraryInItsOwnTextForm) {
     EXPECT_FALSE(link.isCollected("http://例子.cn"));
 }
 
+// Where GBK cannot hold an address, it crosses as its percent-encoded form: two such pages no
+// longer meet in the same "?"s. A run folder of any name connects.
+TEST(VuzazizLink, AddressesAndFoldersBeyondGbkCrossWithoutLoss) {
+    TempDir run;
+    const std::filesystem::path folder = run / "운영 ñ 目录";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(VUZAZIZ_LIBRARY, folder / "Vuzaziz.so");
+    const std::string path = (folder / "Collection.db").string();
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(vuzaziz::connectStore(db, path, vuzaziz::storeKey(), {}));
+        vuzaziz::FavouritesStore(db, {}).addEntry("常用类", "", "한국",
+                                                  "http://a.test/%ED%95%9C%EA%B5%AD", "");
+        db.close();
+    }
+    VuzazizLink link(folder);
+    link.connectDatabase(path);
+    EXPECT_TRUE(link.isCollected("http://a.test/한국"));
+    EXPECT_TRUE(link.isCollected("http://a.test/%ED%95%9C%EA%B5%AD"));
+    EXPECT_FALSE(link.isCollected("http://a.test/ไทย"));
+    EXPECT_FALSE(link.isCollected("http://a.test/??"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(run.path()),
+                            std::filesystem::directory_iterator()),
+              1);  // nothing made beside the folder
+}
+
 }  // namespace
 }  // namespace tarvel::test

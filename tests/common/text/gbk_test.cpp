@@ -34,6 +34,15 @@ TEST(Gbk, WhatDoesNotFitBecomesOneQuestionMark) {
     for (const auto& [in, out] : fromGbk) {
         EXPECT_EQ(gbkToUtf8(in), out) << testing::PrintToString(in);
     }
+    for (const auto& [text, held] : {std::pair<std::string, bool>{"http://新闻.cn/a?b", true},
+                                     {"", true},
+                                     {"a?b", true},
+                                     {"http://a.test/한국", false},
+                                     {"señor", false},
+                                     {"a😀b", false},
+                                     {"中\xFF文", false}}) {
+        EXPECT_EQ(gbkHolds(text), held) << text;
+    }
 }
 
 TEST(Gbk, LongTextKeepsEveryCharacter) {
