@@ -68,6 +68,8 @@ DownloadDialog::DownloadDialog(QWebEngineDownloadRequest* request, QWidget* pare
     setMinimumWidth(420);
     name_ = new QLabel(request->downloadFileName(), this);
     status_ = new QLabel(this);
+    name_->setTextFormat(Qt::PlainText);  // names come from the web
+    status_->setTextFormat(Qt::PlainText);
     progress_ = new QProgressBar(this);
     progress_->setTextVisible(false);
     button_ = new QPushButton("取消", this);

@@ -20,7 +20,9 @@ void SectionBar::clear() {
 }
 
 void SectionBar::addSection(const QString& name) {
-    auto* header = new QPushButton(name, this);
+    // The name as it stands: "&" is a character of it, not the mark of a shortcut key.
+    auto* header = new QPushButton(QString(name).replace('&', "&&"), this);
+    header->setProperty("sectionName", name);
     header->setFlat(true);
     header->setFocusPolicy(Qt::NoFocus);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -38,12 +40,14 @@ void SectionBar::addSection(const QString& name) {
 }
 
 QString SectionBar::name(int index) const {
-    return index >= 0 && index < count() ? headers_[static_cast<size_t>(index)]->text() : QString();
+    return index >= 0 && index < count()
+               ? headers_[static_cast<size_t>(index)]->property("sectionName").toString()
+               : QString();
 }
 
 int SectionBar::indexOf(const QString& name) const {
     for (int i = 0; i < count(); ++i) {
-        if (headers_[static_cast<size_t>(i)]->text() == name) {
+        if (this->name(i) == name) {
             return i;
         }
     }

@@ -35,6 +35,7 @@ QMessageBox::StandardButton showPlainMessageBox(const QString& text, const QStri
     if (onUserInterfaceThread()) {
         QMessageBox box(icon, caption, text, buttons);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.setTextFormat(Qt::PlainText);  // text from outside (a page title) shows as it is
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
     // From a worker: the user-interface thread shows the box without blocking the program's
@@ -45,6 +46,7 @@ QMessageBox::StandardButton showPlainMessageBox(const QString& text, const QStri
         [&] {
             QMessageBox box(icon, caption, text, buttons);
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
+            box.setTextFormat(Qt::PlainText);  // text from outside (a page title) shows as it is
             box.setWindowModality(Qt::NonModal);
             QEventLoop loop;
             QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);

@@ -16,6 +16,7 @@ SkinnedMessageBox::SkinnedMessageBox(const QString& caption, const QString& text
     setCaptionText(caption);
     setFont(uiFont(10));
     auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);  // text from outside (a page title) shows as it is
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* row = new QHBoxLayout;

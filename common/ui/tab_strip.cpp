@@ -357,7 +357,9 @@ bool TabStrip::event(QEvent* event) {
         if (index != 0 && closeButtonRect(index).contains(help->pos())) {
             QToolTip::showText(help->globalPos(), "关闭标签页", this);
         } else if (index != 0) {
-            QToolTip::showText(help->globalPos(), caption(index), this);
+            // A page's title as it stands, not as markup.
+            QToolTip::showText(help->globalPos(),
+                               "<span>" + caption(index).toHtmlEscaped() + "</span>", this);
         } else if (newTabButtonRect().contains(help->pos())) {
             QToolTip::showText(help->globalPos(), "新建标签页", this);
         } else {

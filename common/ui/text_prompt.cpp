@@ -16,6 +16,7 @@ TextPrompt::TextPrompt(const QString& prompt, const QString& initialText, QWidge
     setCaptionText("请输入：");
     setFont(uiFont(10));
     auto* line = new QLabel(prompt, this);
+    line->setTextFormat(Qt::PlainText);
     answer_ = new QLineEdit(initialText, this);
     answer_->selectAll();
     auto* ok = new QPushButton("确认输入(&O)", this);

@@ -28,6 +28,7 @@ public:
     std::deque<QMessageBox::StandardButton> buttons;
     std::vector<QString> promptTexts;                   // each prompt's initial text
     std::vector<std::pair<QString, QString>> messages;  // text, caption
+    std::vector<Qt::TextFormat> messageFormats;         // how each message's text was shown
 
 private:
     void answer() {
@@ -48,6 +49,7 @@ private:
                 prompt->finish(reply ? 1 : 0);
             } else if (auto* box = qobject_cast<QMessageBox*>(widget)) {
                 messages.push_back({box->text(), box->windowTitle()});
+                messageFormats.push_back(box->textFormat());
                 QMessageBox::StandardButton choice = QMessageBox::Ok;
                 if (!buttons.empty()) {
                     choice = buttons.front();

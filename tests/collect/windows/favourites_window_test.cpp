@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -241,6 +242,25 @@ TEST_F(FavouritesWindowTest, EntryCommandsActOnTheFirstOfEqualTitles) {
     EXPECT_FALSE(store().addressExists("http://first/"));
     EXPECT_TRUE(store().addressExists("http://second/"));
     EXPECT_EQ(rows(window), QStringList{"同名"});
+}
+
+// Text from the web or the user shows as it stands: a page title with markup in the deletion
+// question, "&" in a section header.
+TEST_F(FavouritesWindowTest, TitlesAndNamesShowAsTheyStand) {
+    const QString title = "<b>官方</b><img src='http://x.test/a.png'>";
+    store().addSection("常用类", "新&旧");
+    store().addEntry("常用类", "新&旧", title.toStdString(), "http://a.test/", "");
+    FavouritesWindow& window = open();
+    EXPECT_EQ(window.sections()->name(0), "新&旧");
+    EXPECT_EQ(window.sections()->indexOf("新&旧"), 0);
+    EXPECT_TRUE(QKeySequence::mnemonic(window.sections()->header(0)->text()).isEmpty());
+
+    window.entries()->setCurrentItem(window.entries()->topLevelItem(0));
+    answers.buttons = {QMessageBox::Cancel};
+    window.deleteEntry();
+    EXPECT_EQ(answers.messages,
+              (Messages{{"您确认要删除  " + title + "    快捷方式吗", "信息："}}));
+    EXPECT_EQ(answers.messageFormats, std::vector<Qt::TextFormat>{Qt::PlainText});
 }
 
 TEST_F(FavouritesWindowTest, AddingGoesThroughTheProgramToTheEditor) {

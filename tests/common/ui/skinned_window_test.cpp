@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 
@@ -61,6 +62,16 @@ TEST(SkinnedWindow, AModalWindowWhoseOwnerGoesEndsAsClosed) {
             EXPECT_EQ(qobject_cast<SkinnedWindow*>(w), nullptr);
         }
     }
+}
+
+// A question quoting a page title shows the title's characters, not markup made of them.
+TEST(SkinnedMessageBox, ShowsItsTextAsItStands) {
+    const QString text = "删除<b>官方</b><img src='http://x.test/a.png'>吗？";
+    SkinnedMessageBox box("提示：", text, {"否(&N)", "是(&Y)"});
+    auto* label = box.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    label->setSelection(0, static_cast<int>(text.size()));
+    EXPECT_EQ(label->selectedText(), text);
 }
 
 }  // namespace
