@@ -48,6 +48,8 @@ ZELQ_EXPORT const char* resolveAddress(const char* text) {
 }
 
 // The handshake.
+// The argument comes as GBK: read as such, its full-width blanks (A1 A1) are the blanks the
+// base64 reading skips, as any other.
 ZELQ_EXPORT const char* dyc(const char* text) {
-    return handshakeSlot.keep(zelq::answerChallenge(argument(text)));
+    return handshakeSlot.keep(zelq::answerChallenge(tarvel::gbkToUtf8(argument(text))));
 }

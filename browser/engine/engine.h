@@ -27,6 +27,9 @@ struct EngineCommandLine {
 
     void appendSwitch(const QString& name);
     void appendSwitchWithValue(const QString& name, const QString& value);
+    // The switches as the engine reads them from its environment: one holding a blank or a
+    // quote (a run folder "My Apps") is quoted, so it stays one switch.
+    QByteArray environmentText() const;
 };
 
 // Where a browser opened by a page goes.

@@ -2,23 +2,42 @@
 
 #include <QMutex>
 #include <QWebEngineUrlRequestInterceptor>
+#include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace tarvel {
 
 // Chromium drops a "Referer" set on a request object, but honours one set while the request
 // is intercepted. Each expected address gets its referrer once, on its next main-frame request.
+// An expectation that no request takes up (a load that never started) lapses after a minute,
+// and at most 64 are kept, the oldest going first.
 class ReferrerInterceptor : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static constexpr std::chrono::seconds kLifetime{60};
+    static constexpr std::size_t kMostKept = 64;
+
+    explicit ReferrerInterceptor(QObject* parent = nullptr, Clock clock = {});
 
     void expect(const QUrl& address, const QByteArray& referrer);
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+    // The referrer expected for a main-frame request of address, taken out; none when lapsed.
+    std::optional<QByteArray> take(const QUrl& address);
+    std::size_t pendingCount();
 
 private:
+    struct Expected {
+        QByteArray referrer;
+        std::chrono::steady_clock::time_point since;
+    };
+    void dropLapsed();  // with the mutex held
+
+    Clock clock_;
     QMutex mutex_;  // requests are intercepted on the engine's IO thread
-    std::map<QString, QByteArray> pending_;
+    std::map<QString, Expected> pending_;
 };
 
 }  // namespace tarvel

@@ -69,8 +69,9 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     // Chromium reads its switches and the sandbox choice when the engine first starts, which
     // is when the first profile is made below. Its sandbox cannot run as root.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const QString& s : commandLine.switches) {
-        flags += (flags.isEmpty() ? "" : " ") + s.toUtf8();
+    const QByteArray ours = commandLine.environmentText();
+    if (!ours.isEmpty()) {
+        flags += (flags.isEmpty() ? "" : " ") + ours;
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     if (::geteuid() == 0) {

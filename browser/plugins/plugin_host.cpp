@@ -33,8 +33,12 @@ std::string makeChallenge() {
 
 std::vector<PluginFileInfo> scanPluginFolder(const std::filesystem::path& runDirectory) {
     std::vector<PluginFileInfo> found;
+    // Stepped with an error code: a folder that changes or fails mid-way ends the listing there,
+    // never with an exception.
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(runDirectory / "plugin", ec)) {
+    for (auto it = std::filesystem::directory_iterator(runDirectory / "plugin", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         std::error_code typeError;
         if (name.size() <= 3 || name.compare(name.size() - 3, 3, ".so") != 0 ||

@@ -48,8 +48,12 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
     // "*.*" names every file, as the system's own search does.
     const std::string glob = pattern == "*.*" ? "*" : pattern;
     std::vector<std::string> files;
+    // Stepped with an error code: a folder that changes or fails mid-way ends the listing there,
+    // never with an exception.
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    for (auto it = std::filesystem::directory_iterator(base, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::directory_entry& entry = *it;
         std::error_code typeError;
         const std::string name = entry.path().filename().string();
         if (entry.is_directory(typeError) || ::fnmatch(glob.c_str(), name.c_str(), 0) != 0) {
@@ -70,7 +74,13 @@ bool shellDelete(const std::string& path, int) {
     if (QFile::moveToTrash(file, &inTrash) && QDir::isAbsolutePath(inTrash)) {
         return true;
     }
-    return QFile::remove(file) || QDir(file).removeRecursively();
+    // Only a folder is removed as one: removeRecursively answers true for a path that is no
+    // folder, which would report a file that stayed (or never was) as deleted.
+    const QFileInfo info(file);
+    if (info.isDir() && !info.isSymLink()) {
+        return QDir(file).removeRecursively();
+    }
+    return QFile::remove(file);
 }
 
 void deleteFilesIn(const std::string& folder, std::string pattern) {

@@ -24,7 +24,8 @@ bool isSafeFolderPath(const std::string& path, bool rejectRoot);
 std::vector<std::string> listFiles(const std::string& folder, const std::string& pattern,
                                    bool fullPath);
 
-// Moves one file or folder to the trash; one the trash cannot take is deleted outright.
+// Moves one file or folder to the trash; one the trash cannot take is deleted outright. False
+// when it is still there (or never was).
 bool shellDelete(const std::string& path, int options);
 
 }  // namespace tarvel

@@ -11,8 +11,9 @@ namespace {
 
 constexpr char kShortcutName[] = "Tarvel浏览器";
 
-// A value of the Exec key: quoted, with the characters that quoting reserves escaped, and
-// every backslash doubled once more for the desktop file's own string escaping.
+// A value of the Exec key: quoted, with the characters that quoting reserves escaped, "%"
+// doubled (a single one starts a field code), and every backslash doubled once more for the
+// desktop file's own string escaping.
 std::string execArgument(const std::string& path) {
     std::string quoted = "\"";
     for (char c : path) {
@@ -20,6 +21,9 @@ std::string execArgument(const std::string& path) {
             quoted += '\\';
         }
         quoted += c;
+        if (c == '%') {
+            quoted += '%';
+        }
     }
     quoted += '"';
     std::string escaped;

@@ -402,7 +402,10 @@ TEST_F(BrowserE2E, TheMainWindowGoingWhileAWindowOfItsIsOpenEndsCleanly) {
 // The real program, copied with its library into an empty run directory, started twice; each
 // time it saves a picture of itself once the home page has loaded and closes.
 TEST_F(BrowserE2E, FirstStartMakesEverythingAndTheSecondFindsItInPlace) {
-    TempDir run;
+    // A run folder with blanks and characters GBK cannot hold: the engine's switches, the
+    // favourites store and the launcher all find it.
+    TempDir dir;
+    const std::filesystem::path run = dir / "My Apps 한국";
     std::filesystem::create_directories(run / "Desktop");  // HOME is the run directory
     const std::filesystem::path exe = run / "tarvel";
     std::filesystem::copy_file(TARVEL_PROGRAM, exe);
@@ -411,7 +414,7 @@ TEST_F(BrowserE2E, FirstStartMakesEverythingAndTheSecondFindsItInPlace) {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TARVEL_SCREENSHOT", QString::fromStdString((run / "shot.png").string()));
-        env.insert("HOME", QString::fromStdString(run.path().string()));
+        env.insert("HOME", QString::fromStdString(run.string()));
         program.setProcessEnvironment(env);
         program.start(QString::fromStdString(exe.string()), {});
         ASSERT_TRUE(program.waitForFinished(90000));
@@ -422,7 +425,7 @@ TEST_F(BrowserE2E, FirstStartMakesEverythingAndTheSecondFindsItInPlace) {
     const auto startPageVisits = [&] {
         SqliteDatabase db;
         HistoryStore history(db);
-        history.open(run.path());
+        history.open(run);
         SqliteRecordset records;
         int count = -1;
         if (records.bindDatabase(db) &&

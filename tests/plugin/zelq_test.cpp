@@ -56,6 +56,12 @@ TEST(ZelqExports, HandshakeAnswersUnderTheAnswerKeyAndKeepsItsResult) {
     ASSERT_NE(jcpzxgx, nullptr);
     EXPECT_EQ(std::string(answer), kept);
 
+    // GBK full-width blanks (A1 A1) amid the text are blanks, as ASCII ones are.
+    std::string spaced = challenge;
+    spaced.insert(4, "\xA1\xA1");
+    spaced.insert(0, "\xA1\xA1 ");
+    EXPECT_EQ(decryptData(base64Decode(dyc(spaced.c_str())), kAnswerKey), "a7Q");
+
     EXPECT_STREQ(dyc(""), "");
     EXPECT_STREQ(dyc(nullptr), "");
     EXPECT_STREQ(dyc("not base64 at all"), "");

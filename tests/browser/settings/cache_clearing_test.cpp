@@ -21,6 +21,21 @@
 namespace tarvel {
 namespace {
 
+// A path that is not there is not deleted: shellDelete says so instead of reporting success.
+TEST(ShellDelete, ReportsWhatItDidNotDelete) {
+    test::TempDir dir;
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
+    std::ofstream(dir / "file.txt") << "x";
+    std::filesystem::create_directories(dir / "folder" / "inner");
+    EXPECT_TRUE(shellDelete((dir / "file.txt").string(), 1));
+    EXPECT_TRUE(shellDelete((dir / "folder").string(), 1));
+    EXPECT_FALSE(std::filesystem::exists(dir / "file.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "folder"));
+    EXPECT_FALSE(shellDelete((dir / "missing.txt").string(), 1));
+    EXPECT_FALSE(shellDelete((dir / "missing" / "deeper").string(), 1));
+    qunsetenv("XDG_DATA_HOME");
+}
+
 TEST(IsSafeFolderPath, AbsoluteAndNotTheRoot) {
     const std::tuple<std::string, bool, bool> cases[] = {
         {"/", true, false},

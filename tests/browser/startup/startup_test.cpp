@@ -101,6 +101,41 @@ TEST(DesktopShortcut, LauncherForATargetInAChineseFolder) {
     EXPECT_FALSE(std::filesystem::exists(desktop / "x.desktop"));
 }
 
+// The Exec value read back as the desktop-entry format says (string escapes, then the quoted
+// argument's escapes, then "%%") names the target, whatever its folder holds.
+TEST(DesktopShortcut, ExecNamesTheTargetForAnyFolderName) {
+    const auto readExec = [](const std::string& text) {
+        const auto at = text.find("Exec=") + 5;
+        const std::string value = text.substr(at, text.find('\n', at) - at);
+        std::string unescaped;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            unescaped += value[i] == '\\' && i + 1 < value.size() ? value[++i] : value[i];
+        }
+        std::string argument;
+        EXPECT_EQ(unescaped.front(), '"');
+        EXPECT_EQ(unescaped.back(), '"');
+        for (std::size_t i = 1; i + 1 < unescaped.size(); ++i) {
+            const char c = unescaped[i];
+            if (c == '\\' && std::string("\"`$\\").find(unescaped[i + 1]) != std::string::npos) {
+                argument += unescaped[++i];
+            } else if (c == '%') {
+                EXPECT_EQ(unescaped[i + 1], '%') << "a lone % starts a field code";
+                argument += unescaped[++i];
+            } else {
+                EXPECT_EQ(std::string("\"`$\\").find(c), std::string::npos) << "unescaped " << c;
+                argument += c;
+            }
+        }
+        return argument;
+    };
+    for (const std::string target : {"/opt/浏览器 \"测试\"/tarvel", "/home/u/My Apps/100%/tarvel",
+                                     "/a/$HOME/`x`/b\\c/%f/tarvel", "/home/u/다운로드/tarvel"}) {
+        test::TempDir desktop;
+        ASSERT_TRUE(createShortcut(desktop.path(), "Tarvel浏览器", target));
+        EXPECT_EQ(readExec(readFile(desktop / "Tarvel浏览器.desktop")), target);
+    }
+}
+
 TEST(DesktopShortcut, ExistingLauncherIsLeftAlone) {
     test::TempDir home;
     std::filesystem::create_directories(home / "Desktop");
