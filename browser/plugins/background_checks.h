@@ -18,8 +18,20 @@ enum class NoticeKind { Question = 1, Information = 2 };
 void noticeCheck(std::string_view noticeAddress, std::string_view message, NoticeKind kind,
                  std::string_view noticePage);
 
+// The five texts of the notice checks, each enciphered with the notice key.
+struct NoticeTexts {
+    std::string_view firstAddress;
+    std::string_view secondAddress;
+    std::string_view page;
+    std::string_view firstMessage;
+    std::string_view secondMessage;
+};
+// The ones the browser is built with.
+const NoticeTexts& compiledNotices();
+
 // The two notice checks, then the plug-in's release check and settings refresh.
-void runBackgroundChecks(const std::filesystem::path& runDirectory, const PluginChoice& plugin);
+void runBackgroundChecks(const std::filesystem::path& runDirectory, const PluginChoice& plugin,
+                         const NoticeTexts& notices = compiledNotices());
 
 // Starts runBackgroundChecks on a worker thread that nobody waits for.
 void startBackgroundChecks(const std::filesystem::path& runDirectory, const PluginChoice& plugin);

@@ -186,6 +186,35 @@ TEST_F(BrowserE2E, TitleAndIconReachTheTab) {
     EXPECT_EQ(QColor(icon.pixel(8, 8)), QColor(Qt::red));
 }
 
+// The designed geometry: the window as it opens, and the address box, 强制观看, 设置, the tab
+// strip and the browser area at two widths.
+TEST_F(BrowserE2E, MainWindowGeometryAsDesigned) {
+    std::filesystem::create_directories(browser.runDirectory() / "plugin");
+    std::filesystem::copy_file(ZELQ_LIBRARY, browser.runDirectory() / "plugin" / "zelq.so");
+    startAt("/a");
+    MainWindow* window = browser.window();
+    EXPECT_EQ(window->normalGeometry(), QRect(50, 50, 805, 465));
+    ASSERT_NE(toolbar().forcedViewingButton(), nullptr);
+    window->showNormal();
+    for (const QSize size : {QSize(805, 465), QSize(1100, 620)}) {
+        const int w = size.width();
+        const int h = size.height();
+        window->setGeometry(QRect(QPoint(50, 50), size));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->size() == size; })) << w;
+        BrowserHarness::waitFor([] { return false; }, 100);  // layout and paint follow
+        const std::pair<QWidget*, QRect> expected[] = {
+            {toolbar().addressBox(), QRect(175, 55, w - 461, 30)},
+            {toolbar().forcedViewingButton(), QRect(175 + (w - 461) + 3 * 35, 55, 55, 30)},
+            {toolbar().settingsButton(), QRect(w - 35 - 13, 55, 35, 30)},
+            {&strip(), QRect(10, 20, w - 110, 28)},
+            {window->browserArea(), QRect(0, 87, w - 5, h - 116 - 5)},
+        };
+        for (const auto& [widget, rect] : expected) {
+            EXPECT_EQ(widget->geometry(), rect) << w << " " << widget->metaObject()->className();
+        }
+    }
+}
+
 // F11, Esc and a page's own full screen (a video's button) share one state: the window is
 // full screen while the user chose it or a page is, and the page always knows the truth.
 TEST_F(BrowserE2E, FullScreenOfTheUserAndOfThePageGoTogether) {

@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "common/crypto/text_cipher.h"
 #include "common/ui/plain_message_box.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
@@ -119,6 +121,59 @@ TEST_F(NoticeCheckTest, AlteredCipherTextReadsNothing) {
     address.back() = address.back() == 'A' ? 'B' : 'A';
     check(NoticeKind::Information, address);
     EXPECT_TRUE(ok.seen.empty());
+}
+
+// The five texts the browser is built with decipher under the compiled key to what they were
+// made from, and nothing else: a changed key or a damaged constant would otherwise go unseen.
+TEST(CompiledNotices, DecipherUnderTheNoticeKey) {
+    const NoticeTexts& notices = compiledNotices();
+    const std::pair<std::string_view, std::string> texts[] = {
+        {notices.firstAddress, "http://www.zelqvod.com/tarvel/gg1.txt"},
+        {notices.secondAddress, "http://www.zelqvod.com/tarvel/gg2.txt"},
+        {notices.page, "http://www.zelqvod.com/tarvel/"},
+        {notices.firstMessage, "Tarvel浏览器有新版本发布，是否前往下载？"},
+        {notices.secondMessage, "Tarvel浏览器发布了重要通知，请前往查看。"},
+    };
+    for (const auto& [enciphered, plain] : texts) {
+        EXPECT_EQ(decipherText(enciphered, kNoticeKey), plain);
+        EXPECT_EQ(encipherText(plain, kNoticeKey), enciphered) << plain;
+        EXPECT_EQ(decipherText(enciphered, "Tv4"), "") << plain;
+    }
+}
+
+// The checks run in their order: the question, the information once the question is answered,
+// then the plug-in's release check and its settings refresh.
+TEST_F(NoticeCheckTest, BackgroundChecksRunInOrder) {
+    number = "5";
+    test::TempDir run;
+    std::filesystem::create_directories(run / "plugin");
+    std::filesystem::copy_file(RECORDING_LIBRARY, run / "plugin" / "recording_plugin.so");
+    const std::string log = (run / "order.txt").string();
+    qputenv("RECORD_FILE", QByteArray::fromStdString(log));
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (QMessageBox* box = visibleBox()) {
+            std::ofstream(log, std::ios::app) << box->text().toStdString() << "\n";
+            box->button(box->standardButtons().testFlag(QMessageBox::No) ? QMessageBox::No
+                                                                         : QMessageBox::Ok)
+                ->click();
+        }
+    });
+    answerer.start(20);
+    const std::string first = encipherText(server.url("/n.txt"), kNoticeKey);
+    const std::string page = encipherText("http://notice.example/page", kNoticeKey);
+    const std::string question = encipherText("问题", kNoticeKey);
+    const std::string information = encipherText("通知", kNoticeKey);
+    runBackgroundChecks(run.path(), PluginChoice{true, "recording_plugin.so"},
+                        NoticeTexts{first, first, page, question, information});
+    qunsetenv("RECORD_FILE");
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"问题", "通知", "jcgs", "jcpzxgx"}));
+    EXPECT_EQ(opened.opened, std::vector<QString>{"http://notice.example/page"});
 }
 
 TEST(PlainMessageBox, FromAWorkerOnlyTheWorkerWaits) {

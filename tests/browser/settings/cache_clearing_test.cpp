@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,6 +63,7 @@ public:
                 }
                 if (auto* box = qobject_cast<ui::SkinnedMessageBox*>(w)) {
                     skinned.push_back(box->windowTitle());
+                    texts.push_back(box->findChild<QLabel*>()->text());
                     const auto buttons = box->findChildren<QPushButton*>();
                     if (button < 0) {
                         box->close();
@@ -77,6 +79,7 @@ public:
         timer_.start(20);
     }
     std::vector<QString> skinned;
+    std::vector<QString> texts;
     std::vector<QString> plainBoxes;
 
 private:
@@ -121,6 +124,11 @@ TEST_F(ClearCacheTest, YesOpensTheRunDirectoryAndDeletesNothing) {
     clearCache(dir / "run", nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(answer.skinned, std::vector<QString>{"提示："});
+    EXPECT_EQ(answer.texts,
+              std::vector<QString>{"删除缓存建议将浏览器关闭后到" +
+                                   QString::fromStdString((dir / "run").string()) +
+                                   "目录下面将 Userdata 整个文件夹删除即可，是否手动删除,"
+                                   "点击是将会为您打开相应目录，点击否由程序自行删除"});
     EXPECT_EQ(opened.urls,
               std::vector<QString>{
                   QUrl::fromLocalFile(QString::fromStdString((dir / "run").string())).toString()});
