@@ -1,0 +1,74 @@
+#include "browser/history/pinyin_match.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvel {
+namespace {
+
+TEST(PinyinReadings, EveryReadingOfCommonAndRareCharacters) {
+    const auto readings = [](char32_t c) {
+        std::string all;
+        for (const std::string_view r : pinyinReadings(c)) {
+            all += std::string(r) + " ";
+        }
+        return all;
+    };
+    EXPECT_EQ(readings(U'行').substr(0, 5), "xing ");
+    EXPECT_NE(readings(U'行').find("hang "), std::string::npos);
+    EXPECT_NE(readings(U'重').find("chong "), std::string::npos);
+    EXPECT_EQ(readings(U'绿'), "lv lu ");
+    for (const char32_t rare : {U'镕', U'喆', U'堃', U'昇', U'㐀'}) {
+        EXPECT_FALSE(pinyinReadings(rare).empty()) << static_cast<std::uint32_t>(rare);
+    }
+    EXPECT_TRUE(pinyinReadings(U'a').empty());
+    EXPECT_TRUE(pinyinReadings(U'，').empty());
+}
+
+TEST(PinyinMatch, InitialsSyllablesMixesAndUnfinishedSyllables) {
+    const struct {
+        const char* title;
+        const char* typed;
+        bool matches;
+    } cases[] = {
+        {"行高", "hg", true},
+        {"行高", "xg", true},
+        {"行高", "hanggao", true},
+        {"行高", "hangg", true},
+        {"行高", "hangga", true},
+        {"行高", "xinggao", true},
+        {"行高", "HG", true},
+        {"行高", "hgx", false},
+        {"行高", "ang", false},
+        {"重庆", "cq", true},
+        {"重庆", "zq", true},
+        {"重庆", "chongqing", true},
+        {"重庆", "chongq", true},
+        {"重庆", "ing", false},
+        {"重庆", "qing", true},
+        {"绿色", "lvse", true},
+        {"绿色", "ls", true},
+        {"绿色", "lüse", false},
+        {"朱镕基", "zrj", true},
+        {"朱镕基", "rongji", true},
+        {"新闻中心 ABC", "xwzx", true},
+        {"新闻中心 ABC", "xinwenzhongxin", true},
+        {"新闻中心 ABC", "xwzhongxin", true},
+        {"新闻中心 ABC", "xinwe", true},
+        {"新闻中心 ABC", "zx abc", true},
+        {"新闻中心 ABC", "xwzxabc", false},
+        {"新闻中心", "xwzxx", false},
+        {"新闻中心", "wzx", true},     // from any character on
+        {"新闻中心", "inwen", false},  // never inside a syllable
+        {"新闻中心", "", false},
+        {"50%折扣", "50%z", true},  // "%" and "_" are characters here
+        {"50%折扣", "50_z", false},
+        {"它's", "t's", true},
+        {"A_B 新闻", "a_b xw", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(matchesPinyin(c.title, c.typed), c.matches) << c.title << " / " << c.typed;
+    }
+}
+
+}  // namespace
+}  // namespace tarvel
