@@ -110,6 +110,9 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
             [this] { openSettingsWindow(runDirectory_, this); });
     connect(toolbar_, &Toolbar::fullScreenClicked, this, [this] { toggleFullScreen(); });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
+    // Text from an input method (Chinese typed through fcitx or IBus), or pasted or cut with the
+    // mouse, is suggested for as a typed key is.
+    connect(toolbar_, &Toolbar::addressEditedWithoutKey, this, &MainWindow::showSuggestions);
     connect(strip_, &ui::TabStrip::layoutChanged, this, [this] { strip_->update(); });
 
     // 5. the frame's paint routine
@@ -274,6 +277,10 @@ void MainWindow::onAddressKeyUp(int key) {
         commands_->visitAddress();
         return;
     }
+    showSuggestions();
+}
+
+void MainWindow::showSuggestions() {
     const QWidget* box = toolbar_->addressBox();
     if (popup_->x() != 175) {
         popup_->setGeometry(175, box->y() + box->height(), width() - 175, popup_->height());

@@ -78,6 +78,8 @@ signals:
 
 private:
     void onAddressKeyUp(int key);
+    // The suggestion popup under the address box, for its current text.
+    void showSuggestions();
     // Makes a tab current as a click on it does; steps wrap around.
     void stepTab(int step);
     void destroyWindow();

@@ -72,6 +72,7 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
     }
     connect(settings_, &QAbstractButton::clicked, this, &Toolbar::settingsClicked);
     connect(address_, &ui::EditBox::keyReleased, this, &Toolbar::addressKeyReleased);
+    connect(address_, &ui::EditBox::editedWithoutKey, this, &Toolbar::addressEditedWithoutKey);
 }
 
 void Toolbar::layout(int windowWidth) {

@@ -51,6 +51,8 @@ signals:
     void forcedViewingClicked();
     void settingsClicked();
     void addressKeyReleased(int key);
+    // The address box's text changed without a key of its own: an input method, the menu.
+    void addressEditedWithoutKey();
 
 private:
     ui::ImageButton* back_;

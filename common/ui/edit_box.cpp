@@ -14,11 +14,18 @@ EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
                       .arg(accentColour().red())
                       .arg(accentColour().green())
                       .arg(accentColour().blue()));
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (inKeyPress_ == 0) {
+            emit editedWithoutKey();  // a key's edit is reported when the key is released
+        }
+    });
 }
 
 void EditBox::keyPressEvent(QKeyEvent* event) {
     pressed_.insert(event->key());
+    ++inKeyPress_;
     QLineEdit::keyPressEvent(event);
+    --inKeyPress_;
 }
 
 void EditBox::keyReleaseEvent(QKeyEvent* event) {

@@ -6,7 +6,9 @@
 namespace tarvel::ui {
 
 // A one-line edit box of the skin that reports the release of every key pressed in it. A key
-// that a shortcut of the window took on its press (F11, Ctrl+L, ...) is not reported.
+// that a shortcut of the window took on its press (F11, Ctrl+L, ...) is not reported. A change
+// of its text that no key pressed in it made (an input method's commit, a paste or cut from the
+// menu, a drop) is reported on its own; an input method's uncommitted text is not.
 class EditBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -14,6 +16,7 @@ public:
 
 signals:
     void keyReleased(int key);
+    void editedWithoutKey();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -22,6 +25,7 @@ protected:
 
 private:
     QSet<int> pressed_;
+    int inKeyPress_ = 0;
 };
 
 }  // namespace tarvel::ui

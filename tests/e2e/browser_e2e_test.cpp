@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -520,6 +521,35 @@ TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/a")));
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
+}
+
+// Chinese typed through an input method reaches the box as a commit, with no key of the box's
+// own: 新闻 committed suggests 新闻中心; the pre-edit pinyin before it suggests nothing yet.
+TEST_F(BrowserE2E, TextCommittedByAnInputMethodIsSuggestedFor) {
+    browser.page("/news", titled("新闻中心"));
+    startAt("/home");
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/news")));
+    ASSERT_TRUE(waitForAddress(browser.url("/news")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/a")));
+    ASSERT_TRUE(waitForAddress(browser.url("/a")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+
+    ui::EditBox* box = toolbar().addressBox();
+    box->clear();
+    box->setFocus();
+    SuggestionPopup& popup = browser.window()->suggestions();
+    popup.hide();
+    QInputMethodEvent preedit(QStringLiteral("xinwen"), {});
+    QCoreApplication::sendEvent(box, &preedit);
+    EXPECT_FALSE(popup.isVisible());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("新闻"));
+    QCoreApplication::sendEvent(box, &commit);
+    ASSERT_TRUE(popup.isVisible());
+    QListWidget* list = popup.list();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(browser.url("/news")) + " - 新闻中心");
 }
 
 TEST_F(BrowserE2E, SettingsKeepTheHomePageAndCacheClearingLeavesTheEngineWorking) {
