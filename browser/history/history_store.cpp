@@ -58,8 +58,11 @@ HistoryStore::~HistoryStore() {
 }
 
 void HistoryStore::open(const std::filesystem::path& runDirectory, const std::string& password) {
+    openFile((runDirectory / "cnn" / "convenient2.db").string(), password);
+}
+
+void HistoryStore::openFile(const std::string& path, const std::string& password) {
     stopIndexBuild();
-    const std::string path = (runDirectory / "cnn" / "convenient2.db").string();
     if (!db_.open(path, true, password, 1)) {
         return;
     }
@@ -206,6 +209,16 @@ void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
                               "bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%' "
                               "ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5"),
                     list);
+}
+
+std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) {
+    const std::string value = sqlEscape(typed);
+    std::vector<HistorySuggestion> found;
+    readSuggestions(" SELECT * FROM bglist WHERE bglist.zurl LIKE '%" + value +
+                        "%' or bglist.ztittle LIKE '%" + value + "%' or bglist.zpiny LIKE '%" +
+                        value + "%' ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
+                    found);
+    return found;
 }
 
 void HistoryStore::readCandidates(const std::string& sql, std::vector<HistorySuggestion>& list) {

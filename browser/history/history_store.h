@@ -47,6 +47,8 @@ public:
 
     void open(const std::filesystem::path& runDirectory,
               const std::string& password = historyPassword());
+    // The same for a history database file anywhere (the history tool's).
+    void openFile(const std::string& path, const std::string& password = historyPassword());
     void recordVisit(const HistoryEntry& entry);
     // True when the address was known and its count and time were updated (or the database
     // is unavailable, which drops the visit).
@@ -55,6 +57,8 @@ public:
     // At most five visited pages whose address, title or initials contain the text, the most
     // revisited first. The list is left as it was when nothing matches.
     void suggest(std::string_view typed, std::vector<HistorySuggestion>& list);
+    // Every visited page the same condition finds, in the same order.
+    std::vector<HistorySuggestion> allMatches(std::string_view typed);
 
     // With the index (the default), a text that few rows hold is looked up among those rows
     // only; without it every text runs the suggestion statement over the whole table. Both
