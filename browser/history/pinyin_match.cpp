@@ -1,81 +1,170 @@
 #include "browser/history/pinyin_match.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <string>
+#include <map>
 
 namespace tarvel {
 namespace {
 
 #include "browser/history/pinyin_readings.inc"
 
-// The code points of a UTF-8 text; a malformed byte stands for itself as U+FFFD.
-void decode(std::string_view text, std::u32string& out) {
-    out.clear();
+// The readings' syllables, numbered, and each reading set as the numbers of its syllables.
+struct Syllables {
+    std::vector<std::string_view> names;
+    std::vector<std::vector<std::uint16_t>> sets;
+
+    Syllables() {
+        std::map<std::string_view, std::uint16_t> numbers;
+        for (std::string_view text : pinyin_readings::kSets) {
+            std::vector<std::uint16_t>& set = sets.emplace_back();
+            while (!text.empty()) {
+                const auto blank = text.find(' ');
+                const std::string_view name = text.substr(0, blank);
+                const auto [at, added] =
+                    numbers.try_emplace(name, static_cast<std::uint16_t>(names.size()));
+                if (added) {
+                    names.push_back(name);
+                }
+                set.push_back(at->second);
+                text =
+                    blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+            }
+        }
+    }
+};
+
+const Syllables& syllables() {
+    static const Syllables table;
+    return table;
+}
+
+std::uint16_t readingSet(char32_t c) {
+    if (c >= 0x3400 && c <= 0x4DBF) {
+        return pinyin_readings::kExtensionA[c - 0x3400];
+    }
+    if (c >= 0x4E00 && c <= 0x9FFF) {
+        return pinyin_readings::kUnified[c - 0x4E00];
+    }
+    return 0;
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Calls each(code point) for the characters of a UTF-8 text until it answers true, and gives
+// that answer; a malformed byte stands for U+FFFD.
+template <typename Each>
+bool anyCharacter(std::string_view text, Each each) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80    ? 1
-                           : lead >= 0xF0 ? 4
-                           : lead >= 0xE0 ? 3
-                           : lead >= 0xC0 ? 2
-                                          : 0;
-        if (length == 0 || i + length > text.size()) {
-            out.push_back(0xFFFD);
+        if (lead < 0x80) {
+            if (each(static_cast<char32_t>(lead))) {
+                return true;
+            }
             ++i;
             continue;
         }
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        char32_t c = lead & (0x7F >> length);
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = valid && (next & 0xC0) == 0x80;
+            valid = (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
-        out.push_back(valid ? c : 0xFFFD);
+        if (each(valid ? c : char32_t{0xFFFD})) {
+            return true;
+        }
         i += valid ? length : 1;
     }
-}
-
-char lower(char32_t c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-}
-
-char lowerTyped(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return false;
 }
 
 }  // namespace
 
 std::vector<std::string_view> pinyinReadings(char32_t character) {
-    std::uint16_t set = 0;
-    if (character >= 0x3400 && character <= 0x4DBF) {
-        set = pinyin_readings::kExtensionA[character - 0x3400];
-    } else if (character >= 0x4E00 && character <= 0x9FFF) {
-        set = pinyin_readings::kUnified[character - 0x4E00];
-    }
+    const Syllables& table = syllables();
     std::vector<std::string_view> readings;
-    std::string_view text = pinyin_readings::kSets[set];
-    while (!text.empty()) {
-        const auto blank = text.find(' ');
-        readings.push_back(text.substr(0, blank));
-        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    for (const std::uint16_t syllable : table.sets[readingSet(character)]) {
+        readings.push_back(table.names[syllable]);
     }
     return readings;
 }
 
-bool matchesPinyin(std::string_view titleUtf8, std::string_view typed) {
-    const std::size_t n = typed.size();
+PinyinPattern::PinyinPattern(std::string_view typed) {
+    std::transform(typed.begin(), typed.end(), std::back_inserter(typed_), lower);
+    const std::size_t n = typed_.size();
+    if (n == 0 || n > 63) {
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(typed_[k]);
+        if (c < 0x80) {
+            character_[c] |= std::uint64_t{1} << k;
+        }
+    }
+    // Where the first 1..6 letters of each syllable stand in the typed text.
+    const Syllables& table = syllables();
+    std::vector<std::array<std::uint64_t, 6>> beginnings(table.names.size());
+    for (std::size_t s = 0; s < table.names.size(); ++s) {
+        const std::string_view name = table.names[s];
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t used = 0;
+                 used < name.size() && k + used < n && typed_[k + used] == name[used]; ++used) {
+                beginnings[s][used] |= std::uint64_t{1} << k;
+            }
+        }
+    }
+    setSteps_.reserve(table.sets.size() + 1);
+    setSteps_.push_back(0);
+    for (const std::vector<std::uint16_t>& set : table.sets) {
+        for (const std::uint16_t s : set) {
+            for (std::size_t used = 0; used < table.names[s].size(); ++used) {
+                if (beginnings[s][used] != 0) {
+                    steps_.push_back({beginnings[s][used], static_cast<std::uint32_t>(used + 1)});
+                }
+            }
+        }
+        setSteps_.push_back(static_cast<std::uint32_t>(steps_.size()));
+    }
+}
+
+bool PinyinPattern::matches(std::string_view titleUtf8) const {
+    const std::size_t n = typed_.size();
     if (n == 0) {
         return false;
     }
-    std::u32string title;
-    decode(titleUtf8, title);
-    // reached[k]: typed[0, k) names the characters just before the current one, from some
-    // starting character on.
+    if (n > 63) {
+        return matchesLongText(titleUtf8);
+    }
+    const std::uint64_t done = std::uint64_t{1} << n;
+    // Bit k: typed[0, k) names the characters just before this one, from some character on.
+    std::uint64_t reached = 0;
+    return anyCharacter(titleUtf8, [&](char32_t c) {
+        reached |= 1;  // a run may begin at this character
+        std::uint64_t next = 0;
+        if (c < 0x80) {
+            next = (reached & character_[static_cast<unsigned char>(lower(static_cast<char>(c)))])
+                   << 1;
+        } else {
+            const std::uint16_t set = readingSet(c);
+            for (std::uint32_t i = setSteps_[set]; i < setSteps_[set + 1]; ++i) {
+                next |= (reached & steps_[i].mask) << steps_[i].shift;
+            }
+        }
+        reached = next;
+        return (next & done) != 0;
+    });
+}
+
+// The same walk for a typed text too long for one word of bits.
+bool PinyinPattern::matchesLongText(std::string_view titleUtf8) const {
+    const std::size_t n = typed_.size();
     std::vector<char> reached(n + 1, 0);
     std::vector<char> next(n + 1, 0);
-    for (const char32_t c : title) {
-        reached[0] = 1;  // a run may begin at this character
+    return anyCharacter(titleUtf8, [&](char32_t c) {
+        reached[0] = 1;
         std::fill(next.begin(), next.end(), 0);
         const std::vector<std::string_view> readings = pinyinReadings(c);
         for (std::size_t k = 0; k < n; ++k) {
@@ -83,25 +172,24 @@ bool matchesPinyin(std::string_view titleUtf8, std::string_view typed) {
                 continue;
             }
             if (readings.empty()) {
-                if (c < 0x80 && lower(c) == lowerTyped(typed[k])) {
-                    next[k + 1] = 1;
-                }
+                next[k + 1] |= c < 0x80 && lower(static_cast<char>(c)) == typed_[k];
                 continue;
             }
             for (const std::string_view reading : readings) {
-                for (std::size_t used = 0; used < reading.size() && k + used < n &&
-                                           lowerTyped(typed[k + used]) == reading[used];
+                for (std::size_t used = 0;
+                     used < reading.size() && k + used < n && typed_[k + used] == reading[used];
                      ++used) {
                     next[k + used + 1] = 1;
                 }
             }
         }
-        if (next[n]) {
-            return true;
-        }
         reached.swap(next);
-    }
-    return false;
+        return reached[n] != 0;
+    });
+}
+
+bool matchesPinyin(std::string_view titleUtf8, std::string_view typed) {
+    return PinyinPattern(typed).matches(titleUtf8);
 }
 
 }  // namespace tarvel

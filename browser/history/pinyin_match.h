@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,11 +13,36 @@ namespace tarvel {
 // any other character.
 std::vector<std::string_view> pinyinReadings(char32_t character);
 
-// True when typed names a run of the title's characters the way pinyin input does: each
-// Chinese character by the beginning of one of its readings (its initial, the whole syllable,
-// or as much as was typed of it: hg, hanggao, hangg, xwzhongxin), any other character by
-// itself (letters in either case). The run may begin at any character of the title, and
-// typed is used up by it; so a match always starts at a syllable's beginning.
+// A typed text, made ready to be matched against many titles the way pinyin input names them:
+// each Chinese character by the beginning of one of its readings (its initial, the whole
+// syllable, or as much as was typed of it: hg, hanggao, hangg, xwzhongxin), any other character
+// by itself (letters in either case). The run of characters may begin at any character of the
+// title, and the typed text is used up by it; so a match always starts at a syllable's
+// beginning.
+class PinyinPattern {
+public:
+    explicit PinyinPattern(std::string_view typed);
+    bool matches(std::string_view titleUtf8) const;
+
+private:
+    bool matchesLongText(std::string_view titleUtf8) const;
+
+    // How a Chinese character moves a match on: from the positions of mask, by shift letters.
+    struct Step {
+        std::uint64_t mask;
+        std::uint32_t shift;
+    };
+
+    std::string typed_;  // in lower case
+    // Up to 63 typed characters, the positions in them as bits: the positions where this ASCII
+    // character stands, and for each reading set the steps its readings' beginnings allow
+    // (steps_[setSteps_[set], setSteps_[set + 1])); most sets allow none.
+    std::array<std::uint64_t, 128> character_{};
+    std::vector<std::uint32_t> setSteps_;
+    std::vector<Step> steps_;
+};
+
+// The same for one title.
 bool matchesPinyin(std::string_view titleUtf8, std::string_view typed);
 
 }  // namespace tarvel

@@ -64,10 +64,21 @@ TEST(PinyinMatch, InitialsSyllablesMixesAndUnfinishedSyllables) {
         {"50%折扣", "50_z", false},
         {"它's", "t's", true},
         {"A_B 新闻", "a_b xw", true},
+        // Past 63 typed letters the same rules hold.
+        {"中华人民共和国中华人民共和国中华人民共和国",
+         "zhonghuarenmingongheguozhonghuarenmingongheguozhonghuarenmingonghe", true},
+        {"中华人民共和国中华人民共和国中华人民共和国",
+         "zhonghuarenmingongheguozhonghuarenmingongheguozhonghuarenmingongx", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matchesPinyin(c.title, c.typed), c.matches) << c.title << " / " << c.typed;
     }
+    // One pattern serves many titles.
+    const PinyinPattern hg("hg");
+    EXPECT_TRUE(hg.matches("设置行高"));
+    EXPECT_FALSE(hg.matches("设置列宽"));
+    EXPECT_FALSE(hg.matches("换行 高度"));  // a blank between 行 and 高
+    EXPECT_FALSE(hg.matches("\xE8\xA1"));   // a cut character
 }
 
 }  // namespace
