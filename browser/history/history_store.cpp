@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
+#include "browser/history/pinyin_match.h"
 #include "common/db/sql_escape.h"
 #include "common/db/sqlite_recordset.h"
 
@@ -23,6 +25,43 @@ std::vector<FieldDefinition> historyFields() {
         {"ztime", 9, "", 0, 0},
         {"zpiny", 3, "", 0, 0},
     };
+}
+
+// tarvel_pinyin(title, typed): 1 when typed names a run of the title's characters by their
+// pinyin (PinyinPattern). The pattern of the last typed text is kept with the connection.
+struct PinyinFunction {
+    std::string typed;
+    std::optional<PinyinPattern> pattern;
+
+    static void call(sqlite3_context* context, int, sqlite3_value** values) {
+        auto* self = static_cast<PinyinFunction*>(sqlite3_user_data(context));
+        const auto text = [values](int i) {
+            const auto* bytes = sqlite3_value_text(values[i]);
+            return bytes != nullptr
+                       ? std::string_view(reinterpret_cast<const char*>(bytes),
+                                          static_cast<std::size_t>(sqlite3_value_bytes(values[i])))
+                       : std::string_view();
+        };
+        const std::string_view typed = text(1);
+        if (!self->pattern || self->typed != typed) {
+            self->typed = typed;
+            self->pattern.emplace(typed);
+        }
+        sqlite3_result_int(context, self->pattern->matches(text(0)) ? 1 : 0);
+    }
+};
+
+void addPinyinFunction(sqlite3* connection) {
+    sqlite3_create_function_v2(connection, "tarvel_pinyin", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               new PinyinFunction, &PinyinFunction::call, nullptr, nullptr,
+                               [](void* self) { delete static_cast<PinyinFunction*>(self); });
+}
+
+// Only a text with a letter can name a Chinese character; any other text that names a title's
+// characters is part of the title, which the address box's own condition finds.
+bool hasLetter(std::string_view typed) {
+    return std::any_of(typed.begin(), typed.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 std::string nowText() {
@@ -77,6 +116,7 @@ void HistoryStore::openFile(const std::string& path, const std::string& password
     // Suggestions read the most revisited first and stop at five: in this order, a search
     // that matches often ends after a few rows instead of sorting the whole table.
     db_.createIndex("bglist", "zint DESC, ztime DESC", "bglist_rank");
+    addPinyinFunction(db_.handle());
     startIndexBuild(path, password);
 }
 
@@ -180,15 +220,31 @@ void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
         }
         return sql.append(text.substr(from));
     };
+    // Beside the address box's own condition, a text with letters may name a title's Chinese
+    // characters by their pinyin, any reading of each.
+    const bool pinyin = hasLetter(typed);
+    const std::string orPinyin =
+        pinyin ? withTyped(" or tarvel_pinyin(bglist.ztittle, '002010')") : "";
     if (useIndex_ && refreshIndex()) {
         // Up to about twice the square root of the rows, fetching the candidates costs less
         // than the scan in suggestion order would until it has found five.
         const auto limit = std::clamp<std::size_t>(
             static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(index_.rows()))), 256, 4096);
-        if (const auto rows = index_.candidates(typed, limit)) {
+        auto rows = index_.candidates(typed, limit);
+        if (rows && pinyin) {
+            const auto named = index_.pinyinCandidates(PinyinPattern(typed), limit);
+            if (named) {
+                rows->insert(rows->end(), named->begin(), named->end());
+            } else {
+                rows.reset();
+            }
+        }
+        if (rows) {
             if (rows->empty()) {
                 return;  // no row holds the text: the list stays as it was
             }
+            std::sort(rows->begin(), rows->end());
+            rows->erase(std::unique(rows->begin(), rows->end()), rows->end());
             std::string among;
             for (const std::int64_t row : *rows) {
                 among += (among.empty() ? "" : ",") + std::to_string(row);
@@ -198,16 +254,16 @@ void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
             const std::string sql =
                 withTyped(
                     " SELECT zurl, ztittle FROM bglist WHERE (bglist.zurl LIKE '%002010%' "
-                    "or bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%') AND "
-                    "bglist.id IN (") +
-                among + ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , bglist.id LIMIT 0, 5";
+                    "or bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%'") +
+                orPinyin + ") AND bglist.id IN (" + among +
+                ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , bglist.id LIMIT 0, 5";
             readCandidates(sql, list);
             return;
         }
     }
     readSuggestions(withTyped(" SELECT * FROM bglist WHERE bglist.zurl LIKE '%002010%' or "
-                              "bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%' "
-                              "ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5"),
+                              "bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%'") +
+                        orPinyin + " ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5",
                     list);
 }
 
@@ -216,7 +272,10 @@ std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) 
     std::vector<HistorySuggestion> found;
     readSuggestions(" SELECT * FROM bglist WHERE bglist.zurl LIKE '%" + value +
                         "%' or bglist.ztittle LIKE '%" + value + "%' or bglist.zpiny LIKE '%" +
-                        value + "%' ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
+                        value + "%'" +
+                        (hasLetter(typed) ? " or tarvel_pinyin(bglist.ztittle, '" + value + "')"
+                                          : std::string()) +
+                        " ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
                     found);
     return found;
 }

@@ -1,9 +1,12 @@
 #include "browser/history/suggestion_index.h"
 
+#include "browser/history/pinyin_match.h"
+
 #include <sqlite3.h>
 #include <string.h>
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -87,25 +90,22 @@ std::vector<std::int64_t> SuggestionIndex::scan(const std::string& needle, std::
     return found;
 }
 
-std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string_view typed,
-                                                                     std::size_t limit) const {
-    const std::string needle = literalPart(typed);
-    if (needle.empty()) {
-        return std::nullopt;
-    }
+template <typename Scan>
+std::optional<std::vector<std::int64_t>> SuggestionIndex::inParts(std::size_t limit,
+                                                                  const Scan& scan) const {
     // A large index is searched in parts at once, one per processor (up to four).
     constexpr std::size_t kPartBytes = 8 << 20;
     const std::size_t parts =
         std::clamp<std::size_t>(text_.size() / kPartBytes, 1,
                                 std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
     if (parts == 1) {
-        std::vector<std::int64_t> found = scan(needle, 0, rows(), limit);
+        std::vector<std::int64_t> found = scan(0, rows());
         return found.size() > limit ? std::nullopt : std::make_optional(std::move(found));
     }
     // The first sixteenth tells a text that many rows hold: such a search would stop only
     // after a good part of the index, and the scan in suggestion order finds five sooner.
     const std::size_t sampled = rows() / 16;
-    std::vector<std::int64_t> found = scan(needle, 0, sampled, limit);
+    std::vector<std::int64_t> found = scan(0, sampled);
     if (found.size() * 16 > limit * 2) {
         return std::nullopt;
     }
@@ -114,12 +114,10 @@ std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string
         std::vector<std::future<std::vector<std::int64_t>>> pieces;
         for (std::size_t part = 1; part < parts; ++part) {
             pieces.push_back(std::async(std::launch::async, [&, part] {
-                return scan(needle, sampled + rest * part / parts,
-                            sampled + rest * (part + 1) / parts, limit);
+                return scan(sampled + rest * part / parts, sampled + rest * (part + 1) / parts);
             }));
         }
-        const std::vector<std::int64_t> first =
-            scan(needle, sampled, sampled + rest / parts, limit);
+        const std::vector<std::int64_t> first = scan(sampled, sampled + rest / parts);
         found.insert(found.end(), first.begin(), first.end());
         for (auto& piece : pieces) {
             const std::vector<std::int64_t> more = piece.get();
@@ -130,6 +128,39 @@ std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string
         return std::nullopt;
     }
     return found;
+}
+
+std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string_view typed,
+                                                                     std::size_t limit) const {
+    const std::string needle = literalPart(typed);
+    if (needle.empty()) {
+        return std::nullopt;
+    }
+    return inParts(limit, [&](std::size_t first, std::size_t last) {
+        return scan(needle, first, last, limit);
+    });
+}
+
+std::vector<std::int64_t> SuggestionIndex::scanTitles(const PinyinPattern& pattern,
+                                                      std::size_t first, std::size_t last,
+                                                      std::size_t limit) const {
+    std::vector<std::int64_t> found;
+    const char* const base = text_.data();
+    for (std::size_t row = first; row < last && found.size() <= limit; ++row) {
+        const char* url = base + starts_[row];
+        const char* title = url + std::strlen(url) + 1;
+        if (pattern.matches(std::string_view(title))) {
+            found.push_back(rowids_[row]);
+        }
+    }
+    return found;
+}
+
+std::optional<std::vector<std::int64_t>> SuggestionIndex::pinyinCandidates(
+    const PinyinPattern& pattern, std::size_t limit) const {
+    return inParts(limit, [&](std::size_t first, std::size_t last) {
+        return scanTitles(pattern, first, last, limit);
+    });
 }
 
 bool addNewHistoryRows(sqlite3* connection, SuggestionIndex& index, const std::atomic<bool>* stop) {

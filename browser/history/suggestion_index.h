@@ -12,6 +12,8 @@ struct sqlite3;
 
 namespace tarvel {
 
+class PinyinPattern;
+
 // What suggestions search, kept in memory: every history row's address, title and initials in
 // ASCII lower case, one after another in one block. It names the few rows that can match a
 // typed text far faster than the database can scan its encrypted pages; the database still
@@ -36,10 +38,21 @@ public:
     // The part of typed that candidates() looks for, in lower case (empty when none).
     static std::string literalPart(std::string_view typed);
 
+    // The rows whose title the pinyin pattern matches, when there are at most limit of them.
+    std::optional<std::vector<std::int64_t>> pinyinCandidates(const PinyinPattern& pattern,
+                                                              std::size_t limit) const;
+
 private:
     // The rows of [first, last) that hold needle, at most limit + 1 of them.
     std::vector<std::int64_t> scan(const std::string& needle, std::size_t first, std::size_t last,
                                    std::size_t limit) const;
+    // The rows of [first, last) whose title the pattern matches, at most limit + 1 of them.
+    std::vector<std::int64_t> scanTitles(const PinyinPattern& pattern, std::size_t first,
+                                         std::size_t last, std::size_t limit) const;
+    // Runs a scan of rows in parts at once when the index is large, the first sixteenth first:
+    // nothing when that part alone tells of more than limit rows, or when all hold more.
+    template <typename Scan>
+    std::optional<std::vector<std::int64_t>> inParts(std::size_t limit, const Scan& scan) const;
 
     std::string text_;                 // rows' texts, each field ended by a zero byte
     std::vector<std::size_t> starts_;  // where each row's texts begin

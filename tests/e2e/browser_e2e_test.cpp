@@ -508,6 +508,12 @@ TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QString::fromStdString(browser.url("/b")) + " - 页面B");
 
+    // Full pinyin and an unfinished last syllable find it too.
+    box->clear();
+    QTest::keyClicks(box, "yemianB");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(browser.url("/b")) + " - 页面B");
+
     // An empty box suggests what "http" finds: all three.
     box->clear();
     QTest::keyClick(box, Qt::Key_Backspace);

@@ -1,5 +1,7 @@
 #include "browser/history/history_store.h"
 
+#include "browser/history/pinyin.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -136,6 +138,56 @@ TEST_F(HistoryStoreTest, MatchesAddressTitleOrInitials) {
     EXPECT_EQ(list[0].url, "kept");
 }
 
+// Beside the address box's own condition, a title's Chinese characters are found by any of
+// their readings: initials, whole syllables, any mix, an unfinished last syllable.
+TEST_F(HistoryStoreTest, TitlesAreFoundByThePinyinOfEveryReading) {
+    const std::pair<const char*, const char*> pages[] = {
+        {"http://a.test/", "设置行高"},     {"http://b.test/", "重庆天气"},
+        {"http://c.test/", "绿色出行"},     {"http://d.test/", "朱镕基"},
+        {"http://e.test/", "新闻中心 ABC"}, {"http://f.test/", "50%折扣 O'Brien"},
+        {"http://g.test/", "庆祝"},
+    };
+    for (const auto& [url, title] : pages) {
+        HistoryEntry entry{url, title, ""};
+        entry.initials = pinyinInitials(entry.title);
+        store.recordVisit(entry);
+    }
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"hg", {"http://a.test/"}},
+        {"xg", {"http://a.test/"}},
+        {"hanggao", {"http://a.test/"}},
+        {"hangg", {"http://a.test/"}},
+        {"xinggao", {"http://a.test/"}},
+        {"cq", {"http://b.test/"}},
+        {"zq", {"http://b.test/"}},
+        {"chongqing", {"http://b.test/"}},
+        {"chongq", {"http://b.test/"}},
+        {"lvse", {"http://c.test/"}},
+        {"ls", {"http://c.test/"}},
+        {"zrj", {"http://d.test/"}},
+        {"xwzx", {"http://e.test/"}},
+        {"xinwenzhongxin", {"http://e.test/"}},
+        {"xwzhongxin", {"http://e.test/"}},
+        {"xinwe", {"http://e.test/"}},
+        {"abc", {"http://e.test/"}},
+        {"ing", {}},
+        {"qing", {"http://b.test/", "http://g.test/"}},
+        {"50%z", {"http://f.test/"}},
+        {"o'brien", {"http://f.test/"}},
+        {"zk o'", {"http://f.test/"}},
+        {"zk_o", {"http://f.test/"}},  // the box's own condition: "_" stands for the blank
+    };
+    for (const bool indexed : {false, true}) {
+        store.useSuggestionIndex(indexed);
+        if (indexed) {
+            ASSERT_TRUE(store.waitForSuggestionIndex());
+        }
+        for (const auto& [typed, urls] : cases) {
+            EXPECT_EQ(suggested(typed), urls) << typed << (indexed ? " (index)" : "");
+        }
+    }
+}
+
 TEST_F(HistoryStoreTest, HostileTextIsStoredVerbatim) {
     const std::vector<HistoryEntry> hostile = {
         {"http://q.test/?a='b'", "it's \"quoted\"", "its"},
@@ -197,10 +249,11 @@ TEST_F(HistoryStoreTest, SuggestionIndexGivesTheSameSuggestions) {
     ASSERT_TRUE(store.waitForSuggestionIndex());
     store.recordVisit({"https://late.example/新", "后来 added", "hl"});  // after the index exists
 
-    const char* const typed[] = {"x",     "XWZX",  "bilibili", "BiLi", "新闻",    "p/1",
-                                 "p/149", "a_b%c", "_",        "%",    "%%",      "50%",
-                                 "o'b",   "'",     "/p/7",     "37",   "nothing", "added",
-                                 "late",  "゜-゜", "1xw",      "",     "c%n",     "q_q"};
+    const char* const typed[] = {
+        "x",     "XWZX",  "bilibili", "BiLi", "新闻", "p/1",  "p/149",  "a_b%c",   "_",
+        "%",     "%%",    "50%",      "o'b",  "'",    "/p/7", "37",     "nothing", "added",
+        "late",  "゜-゜", "1xw",      "",     "c%n",  "q_q",  "xinwen", "txsp",    "tengxunshipin",
+        "bilib", "hl",    "houlai a"};
     for (const char* text : typed) {
         SCOPED_TRACE(text);
         store.useSuggestionIndex(false);
