@@ -23,6 +23,8 @@ class PinyinPattern {
 public:
     explicit PinyinPattern(std::string_view typed);
     bool matches(std::string_view titleUtf8) const;
+    // The typed text in lower case. What a text names, every text it begins also names.
+    const std::string& text() const { return typed_; }
 
 private:
     bool matchesLongText(std::string_view titleUtf8) const;

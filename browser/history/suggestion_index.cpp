@@ -28,6 +28,7 @@ void appendFolded(std::string& out, std::string_view text) {
 }  // namespace
 
 void SuggestionIndex::clear() {
+    pinyinFound_.clear();
     text_.clear();
     starts_.clear();
     rowids_.clear();
@@ -141,16 +142,18 @@ std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string
     });
 }
 
+std::string_view SuggestionIndex::title(std::size_t position) const {
+    const char* url = text_.data() + starts_[position];
+    return url + std::strlen(url) + 1;
+}
+
 std::vector<std::int64_t> SuggestionIndex::scanTitles(const PinyinPattern& pattern,
                                                       std::size_t first, std::size_t last,
                                                       std::size_t limit) const {
     std::vector<std::int64_t> found;
-    const char* const base = text_.data();
     for (std::size_t row = first; row < last && found.size() <= limit; ++row) {
-        const char* url = base + starts_[row];
-        const char* title = url + std::strlen(url) + 1;
-        if (pattern.matches(std::string_view(title))) {
-            found.push_back(rowids_[row]);
+        if (pattern.matches(title(row))) {
+            found.push_back(static_cast<std::int64_t>(row));
         }
     }
     return found;
@@ -158,9 +161,46 @@ std::vector<std::int64_t> SuggestionIndex::scanTitles(const PinyinPattern& patte
 
 std::optional<std::vector<std::int64_t>> SuggestionIndex::pinyinCandidates(
     const PinyinPattern& pattern, std::size_t limit) const {
-    return inParts(limit, [&](std::size_t first, std::size_t last) {
-        return scanTitles(pattern, first, last, limit);
-    });
+    const std::string& text = pattern.text();
+    // The longest text asked before that this one goes on from.
+    const PinyinFound* before = nullptr;
+    for (const PinyinFound& found : pinyinFound_) {
+        if (text.starts_with(found.text) &&
+            (before == nullptr || found.text.size() > before->text.size())) {
+            before = &found;
+        }
+    }
+    std::optional<std::vector<std::int64_t>> positions;
+    if (before != nullptr) {
+        std::vector<std::int64_t> found;
+        for (const std::int64_t position : before->positions) {
+            if (pattern.matches(title(static_cast<std::size_t>(position)))) {
+                found.push_back(position);
+            }
+        }
+        const std::vector<std::int64_t> added = scanTitles(pattern, before->rows, rows(), limit);
+        found.insert(found.end(), added.begin(), added.end());
+        if (found.size() <= limit) {
+            positions = std::move(found);
+        }
+    } else {
+        positions = inParts(limit, [&](std::size_t first, std::size_t last) {
+            return scanTitles(pattern, first, last, limit);
+        });
+    }
+    if (!positions) {
+        return std::nullopt;
+    }
+    if (pinyinFound_.size() >= 8) {
+        pinyinFound_.erase(pinyinFound_.begin());
+    }
+    pinyinFound_.push_back({text, rows(), *positions});
+    std::vector<std::int64_t> rowids;
+    rowids.reserve(positions->size());
+    for (const std::int64_t position : *positions) {
+        rowids.push_back(rowids_[static_cast<std::size_t>(position)]);
+    }
+    return rowids;
 }
 
 bool addNewHistoryRows(sqlite3* connection, SuggestionIndex& index, const std::atomic<bool>* stop) {

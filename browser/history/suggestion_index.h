@@ -39,6 +39,7 @@ public:
     static std::string literalPart(std::string_view typed);
 
     // The rows whose title the pinyin pattern matches, when there are at most limit of them.
+    // A text typed on from one asked before is looked for among that one's rows only.
     std::optional<std::vector<std::int64_t>> pinyinCandidates(const PinyinPattern& pattern,
                                                               std::size_t limit) const;
 
@@ -46,9 +47,11 @@ private:
     // The rows of [first, last) that hold needle, at most limit + 1 of them.
     std::vector<std::int64_t> scan(const std::string& needle, std::size_t first, std::size_t last,
                                    std::size_t limit) const;
-    // The rows of [first, last) whose title the pattern matches, at most limit + 1 of them.
+    // The positions of the rows of [first, last) whose title the pattern matches, at most
+    // limit + 1 of them.
     std::vector<std::int64_t> scanTitles(const PinyinPattern& pattern, std::size_t first,
                                          std::size_t last, std::size_t limit) const;
+    std::string_view title(std::size_t position) const;
     // Runs a scan of rows in parts at once when the index is large, the first sixteenth first:
     // nothing when that part alone tells of more than limit rows, or when all hold more.
     template <typename Scan>
@@ -58,6 +61,15 @@ private:
     std::vector<std::size_t> starts_;  // where each row's texts begin
     std::vector<std::int64_t> rowids_;
     std::int64_t lastRowid_ = 0;
+
+    // What the last few pinyin texts found, the newest last: a text typed on from one of them
+    // is looked for among its rows and the rows added since.
+    struct PinyinFound {
+        std::string text;
+        std::size_t rows;  // the index's rows then
+        std::vector<std::int64_t> positions;
+    };
+    mutable std::vector<PinyinFound> pinyinFound_;
 };
 
 // Adds the history rows after the index's last row id, read through an open connection to the
