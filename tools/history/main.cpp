@@ -29,28 +29,9 @@ void print(const std::vector<tarvel::HistorySuggestion>& rows) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        return usage();
-    }
-    const std::string command = args.front();
-    args.erase(args.begin());
-    bool all = false;
-    if (command == "suggest" && !args.empty() && args.front() == "--all") {
-        all = true;
-        args.erase(args.begin());
-    }
-    if ((command != "add" && command != "suggest") || args.empty() ||
-        args.size() > (command == "add" ? 1u : 2u)) {
-        return usage();
-    }
-
-    tarvel::SqliteDatabase database;
-    tarvel::HistoryStore history(database);
-    history.openFile(args[0]);
+// The command on an opened history; the program's exit code.
+int run(tarvel::HistoryStore& history, tarvel::SqliteDatabase& database, const std::string& command,
+        bool all, const std::vector<std::string>& args) {
     if (!database.isOpen() || !database.tableExists("bglist")) {
         std::cerr << "history: cannot open " << args[0] << " with this key\n";
         return 1;
@@ -89,4 +70,34 @@ int main(int argc, char** argv) {
         std::cout << '\n' << std::flush;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return usage();
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    bool all = false;
+    if (command == "suggest" && !args.empty() && args.front() == "--all") {
+        all = true;
+        args.erase(args.begin());
+    }
+    if ((command != "add" && command != "suggest") || args.empty() ||
+        args.size() > (command == "add" ? 1u : 2u)) {
+        return usage();
+    }
+
+    tarvel::SqliteDatabase database;
+    int code = 0;
+    {
+        tarvel::HistoryStore history(database);
+        history.openFile(args[0]);
+        code = run(history, database, command, all, args);
+    }
+    database.close();
+    return code;
 }
