@@ -81,7 +81,46 @@ bool anyCharacter(std::string_view text, Each each) {
     return false;
 }
 
+unsigned pairBit(unsigned char first, unsigned char second) {
+    return ((first * 256u + second) * 2654435761u) >> 25;
+}
+
 }  // namespace
+
+PinyinSignature pinyinSignature(std::string_view titleUtf8) {
+    const Syllables& table = syllables();
+    PinyinSignature signature{};
+    const auto set = [&signature](unsigned char first, unsigned char second) {
+        const unsigned bit = pairBit(first, second);
+        signature[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    };
+    std::string initials;  // the previous character's first letters
+    std::string next;
+    anyCharacter(titleUtf8, [&](char32_t c) {
+        next.clear();
+        if (c < 0x80) {
+            next.push_back(lower(static_cast<char>(c)));
+        } else {
+            for (const std::uint16_t s : table.sets[readingSet(c)]) {
+                const std::string_view name = table.names[s];
+                if (name.size() >= 2) {
+                    set(static_cast<unsigned char>(name[0]), static_cast<unsigned char>(name[1]));
+                }
+                if (next.find(name[0]) == std::string::npos) {
+                    next.push_back(name[0]);
+                }
+            }
+        }
+        for (const char a : initials) {
+            for (const char b : next) {
+                set(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
+            }
+        }
+        initials.swap(next);
+        return false;
+    });
+    return signature;
+}
 
 std::vector<std::string_view> pinyinReadings(char32_t character) {
     const Syllables& table = syllables();
@@ -95,6 +134,10 @@ std::vector<std::string_view> pinyinReadings(char32_t character) {
 PinyinPattern::PinyinPattern(std::string_view typed) {
     std::transform(typed.begin(), typed.end(), std::back_inserter(typed_), lower);
     const std::size_t n = typed_.size();
+    if (n >= 2) {
+        pairBit_ =
+            pairBit(static_cast<unsigned char>(typed_[0]), static_cast<unsigned char>(typed_[1]));
+    }
     if (n == 0 || n > 63) {
         return;
     }

@@ -13,6 +13,13 @@ namespace tarvel {
 // any other character.
 std::vector<std::string_view> pinyinReadings(char32_t character);
 
+// The first two letters that a text naming some run of the title's characters can begin with,
+// each pair as one bit of 128: the first two letters of a reading, a character's initial and
+// the next one's, and two other characters side by side (in lower case). A text of two or more
+// letters whose first pair's bit is missing names no run of the title.
+using PinyinSignature = std::array<std::uint64_t, 2>;
+PinyinSignature pinyinSignature(std::string_view titleUtf8);
+
 // A typed text, made ready to be matched against many titles the way pinyin input names them:
 // each Chinese character by the beginning of one of its readings (its initial, the whole
 // syllable, or as much as was typed of it: hg, hanggao, hangg, xwzhongxin), any other character
@@ -25,6 +32,10 @@ public:
     bool matches(std::string_view titleUtf8) const;
     // The typed text in lower case. What a text names, every text it begins also names.
     const std::string& text() const { return typed_; }
+    // False when the signature tells that the title cannot match.
+    bool mayMatch(const PinyinSignature& signature) const {
+        return typed_.size() < 2 || (signature[pairBit_ >> 6] >> (pairBit_ & 63)) & 1;
+    }
 
 private:
     bool matchesLongText(std::string_view titleUtf8) const;
@@ -36,6 +47,7 @@ private:
     };
 
     std::string typed_;  // in lower case
+    unsigned pairBit_ = 0;
     // Up to 63 typed characters, the positions in them as bits: the positions where this ASCII
     // character stands, and for each reading set the steps its readings' beginnings allow
     // (steps_[setSteps_[set], setSteps_[set + 1])); most sets allow none.

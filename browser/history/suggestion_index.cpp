@@ -29,6 +29,7 @@ void appendFolded(std::string& out, std::string_view text) {
 
 void SuggestionIndex::clear() {
     pinyinFound_.clear();
+    signatures_.clear();
     text_.clear();
     starts_.clear();
     rowids_.clear();
@@ -39,6 +40,7 @@ void SuggestionIndex::add(std::int64_t rowid, std::string_view url, std::string_
                           std::string_view initials) {
     starts_.push_back(text_.size());
     rowids_.push_back(rowid);
+    signatures_.push_back(pinyinSignature(title));
     lastRowid_ = std::max(lastRowid_, rowid);
     appendFolded(text_, url);
     appendFolded(text_, title);
@@ -47,7 +49,8 @@ void SuggestionIndex::add(std::int64_t rowid, std::string_view url, std::string_
 
 std::size_t SuggestionIndex::bytes() const {
     return text_.capacity() + starts_.capacity() * sizeof(std::size_t) +
-           rowids_.capacity() * sizeof(std::int64_t);
+           rowids_.capacity() * sizeof(std::int64_t) +
+           signatures_.capacity() * sizeof(signatures_[0]);
 }
 
 std::string SuggestionIndex::literalPart(std::string_view typed) {
@@ -152,7 +155,7 @@ std::vector<std::int64_t> SuggestionIndex::scanTitles(const PinyinPattern& patte
                                                       std::size_t limit) const {
     std::vector<std::int64_t> found;
     for (std::size_t row = first; row < last && found.size() <= limit; ++row) {
-        if (pattern.matches(title(row))) {
+        if (pattern.mayMatch(signatures_[row]) && pattern.matches(title(row))) {
             found.push_back(static_cast<std::int64_t>(row));
         }
     }

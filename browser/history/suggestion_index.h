@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,9 @@ private:
     std::string text_;                 // rows' texts, each field ended by a zero byte
     std::vector<std::size_t> starts_;  // where each row's texts begin
     std::vector<std::int64_t> rowids_;
+    // Each title's pinyin signature: most titles cannot match a pinyin text, and this tells so
+    // without reading them.
+    std::vector<std::array<std::uint64_t, 2>> signatures_;
     std::int64_t lastRowid_ = 0;
 
     // What the last few pinyin texts found, the newest last: a text typed on from one of them

@@ -72,7 +72,21 @@ TEST(PinyinMatch, InitialsSyllablesMixesAndUnfinishedSyllables) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(matchesPinyin(c.title, c.typed), c.matches) << c.title << " / " << c.typed;
+        // The signature never turns away a title that matches.
+        if (c.matches) {
+            EXPECT_TRUE(PinyinPattern(c.typed).mayMatch(pinyinSignature(c.title)))
+                << c.title << " / " << c.typed;
+        }
     }
+    // Nor any run of a longer title, typed any way.
+    const std::string title = "A新闻中心，重庆行高 zk 绿色50%朱镕基";
+    for (const char* typed : {"axw", "zx", "xinw", "cqhg", "chongqinghanggao", "hg", "gao", "zk",
+                              "lvse5", "50%z", "zrj", "zhurongji", "se50"}) {
+        EXPECT_TRUE(matchesPinyin(title, typed)) << typed;
+        EXPECT_TRUE(PinyinPattern(typed).mayMatch(pinyinSignature(title))) << typed;
+    }
+    // And it does turn away a title that cannot match.
+    EXPECT_FALSE(PinyinPattern("hg").mayMatch(pinyinSignature("ABC")));
     // One pattern serves many titles.
     const PinyinPattern hg("hg");
     EXPECT_TRUE(hg.matches("设置行高"));
