@@ -53,9 +53,8 @@ std::string gbk(const QString& text) {
 // Thai, emoji), its percent-encoded form. That is ASCII and loads the same page, where "?"s
 // would make different pages one entry.
 std::string gbkAddress(const QString& address) {
-    const std::string utf8 = address.toStdString();
-    if (gbkHolds(utf8)) {
-        return utf8ToGbk(utf8);
+    if (std::optional<std::string> bytes = exactGbk(address.toStdString())) {
+        return *std::move(bytes);
     }
     const QByteArray encoded = QUrl(address).toEncoded();
     return !encoded.isEmpty()
@@ -94,10 +93,8 @@ void* VuzazizLink::function(const char* name) {
 
 void VuzazizLink::connectDatabase(const std::string& path) {
     // A path GBK cannot hold goes as a percent-encoded file address, which the library reads.
-    const std::string text =
-        gbkHolds(path)
-            ? utf8ToGbk(path)
-            : QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded().toStdString();
+    const std::string text = exactGbk(path).value_or(
+        QUrl::fromLocalFile(QString::fromStdString(path)).toEncoded().toStdString());
     reinterpret_cast<void (*)(const char*)>(function("connectdb"))(text.c_str());
 }
 

@@ -64,6 +64,18 @@ bool hasLetter(std::string_view typed) {
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
+// The suggestion statement's condition: the typed text in the address, the title or the
+// initials, and for a text with letters the pinyin of the title, any reading of each character.
+std::string suggestionCondition(std::string_view typed) {
+    const std::string value = sqlEscape(typed);
+    std::string condition = "bglist.zurl LIKE '%" + value + "%' or bglist.ztittle LIKE '%" + value +
+                            "%' or bglist.zpiny LIKE '%" + value + "%'";
+    if (hasLetter(typed)) {
+        condition += " or tarvel_pinyin(bglist.ztittle, '" + value + "')";
+    }
+    return condition;
+}
+
 std::string nowText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -209,29 +221,14 @@ bool HistoryStore::refreshIndex() {
 }
 
 void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion>& list) {
-    const std::string value = sqlEscape(typed);
-    const auto withTyped = [&value](std::string_view text) {
-        std::string sql;
-        std::size_t from = 0;
-        for (auto at = text.find("002010"); at != std::string_view::npos;
-             at = text.find("002010", from)) {
-            sql.append(text.substr(from, at - from)).append(value);
-            from = at + 6;
-        }
-        return sql.append(text.substr(from));
-    };
-    // Beside the address box's own condition, a text with letters may name a title's Chinese
-    // characters by their pinyin, any reading of each.
-    const bool pinyin = hasLetter(typed);
-    const std::string orPinyin =
-        pinyin ? withTyped(" or tarvel_pinyin(bglist.ztittle, '002010')") : "";
+    const std::string condition = suggestionCondition(typed);
     if (useIndex_ && refreshIndex()) {
         // Up to about twice the square root of the rows, fetching the candidates costs less
         // than the scan in suggestion order would until it has found five.
         const auto limit = std::clamp<std::size_t>(
             static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(index_.rows()))), 256, 4096);
         auto rows = index_.candidates(typed, limit);
-        if (rows && pinyin) {
+        if (rows && hasLetter(typed)) {
             const auto named = index_.pinyinCandidates(PinyinPattern(typed), limit);
             if (named) {
                 rows->insert(rows->end(), named->begin(), named->end());
@@ -251,30 +248,22 @@ void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
             }
             // The suggestion statement's conditions and order, over the candidates only; equal
             // counts and times come in row order, as from the scan in suggestion order.
-            const std::string sql =
-                withTyped(
-                    " SELECT zurl, ztittle FROM bglist WHERE (bglist.zurl LIKE '%002010%' "
-                    "or bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%'") +
-                orPinyin + ") AND bglist.id IN (" + among +
-                ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , bglist.id LIMIT 0, 5";
-            readCandidates(sql, list);
+            readCandidates(" SELECT zurl, ztittle FROM bglist WHERE (" + condition +
+                               ") AND bglist.id IN (" + among +
+                               ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , bglist.id "
+                               "LIMIT 0, 5",
+                           list);
             return;
         }
     }
-    readSuggestions(withTyped(" SELECT * FROM bglist WHERE bglist.zurl LIKE '%002010%' or "
-                              "bglist.ztittle LIKE '%002010%' or bglist.zpiny LIKE '%002010%'") +
-                        orPinyin + " ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5",
+    readSuggestions(" SELECT * FROM bglist WHERE " + condition +
+                        " ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5",
                     list);
 }
 
 std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) {
-    const std::string value = sqlEscape(typed);
     std::vector<HistorySuggestion> found;
-    readSuggestions(" SELECT * FROM bglist WHERE bglist.zurl LIKE '%" + value +
-                        "%' or bglist.ztittle LIKE '%" + value + "%' or bglist.zpiny LIKE '%" +
-                        value + "%'" +
-                        (hasLetter(typed) ? " or tarvel_pinyin(bglist.ztittle, '" + value + "')"
-                                          : std::string()) +
+    readSuggestions(" SELECT * FROM bglist WHERE " + suggestionCondition(typed) +
                         " ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
                     found);
     return found;

@@ -1,14 +1,13 @@
 #include "browser/history/suggestion_index.h"
 
-#include "browser/history/pinyin_match.h"
-
 #include <sqlite3.h>
 #include <string.h>
 
 #include <algorithm>
-#include <cstring>
 #include <future>
 #include <thread>
+
+#include "browser/history/pinyin_match.h"
 
 namespace tarvel {
 namespace {
@@ -147,7 +146,7 @@ std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string
 
 std::string_view SuggestionIndex::title(std::size_t position) const {
     const char* url = text_.data() + starts_[position];
-    return url + std::strlen(url) + 1;
+    return url + ::strlen(url) + 1;
 }
 
 std::vector<std::int64_t> SuggestionIndex::scanTitles(const PinyinPattern& pattern,

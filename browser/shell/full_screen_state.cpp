@@ -9,26 +9,25 @@ void FullScreenState::toggle() {
         return;
     }
     userOn_ = false;
-    const BrowserKey page = page_;
-    page_ = 0;  // the window leaves now; the page's report that it left follows
-    apply();
-    if (page != 0 && hooks_.exitPage) {
-        hooks_.exitPage(page);
-    }
+    endPage();
 }
 
 void FullScreenState::leave() {
     if (page_ != 0) {
-        const BrowserKey page = page_;
-        page_ = 0;
-        apply();
-        if (hooks_.exitPage) {
-            hooks_.exitPage(page);
-        }
+        endPage();
         return;
     }
     userOn_ = false;
     apply();
+}
+
+void FullScreenState::endPage() {
+    const BrowserKey page = page_;
+    page_ = 0;  // the window follows now; the page's report that it left comes later
+    apply();
+    if (page != 0 && hooks_.exitPage) {
+        hooks_.exitPage(page);
+    }
 }
 
 void FullScreenState::pageRequested(BrowserKey browser, bool on) {

@@ -35,6 +35,8 @@ public:
 
 private:
     void apply();
+    // Takes the page out of full screen, if one is, and tells it.
+    void endPage();
 
     Hooks hooks_;
     bool userOn_ = false;

@@ -134,8 +134,12 @@ std::string gbkToUtf8(std::string_view gbk) {
     return converter.convert(gbk, gbkSequenceLength);
 }
 
-bool gbkHolds(std::string_view utf8) {
-    return gbkToUtf8(utf8ToGbk(utf8)) == utf8;
+std::optional<std::string> exactGbk(std::string_view utf8) {
+    std::string gbk = utf8ToGbk(utf8);
+    if (gbkToUtf8(gbk) != utf8) {
+        return std::nullopt;
+    }
+    return gbk;
 }
 
 }  // namespace tarvel

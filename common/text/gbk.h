@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,8 @@ namespace tarvel {
 // and the rest of the text is kept.
 std::string utf8ToGbk(std::string_view utf8);
 std::string gbkToUtf8(std::string_view gbk);
-// True when GBK holds the whole text and gives it back unchanged.
-bool gbkHolds(std::string_view utf8);
+// The GBK bytes of a text that GBK holds whole and gives back unchanged; none otherwise.
+std::optional<std::string> exactGbk(std::string_view utf8);
 
 // Each character of a UTF-8 text with its GBK bytes, which are empty for a character that
 // GBK cannot hold (a malformed byte counts as such a character of its own).

@@ -41,7 +41,7 @@ TEST(Gbk, WhatDoesNotFitBecomesOneQuestionMark) {
                                      {"señor", false},
                                      {"a😀b", false},
                                      {"中\xFF文", false}}) {
-        EXPECT_EQ(gbkHolds(text), held) << text;
+        EXPECT_EQ(exactGbk(text).has_value(), held) << text;
     }
 }
 
