@@ -4,14 +4,18 @@
 // Prints one line per measurement: name, rows, p50 ms, p95 ms, ratio of p95 to the baseline.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/history/history_store.h"
 #include "browser/history/pinyin.h"
+#include "browser/history/suggestion_service.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -140,6 +144,67 @@ struct History {
     }
 };
 
+// The address box's road from the start on: a SuggestionService opened on the history as the
+// main window opens it, then 30 key releases 150 ms apart while its index is still being built.
+// How long ask() held the caller (the window), and how long each text waited for its answer.
+void serviceFromTheStart(const std::string& path, int rows) {
+    std::mutex mutex;
+    std::condition_variable came;
+    std::vector<Clock::time_point> answered(64);
+    std::uint64_t last = 0;
+    const auto start = Clock::now();
+    tarvel::SuggestionService service(
+        path, tarvel::historyPassword(),
+        [&](std::uint64_t request, std::vector<tarvel::HistorySuggestion>) {
+            const std::lock_guard lock(mutex);
+            if (request < answered.size()) {
+                answered[request] = Clock::now();
+            }
+            last = request;
+            came.notify_all();
+        });
+    // Texts that few rows hold: the statement over the whole table reads all of it for each.
+    std::vector<std::string> typed;
+    for (const std::string word : {"nothing-like-this", "dyyy", "12345", "zhihu"}) {
+        for (std::size_t n = 1; n <= word.size(); ++n) {
+            typed.push_back(word.substr(0, n));
+        }
+    }
+    std::vector<Clock::time_point> asked(64);
+    double longestAsk = 0;
+    for (std::size_t i = 0; i < 30; ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(150 * i));
+        const auto before = Clock::now();
+        const std::uint64_t request = service.ask(typed[i % typed.size()]);
+        asked[request] = before;
+        longestAsk = std::max(
+            longestAsk, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+    }
+    {
+        std::unique_lock lock(mutex);
+        came.wait(lock, [&] { return last == 30; });
+    }
+    // A text's wait ends with its own answer or a newer text's, whichever comes first.
+    std::vector<double> waits;
+    int own = 0;
+    for (std::uint64_t r = 1; r <= 30; ++r) {
+        own += answered[r] != Clock::time_point{} ? 1 : 0;
+        for (std::uint64_t later = r; later <= 30; ++later) {
+            if (answered[later] != Clock::time_point{}) {
+                waits.push_back(
+                    std::chrono::duration<double, std::milli>(answered[later] - asked[r]).count());
+                break;
+            }
+        }
+    }
+    std::sort(waits.begin(), waits.end());
+    std::printf(
+        "%-24s %9d %9.3f ms longest ask(); %d of 30 answered (the rest overtaken), "
+        "wait for an answer p50 %.1f ms, p95 %.1f ms, longest %.1f ms\n",
+        "  service from start", rows, longestAsk, own, waits[waits.size() / 2],
+        waits[waits.size() * 95 / 100], waits.back());
+}
+
 void print(const char* name, int rows, Timing t, Timing base) {
     std::printf("%-24s %9d %9.3f %9.3f %9.2f\n", name, rows, t.p50, t.p95, t.p95 / base.p95);
     std::fflush(stdout);
@@ -168,6 +233,7 @@ int main(int argc, char** argv) {
     for (int rows : sizes) {
         History history(rows);
         const double build = history.buildIndex();
+        serviceFromTheStart((history.dir / "cnn" / "convenient2.db").string(), rows);
         print("suggest statement", rows, history.suggest(false), suggestBase);
         print("suggest with index", rows, history.suggest(true), suggestBase);
         std::printf("%-24s %9d %9.1f ms to build (own thread), %.1f MiB\n", "  suggestion index",

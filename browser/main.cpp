@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
     tarvel::ensureWorkingFolders(runDirectory);
     static tarvel::SqliteDatabase historyDatabase;  // open until the program ends
     static tarvel::HistoryStore history(historyDatabase);
+    // The main window suggests from an index of its own, on its own thread; this connection
+    // only records visits.
+    history.useSuggestionIndex(false);
     // Keying the encrypted history takes a while; it is done beside the steps that follow and
     // is ready before the main window can use it.
     std::thread historyOpening([&runDirectory] { history.open(runDirectory); });

@@ -114,6 +114,8 @@ void HistoryStore::open(const std::filesystem::path& runDirectory, const std::st
 
 void HistoryStore::openFile(const std::string& path, const std::string& password) {
     stopIndexBuild();
+    path_ = path;
+    password_ = password;
     if (!db_.open(path, true, password, 1)) {
         return;
     }
@@ -129,7 +131,19 @@ void HistoryStore::openFile(const std::string& path, const std::string& password
     // that matches often ends after a few rows instead of sorting the whole table.
     db_.createIndex("bglist", "zint DESC, ztime DESC", "bglist_rank");
     addPinyinFunction(db_.handle());
-    startIndexBuild(path, password);
+    if (useIndex_) {
+        startIndexBuild(path, password);
+    }
+}
+
+void HistoryStore::setStop(std::function<bool()> stop) {
+    stop_ = std::move(stop);
+    if (db_.handle() == nullptr) {
+        return;
+    }
+    sqlite3_progress_handler(
+        db_.handle(), stop_ ? 4000 : 0,
+        [](void* self) { return static_cast<HistoryStore*>(self)->stop_() ? 1 : 0; }, this);
 }
 
 void HistoryStore::startIndexBuild(const std::string& path, const std::string& password) {
@@ -144,6 +158,7 @@ void HistoryStore::startIndexBuild(const std::string& path, const std::string& p
         if (read) {
             const std::lock_guard lock(builtMutex_);
             built_ = std::move(index);
+            builtWaiting_ = true;
         }
     });
 }
@@ -155,6 +170,7 @@ void HistoryStore::stopIndexBuild() {
     }
     const std::lock_guard lock(builtMutex_);
     built_.reset();
+    builtWaiting_ = false;
     index_.clear();
     indexReady_ = false;
 }
@@ -214,13 +230,14 @@ bool HistoryStore::refreshIndex() {
         }
         index_ = std::move(*built_);
         built_.reset();
+        builtWaiting_ = false;
         indexReady_ = true;
     }
     // Rows are only ever added, with growing ids, by this program or another one.
     return addNewHistoryRows(db_.handle(), index_);
 }
 
-void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion>& list) {
+bool HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion>& list) {
     const std::string condition = suggestionCondition(typed);
     if (useIndex_ && refreshIndex()) {
         // Up to about twice the square root of the rows, fetching the candidates costs less
@@ -238,7 +255,7 @@ void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
         }
         if (rows) {
             if (rows->empty()) {
-                return;  // no row holds the text: the list stays as it was
+                return true;  // no row holds the text: the list stays as it was
             }
             std::sort(rows->begin(), rows->end());
             rows->erase(std::unique(rows->begin(), rows->end()), rows->end());
@@ -248,63 +265,48 @@ void HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
             }
             // The suggestion statement's conditions and order, over the candidates only; equal
             // counts and times come in row order, as from the scan in suggestion order.
-            readCandidates(" SELECT zurl, ztittle FROM bglist WHERE (" + condition +
-                               ") AND bglist.id IN (" + among +
-                               ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , bglist.id "
-                               "LIMIT 0, 5",
-                           list);
-            return;
+            return readInOnePass(" SELECT zurl, ztittle FROM bglist WHERE (" + condition +
+                                     ") AND bglist.id IN (" + among +
+                                     ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , "
+                                     "bglist.id LIMIT 0, 5",
+                                 list);
         }
     }
-    readSuggestions(" SELECT * FROM bglist WHERE " + condition +
-                        " ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5",
-                    list);
+    return readInOnePass(" SELECT zurl, ztittle FROM bglist WHERE " + condition +
+                             " ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5",
+                         list);
 }
 
 std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) {
     std::vector<HistorySuggestion> found;
-    readSuggestions(" SELECT * FROM bglist WHERE " + suggestionCondition(typed) +
-                        " ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
-                    found);
+    readInOnePass(" SELECT zurl, ztittle FROM bglist WHERE " + suggestionCondition(typed) +
+                      " ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
+                  found);
     return found;
 }
 
-void HistoryStore::readCandidates(const std::string& sql, std::vector<HistorySuggestion>& list) {
+bool HistoryStore::readInOnePass(const std::string& sql, std::vector<HistorySuggestion>& list) {
     std::vector<HistorySuggestion> found;
     sqlite3_stmt* statement = nullptr;
+    int result = SQLITE_DONE;
     if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
         const auto text = [statement](int column) {
             const auto* bytes = sqlite3_column_text(statement, column);
             return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes))
                                     : std::string();
         };
-        while (sqlite3_step(statement) == SQLITE_ROW) {
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
             found.push_back({text(0), text(1), {}});
         }
     }
     sqlite3_finalize(statement);
+    if (result == SQLITE_INTERRUPT) {
+        return false;
+    }
     if (!found.empty()) {
         list = std::move(found);
     }
-}
-
-void HistoryStore::readSuggestions(const std::string& sql, std::vector<HistorySuggestion>& list) {
-    SqliteRecordset records;
-    if (!records.bindDatabase(db_)) {
-        return;
-    }
-    records.openQuery(sql);
-    records.moveFirst();
-    const int n = records.recordCount();
-    if (n > 0) {
-        list.assign(static_cast<std::size_t>(n), HistorySuggestion{});
-        for (HistorySuggestion& suggestion : list) {
-            records.readText("zurl", suggestion.url);
-            records.readText("ztittle", suggestion.title);
-            records.moveNext();
-        }
-    }
-    records.close();
+    return true;
 }
 
 }  // namespace tarvel

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -49,24 +50,34 @@ public:
               const std::string& password = historyPassword());
     // The same for a history database file anywhere (the history tool's).
     void openFile(const std::string& path, const std::string& password = historyPassword());
+    // The file and password it was last opened with (empty before), for a connection of
+    // another thread's own.
+    const std::string& path() const { return path_; }
+    const std::string& password() const { return password_; }
     void recordVisit(const HistoryEntry& entry);
     // True when the address was known and its count and time were updated (or the database
     // is unavailable, which drops the visit).
     bool touchEntry(const HistoryEntry& entry);
     void insertEntry(const HistoryEntry& entry);
     // At most five visited pages whose address, title or initials contain the text, the most
-    // revisited first. The list is left as it was when nothing matches.
-    void suggest(std::string_view typed, std::vector<HistorySuggestion>& list);
+    // revisited first. The list is left as it was when nothing matches. False when the search
+    // was stopped (setStop) before it ended; the list is left as it was then too.
+    bool suggest(std::string_view typed, std::vector<HistorySuggestion>& list);
     // Every visited page the same condition finds, in the same order.
     std::vector<HistorySuggestion> allMatches(std::string_view typed);
 
     // With the index (the default), a text that few rows hold is looked up among those rows
     // only; without it every text runs the suggestion statement over the whole table. Both
-    // give the same suggestions. The index is built on a thread of its own from open() on;
-    // until it is ready, suggestions come from the statement over the whole table.
+    // give the same suggestions. The index is built on a thread of its own from open() on
+    // (when it is on then); until it is ready, suggestions come from the statement over the
+    // whole table.
     void useSuggestionIndex(bool on) { useIndex_ = on; }
     // Waits until the index is built (for measurements and tests); false without one.
     bool waitForSuggestionIndex();
+    // True from the index being built until the next suggestion takes it over.
+    bool suggestionIndexWaiting() const { return builtWaiting_; }
+    // A test that the database asks every few thousand steps of a statement: true stops it.
+    void setStop(std::function<bool()> stop);
     const SuggestionIndex& suggestionIndex() const { return index_; }
 
 private:
@@ -75,12 +86,14 @@ private:
     // Takes the built index over, then adds the rows written since. False while it is not
     // ready.
     bool refreshIndex();
-    void readSuggestions(const std::string& sql, std::vector<HistorySuggestion>& list);
-    // The same for the statement over the candidates, read in one pass (the record set would
-    // run it twice); the list is left as it was when no row matches.
-    void readCandidates(const std::string& sql, std::vector<HistorySuggestion>& list);
+    // Reads the rows a suggestion statement gives (zurl, ztittle) in one pass (the record set
+    // would run it twice to count them); the list is left as it was when no row matches. False
+    // when the statement was stopped.
+    bool readInOnePass(const std::string& sql, std::vector<HistorySuggestion>& list);
 
     SqliteDatabase& db_;
+    std::string path_;
+    std::string password_;
     SuggestionIndex index_;
     bool useIndex_ = true;
     bool indexReady_ = false;
@@ -88,6 +101,8 @@ private:
     std::atomic<bool> stopBuild_{false};
     std::mutex builtMutex_;
     std::optional<SuggestionIndex> built_;
+    std::atomic<bool> builtWaiting_{false};
+    std::function<bool()> stop_;
 };
 
 }  // namespace tarvel

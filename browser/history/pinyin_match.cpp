@@ -81,8 +81,36 @@ bool anyCharacter(std::string_view text, Each each) {
     return false;
 }
 
-unsigned pairBit(unsigned char first, unsigned char second) {
-    return ((first * 256u + second) * 2654435761u) >> 25;
+bool isLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+// The signature's bits: 0-25 a letter that a character's reading (or the character itself)
+// begins with, 26 any other first character; 27-126 a pair of letters, hashed; 127 any other
+// pair. Digits and marks, common in titles, so take two bits and leave the letters' bits free.
+constexpr unsigned kOtherFirst = 26;
+constexpr unsigned kFirstPair = 27;
+constexpr unsigned kOtherPair = 127;
+
+unsigned firstBit(char first) {
+    return isLetter(first) ? static_cast<unsigned>(first - 'a') : kOtherFirst;
+}
+
+unsigned pairBit(char first, char second) {
+    if (!isLetter(first) || !isLetter(second)) {
+        return kOtherPair;
+    }
+    const auto pair = static_cast<std::uint32_t>((first - 'a') * 26 + (second - 'a'));
+    return kFirstPair +
+           static_cast<unsigned>(((pair * 2654435761u) >> 16) % (kOtherPair - kFirstPair));
+}
+
+void setBit(PinyinSignature& signature, unsigned bit) {
+    signature[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+}
+
+bool hasBit(const PinyinSignature& signature, unsigned bit) {
+    return ((signature[bit >> 6] >> (bit & 63)) & 1) != 0;
 }
 
 }  // namespace
@@ -90,10 +118,6 @@ unsigned pairBit(unsigned char first, unsigned char second) {
 PinyinSignature pinyinSignature(std::string_view titleUtf8) {
     const Syllables& table = syllables();
     PinyinSignature signature{};
-    const auto set = [&signature](unsigned char first, unsigned char second) {
-        const unsigned bit = pairBit(first, second);
-        signature[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-    };
     std::string initials;  // the previous character's first letters
     std::string next;
     anyCharacter(titleUtf8, [&](char32_t c) {
@@ -104,22 +128,36 @@ PinyinSignature pinyinSignature(std::string_view titleUtf8) {
             for (const std::uint16_t s : table.sets[readingSet(c)]) {
                 const std::string_view name = table.names[s];
                 if (name.size() >= 2) {
-                    set(static_cast<unsigned char>(name[0]), static_cast<unsigned char>(name[1]));
+                    setBit(signature, pairBit(name[0], name[1]));
                 }
                 if (next.find(name[0]) == std::string::npos) {
                     next.push_back(name[0]);
                 }
             }
+            if (next.empty()) {
+                next.push_back('\0');  // a character without readings stands for itself
+            }
+        }
+        for (const char b : next) {
+            setBit(signature, firstBit(b));
         }
         for (const char a : initials) {
             for (const char b : next) {
-                set(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
+                setBit(signature, pairBit(a, b));
             }
         }
         initials.swap(next);
         return false;
     });
     return signature;
+}
+
+bool PinyinPattern::mayMatch(const PinyinSignature& signature) const {
+    if (typed_.empty()) {
+        return true;
+    }
+    return hasBit(signature, firstBit(typed_[0])) &&
+           (typed_.size() < 2 || hasBit(signature, pairBit(typed_[0], typed_[1])));
 }
 
 std::vector<std::string_view> pinyinReadings(char32_t character) {
@@ -134,10 +172,6 @@ std::vector<std::string_view> pinyinReadings(char32_t character) {
 PinyinPattern::PinyinPattern(std::string_view typed) {
     std::transform(typed.begin(), typed.end(), std::back_inserter(typed_), lower);
     const std::size_t n = typed_.size();
-    if (n >= 2) {
-        pairBit_ =
-            pairBit(static_cast<unsigned char>(typed_[0]), static_cast<unsigned char>(typed_[1]));
-    }
     if (n == 0 || n > 63) {
         return;
     }

@@ -13,10 +13,11 @@ namespace tarvel {
 // any other character.
 std::vector<std::string_view> pinyinReadings(char32_t character);
 
-// The first two letters that a text naming some run of the title's characters can begin with,
-// each pair as one bit of 128: the first two letters of a reading, a character's initial and
-// the next one's, and two other characters side by side (in lower case). A text of two or more
-// letters whose first pair's bit is missing names no run of the title.
+// What a text naming some run of the title's characters can begin with, in 128 bits: the first
+// letter of a character's reading (or the character itself), and the first two letters (of a
+// reading, a character's initial and the next one's, two other characters side by side), in
+// lower case. A text whose first letter's or first pair's bit is missing names no run of the
+// title.
 using PinyinSignature = std::array<std::uint64_t, 2>;
 PinyinSignature pinyinSignature(std::string_view titleUtf8);
 
@@ -33,9 +34,7 @@ public:
     // The typed text in lower case. What a text names, every text it begins also names.
     const std::string& text() const { return typed_; }
     // False when the signature tells that the title cannot match.
-    bool mayMatch(const PinyinSignature& signature) const {
-        return typed_.size() < 2 || (signature[pairBit_ >> 6] >> (pairBit_ & 63)) & 1;
-    }
+    bool mayMatch(const PinyinSignature& signature) const;
 
 private:
     bool matchesLongText(std::string_view titleUtf8) const;
@@ -47,7 +46,6 @@ private:
     };
 
     std::string typed_;  // in lower case
-    unsigned pairBit_ = 0;
     // Up to 63 typed characters, the positions in them as bits: the positions where this ASCII
     // character stands, and for each reading set the steps its readings' beginnings allow
     // (steps_[setSteps_[set], setSteps_[set + 1])); most sets allow none.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "browser/history/pinyin_match.h"
+#include "browser/history/substring_search.h"
 
 namespace tarvel {
 namespace {
@@ -27,7 +28,7 @@ void appendFolded(std::string& out, std::string_view text) {
 }  // namespace
 
 void SuggestionIndex::clear() {
-    pinyinFound_.clear();
+    found_.clear();
     signatures_.clear();
     text_.clear();
     starts_.clear();
@@ -80,14 +81,14 @@ std::vector<std::int64_t> SuggestionIndex::scan(const std::string& needle, std::
     std::size_t at = first < starts_.size() ? starts_[first] : text_.size();
     const std::size_t end = last < starts_.size() ? starts_[last] : text_.size();
     while (at < end && found.size() <= limit) {
-        const void* hit = ::memmem(base + at, end - at, needle.data(), needle.size());
-        if (hit == nullptr) {
+        const std::size_t hit = findSubstring(std::string_view(base + at, end - at), needle);
+        if (hit == std::string_view::npos) {
             break;
         }
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        const std::size_t offset = at + hit;
         const auto row = static_cast<std::size_t>(
             std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin() - 1);
-        found.push_back(rowids_[row]);
+        found.push_back(static_cast<std::int64_t>(row));
         at = row + 1 < starts_.size() ? starts_[row + 1] : text_.size();
     }
     return found;
@@ -133,15 +134,68 @@ std::optional<std::vector<std::int64_t>> SuggestionIndex::inParts(std::size_t li
     return found;
 }
 
+template <typename GoesOn, typename Holds, typename Scan>
+std::optional<std::vector<std::int64_t>> SuggestionIndex::search(
+    Search kind, const std::string& text, std::size_t limit, const GoesOn& goesOn,
+    const Holds& holds, const Scan& scan) const {
+    // The largest text asked before that this one goes on from: only its rows, and the rows
+    // added since, can match this one.
+    const Found* before = nullptr;
+    for (const Found& found : found_) {
+        if (found.kind == kind && goesOn(found.text) &&
+            (before == nullptr || found.text.size() > before->text.size())) {
+            before = &found;
+        }
+    }
+    std::optional<std::vector<std::int64_t>> positions;
+    if (before != nullptr) {
+        std::vector<std::int64_t> found;
+        for (const std::int64_t position : before->positions) {
+            if (holds(static_cast<std::size_t>(position))) {
+                found.push_back(position);
+            }
+        }
+        const std::vector<std::int64_t> added = scan(before->rows, rows());
+        found.insert(found.end(), added.begin(), added.end());
+        if (found.size() <= limit) {
+            positions = std::move(found);
+        }
+    } else {
+        positions = inParts(limit, scan);
+    }
+    if (!positions) {
+        return std::nullopt;
+    }
+    if (found_.size() >= 8) {
+        found_.erase(found_.begin());
+    }
+    found_.push_back({kind, text, rows(), *positions});
+    std::vector<std::int64_t> rowids;
+    rowids.reserve(positions->size());
+    for (const std::int64_t position : *positions) {
+        rowids.push_back(rowids_[static_cast<std::size_t>(position)]);
+    }
+    return rowids;
+}
+
 std::optional<std::vector<std::int64_t>> SuggestionIndex::candidates(std::string_view typed,
                                                                      std::size_t limit) const {
     const std::string needle = literalPart(typed);
     if (needle.empty()) {
         return std::nullopt;
     }
-    return inParts(limit, [&](std::size_t first, std::size_t last) {
-        return scan(needle, first, last, limit);
-    });
+    return search(
+        Search::Literal, needle, limit,
+        // every row that holds this text holds any part of it
+        [&](const std::string& before) { return needle.find(before) != std::string::npos; },
+        [&](std::size_t position) {
+            const std::size_t end =
+                position + 1 < starts_.size() ? starts_[position + 1] : text_.size();
+            return findSubstring(
+                       std::string_view(text_).substr(starts_[position], end - starts_[position]),
+                       needle) != std::string_view::npos;
+        },
+        [&](std::size_t first, std::size_t last) { return scan(needle, first, last, limit); });
 }
 
 std::string_view SuggestionIndex::title(std::size_t position) const {
@@ -164,45 +218,14 @@ std::vector<std::int64_t> SuggestionIndex::scanTitles(const PinyinPattern& patte
 std::optional<std::vector<std::int64_t>> SuggestionIndex::pinyinCandidates(
     const PinyinPattern& pattern, std::size_t limit) const {
     const std::string& text = pattern.text();
-    // The longest text asked before that this one goes on from.
-    const PinyinFound* before = nullptr;
-    for (const PinyinFound& found : pinyinFound_) {
-        if (text.starts_with(found.text) &&
-            (before == nullptr || found.text.size() > before->text.size())) {
-            before = &found;
-        }
-    }
-    std::optional<std::vector<std::int64_t>> positions;
-    if (before != nullptr) {
-        std::vector<std::int64_t> found;
-        for (const std::int64_t position : before->positions) {
-            if (pattern.matches(title(static_cast<std::size_t>(position)))) {
-                found.push_back(position);
-            }
-        }
-        const std::vector<std::int64_t> added = scanTitles(pattern, before->rows, rows(), limit);
-        found.insert(found.end(), added.begin(), added.end());
-        if (found.size() <= limit) {
-            positions = std::move(found);
-        }
-    } else {
-        positions = inParts(limit, [&](std::size_t first, std::size_t last) {
+    return search(
+        Search::Pinyin, text, limit,
+        // what a text names, every text it begins also names
+        [&](const std::string& before) { return text.starts_with(before); },
+        [&](std::size_t position) { return pattern.matches(title(position)); },
+        [&](std::size_t first, std::size_t last) {
             return scanTitles(pattern, first, last, limit);
         });
-    }
-    if (!positions) {
-        return std::nullopt;
-    }
-    if (pinyinFound_.size() >= 8) {
-        pinyinFound_.erase(pinyinFound_.begin());
-    }
-    pinyinFound_.push_back({text, rows(), *positions});
-    std::vector<std::int64_t> rowids;
-    rowids.reserve(positions->size());
-    for (const std::int64_t position : *positions) {
-        rowids.push_back(rowids_[static_cast<std::size_t>(position)]);
-    }
-    return rowids;
 }
 
 bool addNewHistoryRows(sqlite3* connection, SuggestionIndex& index, const std::atomic<bool>* stop) {

@@ -40,12 +40,20 @@ public:
     static std::string literalPart(std::string_view typed);
 
     // The rows whose title the pinyin pattern matches, when there are at most limit of them.
-    // A text typed on from one asked before is looked for among that one's rows only.
+    // Either search looks for a text typed on from one asked before among that one's rows and
+    // the rows added since.
     std::optional<std::vector<std::int64_t>> pinyinCandidates(const PinyinPattern& pattern,
                                                               std::size_t limit) const;
 
 private:
-    // The rows of [first, last) that hold needle, at most limit + 1 of them.
+    enum class Search { Literal, Pinyin };
+    // A search through the rows that scan(first, last) names, or, when a text asked before
+    // that goesOn(text before) gives its rows, through those that holds(position).
+    template <typename GoesOn, typename Holds, typename Scan>
+    std::optional<std::vector<std::int64_t>> search(Search kind, const std::string& text,
+                                                    std::size_t limit, const GoesOn& goesOn,
+                                                    const Holds& holds, const Scan& scan) const;
+    // The positions of the rows of [first, last) that hold needle, at most limit + 1 of them.
     std::vector<std::int64_t> scan(const std::string& needle, std::size_t first, std::size_t last,
                                    std::size_t limit) const;
     // The positions of the rows of [first, last) whose title the pattern matches, at most
@@ -66,14 +74,14 @@ private:
     std::vector<std::array<std::uint64_t, 2>> signatures_;
     std::int64_t lastRowid_ = 0;
 
-    // What the last few pinyin texts found, the newest last: a text typed on from one of them
-    // is looked for among its rows and the rows added since.
-    struct PinyinFound {
+    // What the last few searches found, the newest last.
+    struct Found {
+        Search kind;
         std::string text;
         std::size_t rows;  // the index's rows then
         std::vector<std::int64_t> positions;
     };
-    mutable std::vector<PinyinFound> pinyinFound_;
+    mutable std::vector<Found> found_;
 };
 
 // Adds the history rows after the index's last row id, read through an open connection to the

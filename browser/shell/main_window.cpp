@@ -9,6 +9,7 @@
 #include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
 #include "browser/history/pinyin.h"
+#include "browser/history/suggestion_service.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
@@ -43,6 +44,15 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
       fullScreen_(
           FullScreenState::Hooks{[this](bool on) { layOutFullScreen(on); },
                                  [this](BrowserKey page) { engine_.exitFullScreen(page); }}) {
+    if (history_ != nullptr && !history_->path().empty()) {
+        suggester_ = std::make_unique<SuggestionService>(
+            history_->path(), history_->password(),
+            [this](std::uint64_t request, std::vector<HistorySuggestion> found) {
+                QMetaObject::invokeMethod(
+                    this, [this, request, found = std::move(found)] { showFound(request, found); },
+                    Qt::QueuedConnection);
+            });
+    }
     initResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tarvel浏览器"));
@@ -160,6 +170,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 }
 
 MainWindow::~MainWindow() {
+    suggester_.reset();  // no answer comes after this
     // The pages go before the window's widgets, and no engine event comes after this.
     engine_.quit();
     QCoreApplication::quit();
@@ -305,10 +316,18 @@ void MainWindow::refreshSuggestions() {
     if (text.isEmpty()) {
         text = QStringLiteral("http");
     }
-    std::vector<HistorySuggestion> found;
-    if (history_ != nullptr) {
-        history_->suggest(text.toStdString(), found);
+    if (suggester_ != nullptr) {
+        suggestionsAsked_ = suggester_->ask(text.toStdString());
+    } else {
+        showFound(suggestionsAsked_, {});
     }
+}
+
+void MainWindow::showFound(std::uint64_t request, const std::vector<HistorySuggestion>& found) {
+    if (request != suggestionsAsked_) {
+        return;  // a newer text's suggestions are coming
+    }
+    suggestionsShown_ = request;
     QListWidget* list = popup_->list();
     list->clear();
     for (const HistorySuggestion& suggestion : found) {

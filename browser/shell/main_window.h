@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QTimer>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "browser/plugins/plugin_host.h"
 #include "browser/shell/full_screen_state.h"
@@ -22,6 +24,8 @@ class PageEventHandler;
 class SuggestionPopup;
 class GlobalHotKey;
 class HistoryStore;
+struct HistorySuggestion;
+class SuggestionService;
 class VuzazizLink;
 class KeyBindings;
 
@@ -43,7 +47,10 @@ public:
     bool isFullScreenOn() const { return fullScreen_.windowFullScreen(); }
     FullScreenState& fullScreen() { return fullScreen_; }
     void hideSuggestions();
+    // Asks for the suggestions for the address box's text; the list follows when they come.
     void refreshSuggestions();
+    // True while the newest suggestions asked for have not come.
+    bool suggestionsPending() const { return suggestionsShown_ != suggestionsAsked_; }
     // A finished load goes into the history with the pinyin initials of its title.
     void recordVisit(const QString& address, const QString& title);
     void openSuggestion(int row);
@@ -80,6 +87,8 @@ private:
     void onAddressKeyUp(int key);
     // The suggestion popup under the address box, for its current text.
     void showSuggestions();
+    // The list of the suggestions found for request, unless a newer request was made.
+    void showFound(std::uint64_t request, const std::vector<HistorySuggestion>& found);
     // Makes a tab current as a click on it does; steps wrap around.
     void stepTab(int step);
     void destroyWindow();
@@ -90,6 +99,9 @@ private:
     Engine& engine_;
     PluginChoice plugin_;
     HistoryStore* history_;
+    std::unique_ptr<SuggestionService> suggester_;
+    std::uint64_t suggestionsAsked_ = 0;
+    std::uint64_t suggestionsShown_ = 0;
     VuzazizLink* favourites_;
     QWidget* browserArea_ = nullptr;
     ui::TabStrip* strip_ = nullptr;

@@ -86,6 +86,10 @@ protected:
     bool loading(int tab) const {
         return browser.window()->tabStrip().state(tab) == ui::TabStrip::Loading;
     }
+    // The suggestions for the address box's text have come and are listed.
+    bool suggestionsCame() {
+        return BrowserHarness::waitFor([&] { return !browser.window()->suggestionsPending(); });
+    }
     ui::TabStrip& strip() { return browser.window()->tabStrip(); }
     Toolbar& toolbar() { return browser.window()->toolbar(); }
 
@@ -502,6 +506,7 @@ TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
     QTest::keyClicks(box, "ymb");
     SuggestionPopup& popup = browser.window()->suggestions();
     ASSERT_TRUE(popup.isVisible());
+    ASSERT_TRUE(suggestionsCame());
     EXPECT_EQ(popup.x(), 175);
     EXPECT_EQ(popup.width(), browser.window()->width() - 175);
     QListWidget* list = popup.list();
@@ -511,15 +516,18 @@ TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
     // Full pinyin and an unfinished last syllable find it too.
     box->clear();
     QTest::keyClicks(box, "yemianB");
+    ASSERT_TRUE(suggestionsCame());
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QString::fromStdString(browser.url("/b")) + " - 页面B");
 
     // An empty box suggests what "http" finds: all three.
     box->clear();
     QTest::keyClick(box, Qt::Key_Backspace);
+    ASSERT_TRUE(suggestionsCame());
     EXPECT_EQ(list->count(), 3);
 
     QTest::keyClicks(box, "ymA");
+    ASSERT_TRUE(suggestionsCame());
     ASSERT_EQ(list->count(), 1);
     list->setFocus();
     list->setCurrentRow(0);
@@ -553,6 +561,7 @@ TEST_F(BrowserE2E, TextCommittedByAnInputMethodIsSuggestedFor) {
     commit.setCommitString(QStringLiteral("新闻"));
     QCoreApplication::sendEvent(box, &commit);
     ASSERT_TRUE(popup.isVisible());
+    ASSERT_TRUE(suggestionsCame());
     QListWidget* list = popup.list();
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QString::fromStdString(browser.url("/news")) + " - 新闻中心");

@@ -61,6 +61,7 @@ std::vector<std::string> BrowserHarness::requests() {
 void BrowserHarness::start(const std::string& home, const std::string& machineKey) {
     server_.start();
     ensureWorkingFolders(run_);
+    history_.useSuggestionIndex(false);  // the window suggests from its own, as in the program
     history_.open(run_);
     writeStartPage(run_);
     if (!home.empty()) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/history/pinyin_match.h"
+
 namespace tarvel {
 namespace {
 
@@ -48,6 +50,37 @@ TEST(SuggestionIndex, SearchInPartsFindsWhatAPlainSearchFinds) {
     }
     EXPECT_FALSE(index.candidates("xwzx", 4096).has_value());  // every row: past the limit
     EXPECT_FALSE(index.candidates("%", 4096).has_value());     // no literal part
+}
+
+// A text typed on from one asked before is looked for among that one's rows and the rows added
+// since; what it finds is what a fresh index finds.
+TEST(SuggestionIndex, TextTypedOnFindsWhatAFreshSearchFinds) {
+    SuggestionIndex index;
+    std::vector<std::pair<std::string, std::string>> rows;
+    const auto add = [&](const std::string& url, const std::string& title) {
+        rows.emplace_back(url, title);
+        index.add(static_cast<std::int64_t>(rows.size()), url, title, "");
+    };
+    const auto check = [&](const char* typed) {
+        SCOPED_TRACE(typed);
+        SuggestionIndex fresh;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            fresh.add(static_cast<std::int64_t>(i + 1), rows[i].first, rows[i].second, "");
+        }
+        EXPECT_EQ(index.candidates(typed, 4096), fresh.candidates(typed, 4096));
+        EXPECT_EQ(index.pinyinCandidates(PinyinPattern(typed), 4096),
+                  fresh.pinyinCandidates(PinyinPattern(typed), 4096));
+    };
+    for (int i = 1; i <= 3000; ++i) {
+        add("https://example.com/" + std::to_string(i), i % 7 == 0 ? "行高" : "新闻中心");
+    }
+    for (const char* typed : {"/1", "/12", "/123", "h", "hg", "hang", "x", "xw", "xwz", "xwzx"}) {
+        check(typed);
+    }
+    add("https://example.com/12345", "行高调整");
+    for (const char* typed : {"/1234", "/12345", "hanggao", "hanggaot", "xwzxz", "e.com/123"}) {
+        check(typed);
+    }
 }
 
 }  // namespace
