@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
         for (int kind = 0; kind < 4; ++kind) {
             std::string typed;
             std::getline(fields, typed, '\t');
-            if (tarvel::matchesPinyin(title, typed)) {
+            // As the suggestion index tests a title: its signature first, then the pattern.
+            const tarvel::PinyinPattern pattern(typed);
+            if (pattern.mayMatch(tarvel::pinyinSignature(title)) && pattern.matches(title)) {
                 ++found[kind];
             } else if (misses.size() < 20) {
                 misses.push_back(std::string(kinds[kind]) + ": " + title + " / " + typed);
