@@ -18,6 +18,7 @@
 #include "browser/startup/screenshot.h"
 #include "browser/startup/start_page.h"
 #include "browser/startup/working_folders.h"
+#include "browser/storage/browser_database.h"
 #include "common/db/pending_events.h"
 
 int main(int argc, char** argv) {
@@ -45,7 +46,11 @@ int main(int argc, char** argv) {
     history.useSuggestionIndex(false);
     // Keying the encrypted history takes a while; it is done beside the steps that follow and
     // is ready before the main window can use it.
-    std::thread historyOpening([&runDirectory] { history.open(runDirectory); });
+    static tarvel::BrowserDatabase store;  // cnn/browser.db: preferences and per-site settings
+    std::thread historyOpening([&runDirectory] {
+        history.open(runDirectory);
+        store.open(runDirectory);
+    });
     const tarvel::PluginChoice plugin = tarvel::selectPlugin(runDirectory);
     tarvel::writeStartPage(runDirectory);
     // The favourites library: a missing one ends the program here, before its window opens.
@@ -55,7 +60,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     tarvel::WebEngine engine;
-    auto* window = new tarvel::MainWindow(runDirectory, engine, plugin, &history, &favourites);
+    auto* window =
+        new tarvel::MainWindow(runDirectory, engine, plugin, &history, &favourites, &store);
     tarvel::startBackgroundChecks(runDirectory, plugin);
     tarvel::screenshotWhenHomePageLoaded(*window);
     if (qEnvironmentVariableIsSet("TARVEL_LOAD_LOG")) {

@@ -1,12 +1,15 @@
 #include "browser/settings/settings_window.h"
 
+#include <QButtonGroup>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include "browser/navigation/search_engines.h"
 #include "browser/plugins/plugin_host.h"
 #include "browser/settings/cache_clearing.h"
 #include "browser/settings/home_page.h"
@@ -20,9 +23,11 @@ constexpr char kContactNumber[] = "2876543109";
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner)
+SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
+                               SiteSettings* settings)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
-      runDirectory_(std::move(runDirectory)) {
+      runDirectory_(std::move(runDirectory)),
+      settings_(settings) {
     setCaptionHeight(kCaption);
     setCaptionText("设置");
     setFont(ui::uiFont(9));
@@ -48,6 +53,9 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     }
     auto* clearButton = new QPushButton("清空缓存", page);  // 按钮2
     clearButton->setGeometry(376, 56, 80, 32);
+    if (settings_ != nullptr) {
+        tabs->addTab(makeSearchPage(), "搜索");
+    }
 
     auto* contact =
         new QLabel(QString("软件订制，建议的反馈可加QQ：") + kContactNumber, this);  // 标签2
@@ -64,6 +72,54 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     fillPluginList();
     if (owner != nullptr) {
         move(owner->window()->geometry().center() - rect().center());
+    }
+}
+
+QWidget* SettingsWindow::makeSearchPage() {
+    auto* page = new QWidget;
+    auto* label = new QLabel("在地址栏输入的不是网址时，用以下搜索引擎搜索：", page);
+    label->setGeometry(24, 8, 470, 20);
+    searchChoice_ = new QButtonGroup(page);
+    const QString chosen = chosenSearchTemplate(*settings_);
+    int id = 0;
+    bool known = false;
+    for (const SearchEngine& engine : searchEngines()) {
+        auto* button = new QRadioButton(engine.name, page);
+        button->setGeometry(40 + 110 * id, 34, 100, 22);
+        button->setChecked(engine.addressTemplate == chosen);
+        known = known || button->isChecked();
+        searchChoice_->addButton(button, id++);
+    }
+    auto* custom = new QRadioButton("自定义", page);
+    custom->setGeometry(40, 66, 80, 22);
+    custom->setChecked(!known);
+    searchChoice_->addButton(custom, id);
+    customSearch_ = new QLineEdit(page);
+    customSearch_->setGeometry(124, 64, 370, 26);
+    customSearch_->setPlaceholderText("搜索地址，以 %s 代表搜索词");
+    customSearch_->setText(known ? QString() : chosen);
+    auto* note = new QLabel(page);
+    note->setGeometry(40, 100, 454, 40);
+    note->setWordWrap(true);
+    if (qEnvironmentVariable("TARVEL_SEARCH_URL").contains(QLatin1String("%s"))) {
+        note->setText("环境变量 TARVEL_SEARCH_URL 已设置，它优先于这里的选择。");
+    }
+    connect(searchChoice_, &QButtonGroup::idClicked, this, [this] { keepSearchChoice(); });
+    connect(customSearch_, &QLineEdit::editingFinished, this, [this] {
+        if (searchChoice_->checkedId() == static_cast<int>(searchEngines().size())) {
+            keepSearchChoice();
+        }
+    });
+    return page;
+}
+
+void SettingsWindow::keepSearchChoice() {
+    const auto id = static_cast<std::size_t>(searchChoice_->checkedId());
+    const auto& engines = searchEngines();
+    if (id < engines.size()) {
+        chooseSearchTemplate(*settings_, engines[id].addressTemplate);
+    } else if (customSearch_->text().contains(QLatin1String("%s"))) {
+        chooseSearchTemplate(*settings_, customSearch_->text());
     }
 }
 
@@ -85,8 +141,9 @@ void SettingsWindow::confirm() {
     finish(1);
 }
 
-void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner) {
-    ui::runModal(new SettingsWindow(runDirectory, owner));
+void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
+                        SiteSettings* settings) {
+    ui::runModal(new SettingsWindow(runDirectory, owner, settings));
 }
 
 }  // namespace tarvel

@@ -4,32 +4,46 @@
 
 #include "common/ui/skinned_window.h"
 
+class QButtonGroup;
 class QLineEdit;
 class QTreeWidget;
 
 namespace tarvel {
 
-// "设置": the home page, the libraries in the plugin folder, and cache clearing.
+class SiteSettings;
+
+// "设置": the home page, the libraries in the plugin folder, and cache clearing; on a page of
+// its own, the search engine of the address box (kept in settings, when given).
 class SettingsWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
-    SettingsWindow(std::filesystem::path runDirectory, QWidget* owner);
+    SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
+                   SiteSettings* settings = nullptr);
 
     QLineEdit* homePageBox() const { return homePage_; }
     QTreeWidget* pluginList() const { return plugins_; }
+    // 搜索: one button per engine, then 自定义 (ids in that order), and the custom address.
+    QButtonGroup* searchChoice() const { return searchChoice_; }
+    QLineEdit* customSearchBox() const { return customSearch_; }
 
     // 确定: saves a non-empty home page and closes the window.
     void confirm();
 
 private:
     void fillPluginList();
+    QWidget* makeSearchPage();
+    void keepSearchChoice();
 
     std::filesystem::path runDirectory_;
+    SiteSettings* settings_;
     QLineEdit* homePage_;
     QTreeWidget* plugins_;
+    QButtonGroup* searchChoice_ = nullptr;
+    QLineEdit* customSearch_ = nullptr;
 };
 
 // Opens the settings window, modal, and returns when it is closed.
-void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner);
+void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
+                        SiteSettings* settings = nullptr);
 
 }  // namespace tarvel

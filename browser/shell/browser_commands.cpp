@@ -1,5 +1,7 @@
 #include "browser/shell/browser_commands.h"
 
+#include "browser/navigation/search_engines.h"
+#include "browser/navigation/typed_text.h"
 #include "browser/shell/navigation_view.h"
 #include "browser/shell/tab_list.h"
 #include "browser/shell/tab_set.h"
@@ -42,7 +44,12 @@ void BrowserCommands::openHomePage() {
 }
 
 void BrowserCommands::visitAddress() {
-    loadInCurrentTab(view_.addressText());
+    const QString text = view_.addressText();
+    if (searchTemplate_ && isSearchText(text)) {
+        loadInCurrentTab(searchAddress(searchTemplate_(), searchWords(text)));
+        return;
+    }
+    loadInCurrentTab(text);
 }
 
 }  // namespace tarvel

@@ -14,13 +14,16 @@ class NavigationView;
 // The toolbar's commands; each acts on the current tab and does nothing without one.
 class BrowserCommands {
 public:
+    // searchTemplate gives the search engine's address with %s for the words.
     BrowserCommands(Engine& engine, TabList& tabs, TabSet& tabSet, NavigationView& view,
-                    std::function<QString()> homeAddress)
+                    std::function<QString()> homeAddress,
+                    std::function<QString()> searchTemplate = {})
         : engine_(engine),
           tabs_(tabs),
           tabSet_(tabSet),
           view_(view),
-          homeAddress_(std::move(homeAddress)) {}
+          homeAddress_(std::move(homeAddress)),
+          searchTemplate_(std::move(searchTemplate)) {}
 
     // The browser of the current tab, or 0.
     BrowserKey currentBrowser() const;
@@ -30,6 +33,7 @@ public:
     void goForward();
     void reloadPage();
     void openHomePage();
+    // The address box's text: an address loads, anything else is searched for.
     void visitAddress();
 
 private:
@@ -38,6 +42,7 @@ private:
     TabSet& tabSet_;
     NavigationView& view_;
     std::function<QString()> homeAddress_;
+    std::function<QString()> searchTemplate_;
 };
 
 }  // namespace tarvel

@@ -10,6 +10,7 @@
 #include "browser/history/history_store.h"
 #include "browser/history/pinyin.h"
 #include "browser/history/suggestion_service.h"
+#include "browser/navigation/search_engines.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
@@ -21,8 +22,10 @@
 #include "browser/shell/tab_list.h"
 #include "browser/shell/tab_set.h"
 #include "browser/shell/toolbar.h"
+#include "browser/site_settings/site_settings.h"
 #include "browser/startup/desktop_shortcut.h"
 #include "browser/startup/hot_key.h"
+#include "browser/storage/browser_database.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/tab_strip.h"
 #include "common/ui/theme.h"
@@ -35,12 +38,14 @@ constexpr int kStripTop = 20;  // T: the tab strip's top
 }  // namespace
 
 MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
-                       HistoryStore* history, VuzazizLink* favourites)
+                       HistoryStore* history, VuzazizLink* favourites, BrowserDatabase* store)
     : runDirectory_(std::move(runDirectory)),
       engine_(engine),
       plugin_(std::move(plugin)),
       history_(history),
       favourites_(favourites),
+      siteSettings_(std::make_unique<SiteSettings>(
+          store != nullptr && store->isOpen() ? &store->database() : nullptr)),
       fullScreen_(
           FullScreenState::Hooks{[this](bool on) { layOutFullScreen(on); },
                                  [this](BrowserKey page) { engine_.exitFullScreen(page); }}) {
@@ -87,7 +92,9 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
                       },
                       [this] { layoutMainWindow(width()); }, [this] { destroyWindow(); }},
         this);
-    commands_ = std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home);
+    commands_ =
+        std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home,
+                                          [this] { return chosenSearchTemplate(*siteSettings_); });
     events_ = std::make_unique<PageEventHandler>(
         runDirectory_, engine_, *tabs_, *tabSet_, *strip_, *toolbar_, *commands_,
         PageEventHandler::Hooks{
@@ -117,7 +124,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     connect(&favouritesTimer_, &QTimer::timeout, this, &MainWindow::refreshFavouritesButton);
     connect(toolbar_, &Toolbar::forcedViewingClicked, this, &MainWindow::forcedViewing);
     connect(toolbar_, &Toolbar::settingsClicked, this,
-            [this] { openSettingsWindow(runDirectory_, this); });
+            [this] { openSettingsWindow(runDirectory_, this, siteSettings_.get()); });
     connect(toolbar_, &Toolbar::fullScreenClicked, this, [this] { toggleFullScreen(); });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     // Text from an input method (Chinese typed through fcitx or IBus), or pasted or cut with the

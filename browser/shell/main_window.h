@@ -28,6 +28,8 @@ struct HistorySuggestion;
 class SuggestionService;
 class VuzazizLink;
 class KeyBindings;
+class BrowserDatabase;
+class SiteSettings;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
@@ -36,8 +38,10 @@ class MainWindow : public ui::SkinnedWindow {
 public:
     // history may be null: browsing then keeps no history and suggests nothing. favourites
     // may be null: the favourites button then does nothing and the star stays as it is.
+    // store (cnn/browser.db) may be null: preferences and per-site settings are then not kept.
     MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
-               HistoryStore* history = nullptr, VuzazizLink* favourites = nullptr);
+               HistoryStore* history = nullptr, VuzazizLink* favourites = nullptr,
+               BrowserDatabase* store = nullptr);
     ~MainWindow() override;
 
     void paintMainWindow(QPainter& p, int width, int height);
@@ -73,6 +77,7 @@ public:
     BrowserCommands& commands() const { return *commands_; }
     PageEventHandler& events() const { return *events_; }
     SuggestionPopup& suggestions() const { return *popup_; }
+    SiteSettings& siteSettings() const { return *siteSettings_; }
     QTimer& favouritesTimer() { return favouritesTimer_; }
     const QRect& savedWindowRect() const { return savedWindowRect_; }
 
@@ -103,6 +108,7 @@ private:
     std::uint64_t suggestionsAsked_ = 0;
     std::uint64_t suggestionsShown_ = 0;
     VuzazizLink* favourites_;
+    std::unique_ptr<SiteSettings> siteSettings_;
     QWidget* browserArea_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;

@@ -43,16 +43,12 @@
 #include "common/ui/image_button.h"
 #include "common/ui/skinned_message_box.h"
 #include "common/ui/tab_strip.h"
+#include "tests/e2e/browser_fixture.h"
 #include "tests/e2e/browser_harness.h"
 #include "tests/support/library_windows.h"
 
 namespace tarvel::test {
 namespace {
-
-std::string titled(const std::string& title, const std::string& body = {}) {
-    return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" + title +
-           "</title></head><body>" + body + "</body></html>";
-}
 
 std::string pngBytes(QColor colour) {
     QImage image(16, 16, QImage::Format_ARGB32);
@@ -63,38 +59,6 @@ std::string pngBytes(QColor colour) {
     image.save(&buffer, "PNG");
     return bytes.toStdString();
 }
-
-class BrowserE2E : public testing::Test {
-protected:
-    void startAt(const std::string& homePath) {
-        browser.page("/home", titled("主页", "<p>home</p>"));
-        browser.page("/a", titled("页面A", "<p>a</p>"));
-        browser.page("/b", titled("页面B", "<p>b</p>"));
-        browser.start(browser.url(homePath));
-        ASSERT_TRUE(waitForAddress(browser.url(homePath)))
-            << browser.window()->tabs().tabText(1, 1).toStdString() << " "
-            << browser.requests().size() << " " << resolveHomeAddress(browser.runDirectory());
-        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
-    }
-
-    bool waitForAddress(const std::string& address, int tab = 0) {
-        return BrowserHarness::waitFor([&] {
-            const int index = tab != 0 ? tab : browser.window()->tabSet().currentTab();
-            return browser.window()->tabs().tabText(index, 1) == QString::fromStdString(address);
-        });
-    }
-    bool loading(int tab) const {
-        return browser.window()->tabStrip().state(tab) == ui::TabStrip::Loading;
-    }
-    // The suggestions for the address box's text have come and are listed.
-    bool suggestionsCame() {
-        return BrowserHarness::waitFor([&] { return !browser.window()->suggestionsPending(); });
-    }
-    ui::TabStrip& strip() { return browser.window()->tabStrip(); }
-    Toolbar& toolbar() { return browser.window()->toolbar(); }
-
-    BrowserHarness browser;
-};
 
 TEST_F(BrowserE2E, FirstLoadGoesOnFromTheStartPageToTheHomePage) {
     startAt("/home");
@@ -618,26 +582,6 @@ TEST_F(BrowserE2E, SettingsKeepTheHomePageAndCacheClearingLeavesTheEngineWorking
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面A"; }));
 }
-
-// The keys a user presses while reading a page: they reach the browser through the page.
-class KeyboardE2E : public BrowserE2E {
-protected:
-    void SetUp() override {
-        startAt("/a");
-        MainWindow* window = browser.window();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        QWidget* page = browser.currentView()->focusProxy();
-        page->setFocus();
-        QTest::keyClick(page, key, modifiers);
-    }
-    int requestsFor(const std::string& path) {
-        const auto all = browser.requests();
-        return static_cast<int>(std::count(all.begin(), all.end(), path));
-    }
-};
 
 TEST_F(KeyboardE2E, F11TogglesFullScreenAndEscLeavesIt) {
     MainWindow* window = browser.window();

@@ -44,7 +44,10 @@ void BrowserHarness::file(const std::string& path, const std::string& bytes,
                                                                 httplib::Response& response) {
         {
             std::lock_guard lock(mutex_);
-            requests_.push_back(request.path);
+            // A search's words, decoded, as "/s?q=天气 预报".
+            requests_.push_back(request.path + (request.has_param("q")
+                                                    ? "?q=" + request.get_param_value("q")
+                                                    : std::string()));
         }
         if (!disposition.empty()) {
             response.set_header("Content-Disposition", disposition);
@@ -63,6 +66,7 @@ void BrowserHarness::start(const std::string& home, const std::string& machineKe
     ensureWorkingFolders(run_);
     history_.useSuggestionIndex(false);  // the window suggests from its own, as in the program
     history_.open(run_);
+    store_.open(run_);
     writeStartPage(run_);
     if (!home.empty()) {
         saveHomePage(run_, home, machineKey);
@@ -71,7 +75,8 @@ void BrowserHarness::start(const std::string& home, const std::string& machineKe
         favourites_ = std::make_unique<VuzazizLink>(run_);
         favourites_->connectDatabase((run_ / "cnn" / "Collection.db").string());
     }
-    window_ = new MainWindow(run_, engine_, selectPlugin(run_), &history_, favourites_.get());
+    window_ =
+        new MainWindow(run_, engine_, selectPlugin(run_), &history_, favourites_.get(), &store_);
     ASSERT_TRUE(waitFor([this] { return window_ && window_->events().finishedLoads() >= 1; }))
         << "the start page did not load";
 }

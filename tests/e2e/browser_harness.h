@@ -11,6 +11,7 @@
 #include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
 #include "browser/shell/main_window.h"
+#include "browser/storage/browser_database.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -61,6 +62,7 @@ private:
     std::vector<std::string> requests_;
     SqliteDatabase historyDatabase_;
     HistoryStore history_{historyDatabase_};
+    BrowserDatabase store_;
     WebEngine engine_;
     std::unique_ptr<VuzazizLink> favourites_;
     QPointer<MainWindow> window_;

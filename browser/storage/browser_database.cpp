@@ -1,0 +1,47 @@
+#include "browser/storage/browser_database.h"
+
+namespace tarvel {
+
+bool BrowserDatabase::openFile(const std::filesystem::path& file, const std::string& password) {
+    if (!database_.open(file.string(), true, password, 1)) {
+        database_.close();
+        return false;
+    }
+    if (!database_.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL")) {
+        database_.close();
+        return false;
+    }
+    return true;
+}
+
+BrowserDatabase::Opened BrowserDatabase::open(const std::filesystem::path& runDirectory,
+                                              const std::string& password) {
+    opened_ = openAt(runDirectory / "cnn" / "browser.db", password);
+    return opened_;
+}
+
+BrowserDatabase::Opened BrowserDatabase::openAt(const std::filesystem::path& file,
+                                                const std::string& password) {
+    database_.close();
+    if (openFile(file, password)) {
+        return Opened::Ready;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return Opened::Unavailable;  // the folder cannot hold a new file
+    }
+    std::filesystem::path aside = file;
+    aside += ".damaged";
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        return Opened::Unavailable;
+    }
+    for (const char* log : {"-wal", "-shm"}) {
+        std::filesystem::path part = file;
+        part += log;
+        std::filesystem::remove(part, ec);
+    }
+    return openFile(file, password) ? Opened::SetAside : Opened::Unavailable;
+}
+
+}  // namespace tarvel

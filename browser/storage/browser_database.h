@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "browser/history/history_store.h"
+#include "common/db/sqlite_database.h"
+
+namespace tarvel {
+
+// cnn/browser.db: what the browser keeps beside the history (its own preferences and what it
+// remembers per site), encrypted and keyed like the history, written through a write-ahead log
+// so that every change is whole or absent. Each table belongs to the one folder that uses it.
+class BrowserDatabase {
+public:
+    enum class Opened { Ready, SetAside, Unavailable };
+
+    BrowserDatabase() = default;
+    ~BrowserDatabase() { database_.close(); }
+    BrowserDatabase(const BrowserDatabase&) = delete;
+    BrowserDatabase& operator=(const BrowserDatabase&) = delete;
+
+    // Opens the file, creating it when missing. A file that cannot be read with the key (damaged,
+    // or made with another key) is set aside as "browser.db.damaged" (replacing an older one)
+    // and a new one begun: SetAside says so, for the user to be told.
+    Opened open(const std::filesystem::path& runDirectory,
+                const std::string& password = historyPassword());
+    // What the last open() found.
+    Opened opened() const { return opened_; }
+    SqliteDatabase& database() { return database_; }
+    bool isOpen() const { return database_.isOpen(); }
+
+private:
+    Opened openAt(const std::filesystem::path& file, const std::string& password);
+    bool openFile(const std::filesystem::path& file, const std::string& password);
+
+    SqliteDatabase database_;
+    Opened opened_ = Opened::Unavailable;
+};
+
+}  // namespace tarvel

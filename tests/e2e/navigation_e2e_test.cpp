@@ -1,0 +1,60 @@
+// Reading what the user types into the address box: addresses load, anything else is searched.
+#include <QTest>
+
+#include "browser/navigation/search_engines.h"
+#include "browser/shell/browser_commands.h"
+#include "browser/site_settings/site_settings.h"
+#include "common/ui/edit_box.h"
+#include "tests/e2e/browser_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+class NavigationE2E : public BrowserE2E {
+protected:
+    void typeAndEnter(const QString& text) {
+        ui::EditBox* box = toolbar().addressBox();
+        box->setFocus();
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    bool requested(const std::string& request) {
+        return BrowserHarness::waitFor([&] {
+            const auto all = browser.requests();
+            return std::find(all.begin(), all.end(), request) != all.end();
+        });
+    }
+};
+
+// A phrase goes to the search engine chosen in the preferences, its words UTF-8 and
+// percent-encoded; an address typed the same way still loads as itself.
+TEST_F(NavigationE2E, TypedWordsAreSearchedAndAddressesLoad) {
+    browser.page("/s", titled("搜索结果"));
+    startAt("/home");
+    chooseSearchTemplate(browser.window()->siteSettings(),
+                         QString::fromStdString(browser.url("/s")) + "?q=%s");
+    typeAndEnter("天气 预报");
+    EXPECT_TRUE(requested("/s?q=天气 预报"));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.window()->tabs().tabText(1, 1).startsWith(
+            QString::fromStdString(browser.url("/s?q=")));
+    })) << browser.window()->tabs().tabText(1, 1).toStdString();
+
+    const std::string a = browser.url("/a");
+    typeAndEnter(QString::fromStdString(a.substr(a.find("//") + 2)));  // "127.0.0.1:port/a"
+    EXPECT_TRUE(waitForAddress(a));
+}
+
+// TARVEL_SEARCH_URL goes before the choice made in 设置.
+TEST_F(NavigationE2E, TheEnvironmentChoosesTheSearchEngineFirst) {
+    browser.page("/env", titled("环境"));
+    startAt("/home");
+    chooseSearchTemplate(browser.window()->siteSettings(), "http://127.0.0.1:9/none?q=%s");
+    qputenv("TARVEL_SEARCH_URL", QByteArray::fromStdString(browser.url("/env") + "?q=%s"));
+    typeAndEnter("hello");
+    EXPECT_TRUE(requested("/env?q=hello"));
+    qunsetenv("TARVEL_SEARCH_URL");
+}
+
+}  // namespace
+}  // namespace tarvel::test
