@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
+class QMenu;
+class QPrinter;
 class QWidget;
 
 namespace tarvel {
@@ -63,6 +66,16 @@ public:
                                   const QString& source, int line) = 0;
     // True keeps the engine's own context menu from showing.
     virtual bool onContextMenu(BrowserKey browser) = 0;
+
+    // Beside the designed events, for the page tools; each does nothing unless taken.
+    // A search in the page ended: the active match (1-based, 0 for none) of so many.
+    virtual void onFindResult(BrowserKey, int /*activeMatch*/, int /*matches*/) {}
+    // Ctrl and the mouse wheel over a page: steps up (positive) or down.
+    virtual void onZoomWheel(BrowserKey, int /*steps*/) {}
+    // A page began or stopped playing sound, or was muted or unmuted.
+    virtual void onAudioChanged(BrowserKey, bool /*audible*/, bool /*muted*/) {}
+    // A page's context menu is about to show: items may be added to it.
+    virtual void onContextMenuShown(BrowserKey, QMenu* /*menu*/) {}
 };
 
 // The engine as the browser uses it. Every operation on a key that names no browser (any more)
@@ -103,6 +116,21 @@ public:
     virtual void copySelection(BrowserKey browser) = 0;
     // Takes the page out of the full screen it asked for; it reports leaving as usual.
     virtual void exitFullScreen(BrowserKey browser) = 0;
+
+    // Finds text in the page, the next match or the previous one, and highlights every match;
+    // onFindResult follows. An empty text ends finding and leaves the last match selected.
+    virtual void find(BrowserKey browser, const QString& text, bool backward,
+                      bool caseSensitive) = 0;
+    // The page's zoom factor (1 for 100 %).
+    virtual void setZoom(BrowserKey browser, double factor) = 0;
+    virtual double zoom(BrowserKey browser) const = 0;
+    virtual void setMuted(BrowserKey browser, bool muted) = 0;
+    // Prints the page on printer, then calls done (with true when it printed) from the
+    // event loop; the printer must live until then.
+    virtual void print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) = 0;
+    // Saves the page as a PDF file, then calls done from the event loop.
+    virtual void printToPdf(BrowserKey browser, const QString& path,
+                            std::function<void(bool)> done) = 0;
 };
 
 }  // namespace tarvel

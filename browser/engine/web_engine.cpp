@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTimer>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -13,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "browser/engine/download_dialog.h"
@@ -114,8 +116,8 @@ BrowserKey WebEngine::newBrowser(bool ownWindow) {
     auto* page = new EnginePage(profile_, key, events_, view);
     view->setPage(page);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->installEventFilter(this);  // its page widget, once added, and Ctrl+wheel over it
     if (ownWindow) {
-        view->installEventFilter(this);
         view->setWindowIcon(area_ ? area_->window()->windowIcon() : QIcon());
         view->resize(1000, 700);
     } else {
@@ -177,6 +179,19 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                     onNewWindowRequested(key, request);
                 }
             });
+    connect(page, &QWebEnginePage::findTextFinished, this,
+            [this, key, live](const QWebEngineFindTextResult& result) {
+                if (live()) {
+                    events_->onFindResult(key, result.activeMatch(), result.numberOfMatches());
+                }
+            });
+    const auto audio = [this, key, live, page] {
+        if (live()) {
+            events_->onAudioChanged(key, page->recentlyAudible(), page->isAudioMuted());
+        }
+    };
+    connect(page, &QWebEnginePage::recentlyAudibleChanged, this, audio);
+    connect(page, &QWebEnginePage::audioMutedChanged, this, audio);
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this, key, live] {
         if (live()) {
             events_->onCanClose(key);
@@ -188,6 +203,7 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                 if (live() && !events_->onContextMenu(key)) {
                     QMenu* menu = view->createStandardContextMenu();
                     menu->setAttribute(Qt::WA_DeleteOnClose);
+                    events_->onContextMenuShown(key, menu);
                     menu->popup(view->mapToGlobal(pos));
                 }
             });
@@ -397,6 +413,75 @@ void WebEngine::copySelection(BrowserKey browser) {
     }
 }
 
+void WebEngine::find(BrowserKey browser, const QString& text, bool backward, bool caseSensitive) {
+    if (const Browser* b = find(browser)) {
+        QWebEnginePage::FindFlags flags;
+        flags.setFlag(QWebEnginePage::FindBackward, backward);
+        flags.setFlag(QWebEnginePage::FindCaseSensitively, caseSensitive);
+        b->page->findText(text, flags);
+    }
+}
+
+void WebEngine::setZoom(BrowserKey browser, double factor) {
+    if (const Browser* b = find(browser)) {
+        b->page->setZoomFactor(factor);
+    }
+}
+
+double WebEngine::zoom(BrowserKey browser) const {
+    const Browser* b = find(browser);
+    return b != nullptr ? b->page->zoomFactor() : 1.0;
+}
+
+void WebEngine::setMuted(BrowserKey browser, bool muted) {
+    if (const Browser* b = find(browser)) {
+        b->page->setAudioMuted(muted);
+    }
+}
+
+namespace {
+
+// done, called once: with the answer of the first finish, or false when sender goes first.
+std::function<void(bool)> once(QObject* sender, std::function<void(bool)> done) {
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(done));
+    const auto finish = [pending](bool ok) {
+        if (*pending) {
+            const std::function<void(bool)> call = std::move(*pending);
+            *pending = nullptr;
+            call(ok);
+        }
+    };
+    QObject::connect(sender, &QObject::destroyed, [finish] { finish(false); });
+    return finish;
+}
+
+}  // namespace
+
+void WebEngine::print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) {
+    const Browser* b = find(browser);
+    if (b == nullptr || printer == nullptr) {
+        QTimer::singleShot(0, this, [done] { done(false); });
+        return;
+    }
+    connect(b->view, &QWebEngineView::printFinished, this, once(b->view, std::move(done)),
+            Qt::SingleShotConnection);
+    b->view->print(printer);
+}
+
+void WebEngine::printToPdf(BrowserKey browser, const QString& path,
+                           std::function<void(bool)> done) {
+    const Browser* b = find(browser);
+    if (b == nullptr) {
+        QTimer::singleShot(0, this, [done] { done(false); });
+        return;
+    }
+    const auto finish = once(b->page, std::move(done));
+    connect(
+        b->page, &QWebEnginePage::pdfPrintingFinished, this,
+        [finish](const QString&, bool printed) { finish(printed); }, Qt::SingleShotConnection);
+    b->page->printToPdf(path);
+}
+
 void WebEngine::exitFullScreen(BrowserKey browser) {
     if (const Browser* b = find(browser)) {
         b->page->triggerAction(QWebEnginePage::ExitFullScreen);
@@ -404,6 +489,22 @@ void WebEngine::exitFullScreen(BrowserKey browser) {
 }
 
 bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded && qobject_cast<QWebEngineView*>(watched)) {
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    } else if (event->type() == QEvent::Wheel &&
+               static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier)) {
+        // Ctrl and the wheel zoom the page by the browser's levels, not the engine's own.
+        for (auto& [key, b] : browsers_) {
+            if (b.view && (watched == b.view || watched->parent() == b.view)) {
+                const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+                if (delta != 0 && events_ != nullptr) {
+                    events_->onZoomWheel(
+                        key, delta > 0 ? std::max(1, delta / 120) : std::min(-1, delta / 120));
+                }
+                return true;
+            }
+        }
+    }
     if (watched == area_ && event->type() == QEvent::Resize) {
         for (auto& [key, b] : browsers_) {
             if (!b.ownWindow && b.view) {

@@ -42,6 +42,13 @@ public:
                           const QString& referrer) override;
     void copySelection(BrowserKey browser) override;
     void exitFullScreen(BrowserKey browser) override;
+    void find(BrowserKey browser, const QString& text, bool backward, bool caseSensitive) override;
+    void setZoom(BrowserKey browser, double factor) override;
+    double zoom(BrowserKey browser) const override;
+    void setMuted(BrowserKey browser, bool muted) override;
+    void print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) override;
+    void printToPdf(BrowserKey browser, const QString& path,
+                    std::function<void(bool)> done) override;
 
     // The view of a browser, for tests that drive a page as a user would; null when none.
     QWebEngineView* view(BrowserKey browser) const;

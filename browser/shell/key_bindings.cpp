@@ -18,6 +18,20 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
     bind(window, Qt::CTRL | Qt::Key_Tab, actions.nextTab);
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, actions.previousTab);
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, actions.previousTab);
+    bind(window, Qt::CTRL | Qt::Key_F, actions.find);
+    bind(window, Qt::Key_F3, actions.findNext);
+    bind(window, Qt::SHIFT | Qt::Key_F3, actions.findPrevious);
+    bind(window, Qt::CTRL | Qt::Key_Equal, actions.zoomIn);
+    bind(window, Qt::CTRL | Qt::Key_Plus, actions.zoomIn);
+    bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, actions.zoomIn);
+    bind(window, Qt::CTRL | Qt::Key_Minus, actions.zoomOut);
+    bind(window, Qt::CTRL | Qt::Key_0, actions.zoomReset);
+    bind(window, Qt::CTRL | Qt::Key_P, actions.print);
+    for (int number = 1; number <= 9; ++number) {
+        const auto select = actions.selectTab;
+        bind(window, QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(Qt::Key_0 + number)),
+             [select, number] { select(number); });
+    }
     leaveFullScreen_ = new QShortcut(Qt::Key_Escape, window);
     leaveFullScreen_->setEnabled(false);
     connect(leaveFullScreen_, &QShortcut::activated, this, actions.leaveFullScreen);
@@ -25,6 +39,9 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
 
 void KeyBindings::bind(QWidget* window, const QKeySequence& keys,
                        const std::function<void()>& action) {
+    if (!action) {
+        return;
+    }
     auto* shortcut = new QShortcut(keys, window);
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, this, action);

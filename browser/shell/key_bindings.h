@@ -11,7 +11,9 @@ namespace tarvel {
 // The keys users expect of a browser, beside the mouse: F11 full screen (Esc leaves a page's
 // full screen first, then the window's),
 // Ctrl+T / Ctrl+W new and close tab, Ctrl+L or F6 the address box, F5 or Ctrl+R reload,
-// Alt+Left / Alt+Right back and forward, Ctrl+Tab / Ctrl+Shift+Tab next and previous tab.
+// Alt+Left / Alt+Right back and forward, Ctrl+Tab / Ctrl+Shift+Tab next and previous tab,
+// Ctrl+F / F3 / Shift+F3 find, Ctrl+= / Ctrl++ / Ctrl+- / Ctrl+0 zoom, Ctrl+P print,
+// Ctrl+1…Ctrl+8 a tab by its number and Ctrl+9 the last.
 class KeyBindings : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +27,15 @@ public:
         std::function<void()> forward;
         std::function<void()> nextTab;
         std::function<void()> previousTab;
-        std::function<void()> leaveFullScreen;  // Esc, while the window is full screen
+        std::function<void()> leaveFullScreen;      // Esc, while the window is full screen
+        std::function<void()> find;                 // Ctrl+F
+        std::function<void()> findNext;             // F3
+        std::function<void()> findPrevious;         // Shift+F3
+        std::function<void()> zoomIn;               // Ctrl+= and Ctrl++
+        std::function<void()> zoomOut;              // Ctrl+-
+        std::function<void()> zoomReset;            // Ctrl+0
+        std::function<void()> print;                // Ctrl+P
+        std::function<void(int number)> selectTab;  // Ctrl+1…Ctrl+9
     };
 
     KeyBindings(QWidget* window, Actions actions);

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "browser/engine/engine.h"
 #include "browser/favourites/vuzaziz_link.h"
@@ -11,6 +12,8 @@
 #include "browser/history/pinyin.h"
 #include "browser/history/suggestion_service.h"
 #include "browser/navigation/search_engines.h"
+#include "browser/page_tools/find_bar.h"
+#include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
@@ -95,16 +98,21 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     commands_ =
         std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home,
                                           [this] { return chosenSearchTemplate(*siteSettings_); });
-    events_ = std::make_unique<PageEventHandler>(
-        runDirectory_, engine_, *tabs_, *tabSet_, *strip_, *toolbar_, *commands_,
-        PageEventHandler::Hooks{
-            [this](BrowserKey page, bool on) { fullScreen_.pageRequested(page, on); },
-            [this] { hideSuggestions(); },
-            [this] {
-                favouritesTimer_.start(1000);
-                emit finishedLoad(static_cast<int>(events_->finishedLoads()) + 1);
-            },
-            [this](const QString& address, const QString& title) { recordVisit(address, title); }});
+    PageEventHandler::Hooks pageHooks;
+    pageHooks.pageFullScreen = [this](BrowserKey page, bool on) {
+        fullScreen_.pageRequested(page, on);
+    };
+    pageHooks.hideSuggestions = [this] { hideSuggestions(); };
+    pageHooks.loadFinished = [this] {
+        favouritesTimer_.start(1000);
+        emit finishedLoad(static_cast<int>(events_->finishedLoads()) + 1);
+    };
+    pageHooks.recordVisit = [this](const QString& address, const QString& title) {
+        recordVisit(address, title);
+    };
+    events_ = std::make_unique<PageEventHandler>(runDirectory_, engine_, *tabs_, *tabSet_, *strip_,
+                                                 *toolbar_, *commands_, std::move(pageHooks));
+    makePageTools();
 
     connect(toolbar_, &Toolbar::backClicked, this, [this] { commands_->goBack(); });
     connect(toolbar_, &Toolbar::forwardClicked, this, [this] { commands_->goForward(); });
@@ -153,17 +161,29 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     hotKey_->registerAltA();
 
     // The keyboard: what users expect of a browser, beside the mouse.
-    keys_ = new KeyBindings(
-        this,
-        KeyBindings::Actions{[this] { toggleFullScreen(); }, [this] { tabSet_->newTab(); },
-                             [this] { tabSet_->onTabCloseClicked(tabSet_->currentTab()); },
-                             [this] {
-                                 toolbar_->addressBox()->setFocus(Qt::ShortcutFocusReason);
-                                 toolbar_->addressBox()->selectAll();
-                             },
-                             [this] { commands_->reloadPage(); }, [this] { commands_->goBack(); },
-                             [this] { commands_->goForward(); }, [this] { stepTab(1); },
-                             [this] { stepTab(-1); }, [this] { fullScreen_.leave(); }});
+    KeyBindings::Actions actions;
+    actions.toggleFullScreen = [this] { toggleFullScreen(); };
+    actions.newTab = [this] { tabSet_->newTab(); };
+    actions.closeTab = [this] { tabSet_->onTabCloseClicked(tabSet_->currentTab()); };
+    actions.focusAddress = [this] {
+        toolbar_->addressBox()->setFocus(Qt::ShortcutFocusReason);
+        toolbar_->addressBox()->selectAll();
+    };
+    actions.reload = [this] { commands_->reloadPage(); };
+    actions.back = [this] { commands_->goBack(); };
+    actions.forward = [this] { commands_->goForward(); };
+    actions.nextTab = [this] { stepTab(1); };
+    actions.previousTab = [this] { stepTab(-1); };
+    actions.leaveFullScreen = [this] { fullScreen_.leave(); };
+    actions.find = [this] { pageTools_->openFind(); };
+    actions.findNext = [this] { pageTools_->findNext(); };
+    actions.findPrevious = [this] { pageTools_->findPrevious(); };
+    actions.zoomIn = [this] { pageTools_->zoomCurrent(1); };
+    actions.zoomOut = [this] { pageTools_->zoomCurrent(-1); };
+    actions.zoomReset = [this] { pageTools_->resetZoom(commands_->currentBrowser()); };
+    actions.print = [this] { pageTools_->print(); };
+    actions.selectTab = [this](int number) { selectTabNumber(number); };
+    keys_ = new KeyBindings(this, std::move(actions));
 
     // 10. the frame's size-change routine
     setResizeRoutine([this](int w) { layoutMainWindow(w); });
@@ -217,12 +237,7 @@ void MainWindow::paintMainWindow(QPainter& p, int width, int height) {
     p.fillRect(0, t + 30, width, 67, QColor(240, 240, 244));
     p.setPen(QColor(222, 222, 225));
     p.drawRect(0, t + 66, width - 1, 29);
-    if (!isFullScreenOn()) {
-        const QRect area(0, t + 67, width - 5, height - (t + 96) - 5);
-        if (browserArea_->geometry() != area) {
-            browserArea_->setGeometry(area);
-        }
-    }
+    layoutPageArea();
     p.setPen(QColor(216, 216, 219));
     p.drawLine(160, t + 39, 160, t + 58);
     p.drawLine(width - 120, t + 39, width - 120, t + 58);
@@ -234,9 +249,62 @@ void MainWindow::layoutMainWindow(int newWidth) {
     toolbar_->layout(newWidth);
     strip_->setGeometry(10, kStripTop, width() - 110, 28);
     strip_->update();
-    if (!isFullScreenOn()) {
-        browserArea_->setGeometry(0, kStripTop + 67, width() - 5, height() - (kStripTop + 96) - 5);
+    layoutPageArea();
+}
+
+void MainWindow::makePageTools() {
+    pageBars_ = new QWidget(this);
+    auto* bars = new QVBoxLayout(pageBars_);
+    bars->setContentsMargins(0, 0, 0, 0);
+    bars->setSpacing(0);
+    PageTools::Hooks hooks;
+    hooks.currentBrowser = [this] { return commands_->currentBrowser(); };
+    hooks.currentTitle = [this] { return tabs_->tabText(tabSet_->currentTab(), 2); };
+    hooks.barsChanged = [this] { layoutPageArea(); };
+    pageTools_ =
+        new PageTools(engine_, *siteSettings_, toolbar_->addressBox(), pageBars_, std::move(hooks));
+    bars->addWidget(pageTools_->findBar());
+
+    tabSet_->setTabShown([this] { pageTools_->onTabShown(commands_->currentBrowser()); });
+    PageEventHandler::Hooks& page = events_->hooks();
+    page.pageAddress = [this](BrowserKey b, const QString& a) { pageTools_->onPageAddress(b, a); };
+    page.pageLoaded = [this](BrowserKey b) { pageTools_->onLoadEnd(b); };
+    page.browserClosed = [this](BrowserKey b) { pageTools_->onBrowserClosed(b); };
+    page.findResult = [this](BrowserKey b, int active, int matches) {
+        pageTools_->onFindResult(b, active, matches);
+    };
+    page.zoomWheel = [this](BrowserKey b, int steps) { pageTools_->zoomBy(b, steps); };
+    page.contextMenu = [this](BrowserKey b, QMenu* menu) { pageTools_->onContextMenu(b, menu); };
+}
+
+QRect MainWindow::pageArea() const {
+    return QRect(0, kStripTop + 67, width() - 5, height() - (kStripTop + 96) - 5);
+}
+
+void MainWindow::layoutPageArea() {
+    if (isFullScreenOn()) {
+        return;
     }
+    const QRect area = pageArea();
+    const int bars = pageBars_ != nullptr ? pageBars_->sizeHint().height() : 0;
+    if (pageBars_ != nullptr) {
+        pageBars_->setGeometry(area.x(), area.y(), area.width(), bars);
+        pageBars_->setVisible(bars > 0);
+    }
+    const QRect below = area.adjusted(0, bars, 0, 0);
+    if (browserArea_->geometry() != below) {
+        browserArea_->setGeometry(below);
+    }
+}
+
+void MainWindow::selectTabNumber(int number) {
+    const int count = strip_->count();
+    if (count < 1 || (number != 9 && number > count)) {
+        return;
+    }
+    const int index = number == 9 ? count : number;  // Ctrl+9: the last tab
+    strip_->setCurrentIndex(index);
+    tabSet_->onTabSelected(index);
 }
 
 void MainWindow::stepTab(int step) {

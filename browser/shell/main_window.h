@@ -30,6 +30,7 @@ class VuzazizLink;
 class KeyBindings;
 class BrowserDatabase;
 class SiteSettings;
+class PageTools;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
@@ -78,6 +79,7 @@ public:
     PageEventHandler& events() const { return *events_; }
     SuggestionPopup& suggestions() const { return *popup_; }
     SiteSettings& siteSettings() const { return *siteSettings_; }
+    PageTools& pageTools() const { return *pageTools_; }
     QTimer& favouritesTimer() { return favouritesTimer_; }
     const QRect& savedWindowRect() const { return savedWindowRect_; }
 
@@ -94,6 +96,14 @@ private:
     void showSuggestions();
     // The list of the suggestions found for request, unless a newer request was made.
     void showFound(std::uint64_t request, const std::vector<HistorySuggestion>& found);
+    // The find bar and the zoom, printing and their events.
+    void makePageTools();
+    // Where the pages and the bars above them go, outside full screen.
+    QRect pageArea() const;
+    // The bars above the page (the find bar), then the browser area below them.
+    void layoutPageArea();
+    // Ctrl+1…Ctrl+8: that tab; Ctrl+9: the last.
+    void selectTabNumber(int number);
     // Makes a tab current as a click on it does; steps wrap around.
     void stepTab(int step);
     void destroyWindow();
@@ -110,6 +120,8 @@ private:
     VuzazizLink* favourites_;
     std::unique_ptr<SiteSettings> siteSettings_;
     QWidget* browserArea_ = nullptr;
+    QWidget* pageBars_ = nullptr;
+    PageTools* pageTools_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;
     SuggestionPopup* popup_ = nullptr;

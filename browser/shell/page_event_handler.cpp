@@ -65,10 +65,13 @@ void PageEventHandler::onEngineReady() {
 }
 
 void PageEventHandler::onBrowserCreated(BrowserKey browser) {
-    tabSet_.onTabBrowserCreated(browser);
+    tabSet_.onTabBrowserCreated(browser, nextInBackground_);
+    nextInBackground_ = false;
 }
 
 PopupPlacement PageEventHandler::onBeforePopup(BrowserKey, int disposition) {
+    // A link opened with the middle button or Ctrl: a new tab behind the current one.
+    nextInBackground_ = disposition == 4;
     return disposition == 3 || disposition == 4 ? PopupPlacement::BrowserArea
                                                 : PopupPlacement::OwnWindow;
 }
@@ -77,6 +80,9 @@ void PageEventHandler::onCanClose(BrowserKey browser) {
     if (hooks_.pageFullScreen) {
         hooks_.pageFullScreen(browser, false);
     }
+    if (hooks_.browserClosed) {
+        hooks_.browserClosed(browser);
+    }
     tabSet_.onTabBrowserClosing(browser);
 }
 
@@ -84,6 +90,9 @@ void PageEventHandler::onAddressChanged(BrowserKey browser, const QString& addre
     const int index = tabs_.indexOf(browser);
     tabs_.setTexts(index, address, true, QString(), false);
     strip_.setState(index, ui::TabStrip::Loading);
+    if (hooks_.pageAddress) {
+        hooks_.pageAddress(browser, address);
+    }
 }
 
 void PageEventHandler::onTitleChanged(BrowserKey browser, const QString& title) {
@@ -138,6 +147,9 @@ void PageEventHandler::onLoadEnd(BrowserKey browser, int) {
     if (hooks_.loadFinished) {
         hooks_.loadFinished();
     }
+    if (now != 0 && hooks_.pageLoaded) {
+        hooks_.pageLoaded(browser);
+    }
     if (++firstLoadCount_ == 1) {
         commands_.openHomePage();
     }
@@ -154,6 +166,30 @@ bool PageEventHandler::onConsoleMessage(BrowserKey, int, const QString&, const Q
 bool PageEventHandler::onContextMenu(BrowserKey browser) {
     engine_.copySelection(browser);
     return false;
+}
+
+void PageEventHandler::onFindResult(BrowserKey browser, int activeMatch, int matches) {
+    if (hooks_.findResult) {
+        hooks_.findResult(browser, activeMatch, matches);
+    }
+}
+
+void PageEventHandler::onZoomWheel(BrowserKey browser, int steps) {
+    if (hooks_.zoomWheel) {
+        hooks_.zoomWheel(browser, steps);
+    }
+}
+
+void PageEventHandler::onAudioChanged(BrowserKey browser, bool audible, bool muted) {
+    if (hooks_.audio) {
+        hooks_.audio(browser, audible, muted);
+    }
+}
+
+void PageEventHandler::onContextMenuShown(BrowserKey browser, QMenu* menu) {
+    if (hooks_.contextMenu) {
+        hooks_.contextMenu(browser, menu);
+    }
 }
 
 }  // namespace tarvel

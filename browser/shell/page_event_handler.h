@@ -28,6 +28,15 @@ public:
         std::function<void()> loadFinished;  // starts the favourites timer
         // Records a finished load in the history: the tab's address and title.
         std::function<void(const QString& address, const QString& title)> recordVisit;
+
+        // Beside the designed road, for the page tools: each may be empty.
+        std::function<void(BrowserKey browser, const QString& address)> pageAddress;
+        std::function<void(BrowserKey browser)> pageLoaded;
+        std::function<void(BrowserKey browser)> browserClosed;
+        std::function<void(BrowserKey browser, int active, int matches)> findResult;
+        std::function<void(BrowserKey browser, int steps)> zoomWheel;
+        std::function<void(BrowserKey browser, QMenu* menu)> contextMenu;
+        std::function<void(BrowserKey browser, bool audible, bool muted)> audio;
     };
 
     PageEventHandler(std::filesystem::path runDirectory, Engine& engine, TabList& tabs,
@@ -57,6 +66,10 @@ public:
     bool onConsoleMessage(BrowserKey browser, int level, const QString& message,
                           const QString& source, int line) override;
     bool onContextMenu(BrowserKey browser) override;
+    void onFindResult(BrowserKey browser, int activeMatch, int matches) override;
+    void onZoomWheel(BrowserKey browser, int steps) override;
+    void onAudioChanged(BrowserKey browser, bool audible, bool muted) override;
+    void onContextMenuShown(BrowserKey browser, QMenu* menu) override;
 
 private:
     std::filesystem::path runDirectory_;
@@ -69,6 +82,7 @@ private:
     Hooks hooks_;
     QStringList commandLineCopy_;
     std::uint32_t firstLoadCount_ = 0;
+    bool nextInBackground_ = false;  // the browser a page opens next goes behind the current
 };
 
 }  // namespace tarvel

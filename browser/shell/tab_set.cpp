@@ -32,6 +32,9 @@ void TabSet::onTabSelected(int index) {
     if (hooks_.refreshFavourites) {
         hooks_.refreshFavourites();
     }
+    if (tabShown_) {
+        tabShown_();
+    }
 }
 
 void TabSet::onTabCloseClicked(int index) {
@@ -41,14 +44,22 @@ void TabSet::onTabCloseClicked(int index) {
     QCoreApplication::processEvents();
 }
 
-void TabSet::onTabBrowserCreated(BrowserKey key) {
+void TabSet::onTabBrowserCreated(BrowserKey key, bool inBackground) {
+    const int current = strip_.currentIndex();
     strip_.addTab("新标签页");
     if (hooks_.relayout) {
         hooks_.relayout();
     }
     tabs_.addTab(key);
     strip_.setState(tabs_.indexOf(key), ui::TabStrip::Plain);
+    if (inBackground && current != 0) {
+        strip_.setCurrentIndex(current);
+        return;
+    }
     tabs_.activateTab(tabs_.indexOf(key));
+    if (tabShown_) {
+        tabShown_();
+    }
 }
 
 void TabSet::onTabBrowserClosing(BrowserKey key) {
@@ -62,6 +73,9 @@ void TabSet::onTabBrowserClosing(BrowserKey key) {
         return;
     }
     tabs_.selectTab(strip_.currentIndex());
+    if (tabShown_) {
+        tabShown_();
+    }
 }
 
 }  // namespace tarvel

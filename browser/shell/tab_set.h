@@ -29,11 +29,15 @@ public:
            QObject* parent = nullptr);
 
     int currentTab() const;
+    // Called whenever another tab becomes the current one (selected, new, or left after a
+    // close), for what follows the current tab beside the designed steps.
+    void setTabShown(std::function<void()> shown) { tabShown_ = std::move(shown); }
 
     void newTab();
     void onTabSelected(int index);
     void onTabCloseClicked(int index);
-    void onTabBrowserCreated(BrowserKey key);
+    // A new browser's tab, made current unless it opens in the background.
+    void onTabBrowserCreated(BrowserKey key, bool inBackground = false);
     void onTabBrowserClosing(BrowserKey key);
 
 private:
@@ -41,6 +45,7 @@ private:
     TabList& tabs_;
     NavigationView& view_;
     Hooks hooks_;
+    std::function<void()> tabShown_;
 };
 
 }  // namespace tarvel

@@ -75,10 +75,23 @@ void BrowserHarness::start(const std::string& home, const std::string& machineKe
         favourites_ = std::make_unique<VuzazizLink>(run_);
         favourites_->connectDatabase((run_ / "cnn" / "Collection.db").string());
     }
+    openWindow();
+}
+
+void BrowserHarness::openWindow() {
     window_ =
         new MainWindow(run_, engine_, selectPlugin(run_), &history_, favourites_.get(), &store_);
     ASSERT_TRUE(waitFor([this] { return window_ && window_->events().finishedLoads() >= 1; }))
         << "the start page did not load";
+}
+
+void BrowserHarness::restart() {
+    window_->close();
+    ASSERT_TRUE(waitFor([this] { return window_.isNull(); }, 10000));
+    engine_.quit();
+    history_.open(run_);
+    store_.open(run_);
+    openWindow();
 }
 
 BrowserKey BrowserHarness::currentBrowser() const {

@@ -41,6 +41,10 @@ public:
     // Vuzaziz.so in the run directory the browser has its favourites, as the program does.
     void start(const std::string& home, const std::string& machineKey = {});
 
+    // Closes the window and its engine, then starts again on the same run directory, as the
+    // program's next start does (the favourites library stays loaded).
+    void restart();
+
     MainWindow* window() const { return window_.data(); }
     WebEngine& engine() { return engine_; }
     HistoryStore& history() { return history_; }
@@ -54,6 +58,8 @@ public:
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000);
 
 private:
+    void openWindow();
+
     TempDir dir_;
     std::filesystem::path run_;
     QByteArray oldHome_;

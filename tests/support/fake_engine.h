@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -41,6 +42,29 @@ public:
         calls << QString("exit full screen %1").arg(browser);
     }
 
+    void find(BrowserKey browser, const QString& text, bool backward, bool caseSensitive) override {
+        calls << QString("find %1 %2%3%4")
+                     .arg(browser)
+                     .arg(text, backward ? " backward" : "", caseSensitive ? " case" : "");
+    }
+    void setZoom(BrowserKey browser, double factor) override { zooms[browser] = factor; }
+    double zoom(BrowserKey browser) const override {
+        const auto it = zooms.find(browser);
+        return it != zooms.end() ? it->second : 1.0;
+    }
+    void setMuted(BrowserKey browser, bool muted) override {
+        calls << QString("muted %1 %2").arg(browser).arg(muted);
+    }
+    void print(BrowserKey browser, QPrinter*, std::function<void(bool)> done) override {
+        calls << QString("print %1").arg(browser);
+        done(true);
+    }
+    void printToPdf(BrowserKey browser, const QString& path,
+                    std::function<void(bool)> done) override {
+        calls << QString("pdf %1 %2").arg(browser).arg(path);
+        done(true);
+    }
+
     EngineEvents* events() const { return events_; }
 
     // A browser the engine now has, reported as created.
@@ -62,6 +86,7 @@ public:
     std::vector<BrowserKey> closeRequests;
     QStringList calls;
     std::set<BrowserKey> live;
+    std::map<BrowserKey, double> zooms;
     std::set<BrowserKey> back;
     std::set<BrowserKey> forward;
     bool closedAll = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -84,7 +85,9 @@ TEST_F(SuggestionServiceTest, TheNewestTextIsAnswered) {
     EXPECT_EQ(answerTo(service.ask("hanggao")),
               std::vector<std::string>{"https://hang.example.com/"});
     visit("https://new.example.com/", "行李");
-    EXPECT_EQ(answerTo(service.ask("hang")),
+    std::vector<std::string> both = answerTo(service.ask("hang"));
+    std::sort(both.begin(), both.end());  // the later visit first, or row order within a second
+    EXPECT_EQ(both,
               (std::vector<std::string>{"https://hang.example.com/", "https://new.example.com/"}));
     EXPECT_TRUE(answerTo(service.ask("nothing-like-this")).empty());
 }

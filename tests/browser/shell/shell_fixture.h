@@ -37,14 +37,15 @@ protected:
                           [this] { ++relayouts; }, [this] { ++lastTabClosed; }});
         commands = std::make_unique<BrowserCommands>(engine, tabs, *tabSet, view,
                                                      [] { return QString("http://home.test/"); });
-        handler = std::make_unique<PageEventHandler>(
-            "/run", engine, tabs, *tabSet, strip, view, *commands,
-            PageEventHandler::Hooks{
-                [this](BrowserKey, bool on) { fullScreenReports.push_back(on); },
-                [this] { ++hides; }, [this] { ++timerStarts; },
-                [this](const QString& a, const QString& t) {
-                    visits.push_back({a, t});
-                }});
+        PageEventHandler::Hooks hooks;
+        hooks.pageFullScreen = [this](BrowserKey, bool on) { fullScreenReports.push_back(on); };
+        hooks.hideSuggestions = [this] { ++hides; };
+        hooks.loadFinished = [this] { ++timerStarts; };
+        hooks.recordVisit = [this](const QString& a, const QString& t) {
+            visits.push_back({a, t});
+        };
+        handler = std::make_unique<PageEventHandler>("/run", engine, tabs, *tabSet, strip, view,
+                                                     *commands, std::move(hooks));
         engine.start(handler.get(), nullptr);
     }
 
