@@ -1,7 +1,10 @@
 // Tarvel: the start order of the browser program.
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,8 @@
 #include "browser/engine/web_engine.h"
 #include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
+#include "browser/navigation/command_line.h"
+#include "browser/navigation/instance_handover.h"
 #include "browser/plugins/background_checks.h"
 #include "browser/plugins/plugin_host.h"
 #include "browser/shell/main_window.h"
@@ -37,6 +42,13 @@ int main(int argc, char** argv) {
     });
 
     const std::filesystem::path runDirectory = tarvel::runDirectory();
+    // One Tarvel per run directory: a later start hands its addresses (a link from another
+    // program) to the running one and ends here.
+    const QStringList addresses =
+        tarvel::commandLineAddresses(QApplication::arguments().mid(1), QDir::currentPath());
+    if (tarvel::handOverToRunningInstance(runDirectory, addresses)) {
+        return 0;
+    }
     // The folders come first, so the stores in them work from the very first run on.
     tarvel::ensureWorkingFolders(runDirectory);
     static tarvel::SqliteDatabase historyDatabase;  // open until the program ends
@@ -62,6 +74,22 @@ int main(int argc, char** argv) {
     tarvel::WebEngine engine;
     auto* window =
         new tarvel::MainWindow(runDirectory, engine, plugin, &history, &favourites, &store);
+    const QPointer<tarvel::MainWindow> shown(window);
+    static tarvel::InstanceServer instances(runDirectory, [shown](const QStringList& given) {
+        if (shown) {
+            shown->openAddresses(given);
+        }
+    });
+    if (!addresses.isEmpty()) {
+        // The addresses open once the first tab has gone on to the home page.
+        auto* opening = new QObject(window);
+        QObject::connect(window, &tarvel::MainWindow::finishedLoad, opening,
+                         [shown, addresses, opening] {
+                             QTimer::singleShot(
+                                 0, shown, [shown, addresses] { shown->openAddresses(addresses); });
+                             opening->deleteLater();
+                         });
+    }
     tarvel::startBackgroundChecks(runDirectory, plugin);
     tarvel::screenshotWhenHomePageLoaded(*window);
     if (qEnvironmentVariableIsSet("TARVEL_LOAD_LOG")) {

@@ -297,6 +297,17 @@ void MainWindow::layoutPageArea() {
     }
 }
 
+void MainWindow::openAddresses(const QStringList& addresses) {
+    if (isMinimized()) {
+        showMaximized();
+    }
+    raise();
+    activateWindow();
+    for (const QString& address : addresses) {
+        tabs_->newBrowser(address);
+    }
+}
+
 void MainWindow::selectTabNumber(int number) {
     const int count = strip_->count();
     if (count < 1 || (number != 9 && number > count)) {

@@ -51,6 +51,8 @@ public:
     void toggleFullScreen();
     bool isFullScreenOn() const { return fullScreen_.windowFullScreen(); }
     FullScreenState& fullScreen() { return fullScreen_; }
+    // Brings the window forward and opens each address in a new tab (another program's link).
+    void openAddresses(const QStringList& addresses);
     void hideSuggestions();
     // Asks for the suggestions for the address box's text; the list follows when they come.
     void refreshSuggestions();

@@ -95,12 +95,15 @@ bool createShortcut(const std::filesystem::path& desktop, std::string name,
     out << "[Desktop Entry]\n"
         << "Type=Application\n"
         << "Version=1.0\n"
-        << "Name=" << plainValue(std::filesystem::path(name).stem().string()) << "\n"
-        << "Exec=" << execArgument(target) << "\n"
+        << "Name=" << plainValue(std::filesystem::path(name).stem().string())
+        << "\n"
+        // %U: the addresses a link from another program hands over (xdg-open).
+        << "Exec=" << execArgument(target) << " %U\n"
         << "Path=" << plainValue(folder) << "\n"
         << "Icon=" << plainValue(iconPath) << "\n"
         << "Terminal=false\n"
-        << "Categories=Network;WebBrowser;\n";
+        << "Categories=Network;WebBrowser;\n"
+        << "MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\n";
     out.close();
     if (!out) {
         return false;

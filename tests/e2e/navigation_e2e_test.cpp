@@ -1,6 +1,9 @@
 // Reading what the user types into the address box: addresses load, anything else is searched.
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 
+#include "browser/navigation/instance_handover.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/site_settings/site_settings.h"
@@ -54,6 +57,34 @@ TEST_F(NavigationE2E, TheEnvironmentChoosesTheSearchEngineFirst) {
     typeAndEnter("hello");
     EXPECT_TRUE(requested("/env?q=hello"));
     qunsetenv("TARVEL_SEARCH_URL");
+}
+
+// A second start from the same run directory hands its addresses to the running window and
+// ends with status 0; the window opens them in new tabs. Without an address it only comes
+// forward.
+TEST_F(NavigationE2E, ASecondStartHandsItsAddressesOver) {
+    startAt("/home");
+    const std::filesystem::path exe = browser.runDirectory() / "tarvel";
+    std::filesystem::copy_file(TARVEL_PROGRAM, exe);
+    InstanceServer server(browser.runDirectory(), [&](const QStringList& addresses) {
+        browser.window()->openAddresses(addresses);
+    });
+    ASSERT_TRUE(server.isListening());
+    const auto second = [&](const QStringList& arguments) {
+        QProcess program;
+        program.start(QString::fromStdString(exe.string()), arguments);
+        EXPECT_TRUE(BrowserHarness::waitFor([&] { return program.state() == QProcess::NotRunning; },
+                                            10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    };
+    second({QString::fromStdString(browser.url("/a")), QString::fromStdString(browser.url("/b"))});
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
+    EXPECT_TRUE(waitForAddress(browser.url("/a"), 2));
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 3));
+    second({});
+    QTest::qWait(300);
+    EXPECT_EQ(strip().count(), 3);
 }
 
 }  // namespace

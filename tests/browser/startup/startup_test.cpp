@@ -91,7 +91,10 @@ TEST(DesktopShortcut, LauncherForATargetInAChineseFolder) {
     const auto file = desktop / "Tarvel浏览器.desktop";
     const std::string text = readFile(file);
     EXPECT_NE(text.find("Name=Tarvel浏览器\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Exec=\"/opt/浏览器 \\\\\"测试\\\\\"/tarvel\"\n"), std::string::npos)
+    EXPECT_NE(text.find("Exec=\"/opt/浏览器 \\\\\"测试\\\\\"/tarvel\" %U\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\n"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("Path=/opt/浏览器 \"测试\"/\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Icon=/opt/浏览器 \"测试\"/tarvel.png\n"), std::string::npos) << text;
@@ -106,7 +109,9 @@ TEST(DesktopShortcut, LauncherForATargetInAChineseFolder) {
 TEST(DesktopShortcut, ExecNamesTheTargetForAnyFolderName) {
     const auto readExec = [](const std::string& text) {
         const auto at = text.find("Exec=") + 5;
-        const std::string value = text.substr(at, text.find('\n', at) - at);
+        std::string value = text.substr(at, text.find('\n', at) - at);
+        EXPECT_TRUE(value.ends_with(" %U")) << value;
+        value.resize(value.size() - 3);
         std::string unescaped;
         for (std::size_t i = 0; i < value.size(); ++i) {
             unescaped += value[i] == '\\' && i + 1 < value.size() ? value[++i] : value[i];

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <filesystem>
+#include <functional>
+
+class QLocalServer;
+
+namespace tarvel {
+
+// One Tarvel per run directory: a second start hands its addresses to the running one over a
+// local socket (only this user's), and the running one brings its window forward and opens them.
+//
+// The socket's name is made from the user and the run directory, so that two run directories
+// each have their own browser.
+QString handoverSocketName(const std::filesystem::path& runDirectory);
+
+// Gives the addresses to a Tarvel already running from runDirectory; true when it took them
+// (the caller then ends). False when none runs.
+bool handOverToRunningInstance(const std::filesystem::path& runDirectory,
+                               const QStringList& addresses, int timeoutMs = 1000);
+
+// Listens for later starts from the same run directory.
+class InstanceServer : public QObject {
+    Q_OBJECT
+public:
+    // received is called on the user-interface thread with the addresses of each later start
+    // (none when it only asked to be brought forward).
+    InstanceServer(const std::filesystem::path& runDirectory,
+                   std::function<void(const QStringList&)> received, QObject* parent = nullptr);
+    bool isListening() const;
+
+private:
+    QLocalServer* server_;
+    std::function<void(const QStringList&)> received_;
+};
+
+}  // namespace tarvel
