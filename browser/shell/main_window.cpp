@@ -18,6 +18,7 @@
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
+#include "browser/shell/info_bar.h"
 #include "browser/shell/key_bindings.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/resources.h"
@@ -188,6 +189,12 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // 10. the frame's size-change routine
     setResizeRoutine([this](int w) { layoutMainWindow(w); });
 
+    if (store != nullptr && store->opened() == BrowserDatabase::Opened::SetAside) {
+        showInfoBar(new InfoBar(
+            "浏览器数据文件 cnn/browser.db 已损坏，已另存为 browser.db.damaged 并新建了一个；"
+            "缩放和搜索引擎等设置已恢复默认。"));
+    }
+
     // 2. the engine; it reports readiness from the event loop, when all of the above exists
     engine_.start(events_.get(), browserArea_);
 
@@ -275,6 +282,15 @@ void MainWindow::makePageTools() {
     };
     page.zoomWheel = [this](BrowserKey b, int steps) { pageTools_->zoomBy(b, steps); };
     page.contextMenu = [this](BrowserKey b, QMenu* menu) { pageTools_->onContextMenu(b, menu); };
+    // A tab playing sound shows a speaker; a click on it mutes or unmutes the page.
+    page.audio = [this](BrowserKey b, bool audible, bool muted) {
+        strip_->setAudio(tabs_->indexOf(b), muted     ? ui::TabStrip::Muted
+                                            : audible ? ui::TabStrip::Playing
+                                                      : ui::TabStrip::Silent);
+    };
+    connect(strip_, &ui::TabStrip::audioClicked, this, [this](int index) {
+        engine_.setMuted(tabs_->handleAt(index), strip_->audio(index) != ui::TabStrip::Muted);
+    });
 }
 
 QRect MainWindow::pageArea() const {
@@ -295,6 +311,15 @@ void MainWindow::layoutPageArea() {
     if (browserArea_->geometry() != below) {
         browserArea_->setGeometry(below);
     }
+}
+
+void MainWindow::showInfoBar(InfoBar* bar) {
+    static_cast<QVBoxLayout*>(pageBars_->layout())->insertWidget(0, bar);
+    // Laid out again once the closed bar has gone.
+    connect(bar, &InfoBar::closed, this,
+            [this] { QTimer::singleShot(0, this, [this] { layoutPageArea(); }); });
+    bar->show();
+    layoutPageArea();
 }
 
 void MainWindow::openAddresses(const QStringList& addresses) {

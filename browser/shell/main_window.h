@@ -31,6 +31,7 @@ class KeyBindings;
 class BrowserDatabase;
 class SiteSettings;
 class PageTools;
+class InfoBar;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
@@ -51,6 +52,8 @@ public:
     void toggleFullScreen();
     bool isFullScreenOn() const { return fullScreen_.windowFullScreen(); }
     FullScreenState& fullScreen() { return fullScreen_; }
+    // Shows a bar above the pages (it goes when closed).
+    void showInfoBar(InfoBar* bar);
     // Brings the window forward and opens each address in a new tab (another program's link).
     void openAddresses(const QStringList& addresses);
     void hideSuggestions();

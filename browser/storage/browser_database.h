@@ -25,6 +25,7 @@ public:
     // and a new one begun: SetAside says so, for the user to be told.
     Opened open(const std::filesystem::path& runDirectory,
                 const std::string& password = historyPassword());
+    void close() { database_.close(); }
     // What the last open() found.
     Opened opened() const { return opened_; }
     SqliteDatabase& database() { return database_; }

@@ -169,6 +169,25 @@ QRect TabStrip::closeButtonRect(int index) const {
     return QRect(tab.right() - 22, tab.center().y() - 7, 15, 15);
 }
 
+QRect TabStrip::audioRect(int index) const {
+    if (!valid(index) || tabs_[static_cast<size_t>(index - 1)].audio == Silent) {
+        return {};
+    }
+    const QRect close = closeButtonRect(index);
+    return close.isNull() ? QRect() : QRect(close.left() - 20, close.top(), 16, close.height());
+}
+
+void TabStrip::setAudio(int index, Audio audio) {
+    if (valid(index) && tabs_[static_cast<size_t>(index - 1)].audio != audio) {
+        tabs_[static_cast<size_t>(index - 1)].audio = audio;
+        update();
+    }
+}
+
+TabStrip::Audio TabStrip::audio(int index) const {
+    return valid(index) ? tabs_[static_cast<size_t>(index - 1)].audio : Silent;
+}
+
 QRect TabStrip::newTabButtonRect() const {
     const int shown = std::min(count(), shownCount());
     const int x = shown * (tabWidth() + kGap) + 2;
@@ -227,8 +246,29 @@ void TabStrip::paintEvent(QPaintEvent*) {
             textLeft += 22;
         }
         const QRect close = closeButtonRect(i);
-        const QRect textRect(textLeft, static_cast<int>(r.top()), close.left() - textLeft - 4,
+        const QRect sound = audioRect(i);
+        const int textRight = sound.isNull() ? close.left() : sound.left();
+        const QRect textRect(textLeft, static_cast<int>(r.top()), textRight - textLeft - 4,
                              static_cast<int>(r.height()));
+        if (!sound.isNull()) {
+            // A speaker: its body, then waves while it plays or a cross when muted.
+            const QPointF o = QRectF(sound).center();
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPolygon(
+                QPolygonF({QPointF(o.x() - 6, o.y() - 2), QPointF(o.x() - 3, o.y() - 2),
+                           QPointF(o.x() + 1, o.y() - 6), QPointF(o.x() + 1, o.y() + 6),
+                           QPointF(o.x() - 3, o.y() + 2), QPointF(o.x() - 6, o.y() + 2)}));
+            p.setPen(QPen(ink, 1.2));
+            p.setBrush(Qt::NoBrush);
+            if (tab.audio == Muted) {
+                p.drawLine(QPointF(o.x() + 3, o.y() - 3), QPointF(o.x() + 7, o.y() + 3));
+                p.drawLine(QPointF(o.x() + 3, o.y() + 3), QPointF(o.x() + 7, o.y() - 3));
+            } else {
+                p.drawArc(QRectF(o.x() - 2, o.y() - 4, 8, 8), -50 * 16, 100 * 16);
+                p.drawArc(QRectF(o.x() - 4, o.y() - 7, 14, 14), -50 * 16, 100 * 16);
+            }
+        }
         p.setPen(ink);
         p.setFont(font());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
@@ -283,6 +323,10 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton && closeButtonRect(index).contains(pos)) {
         pressedClose_ = index;
+        return;
+    }
+    if (event->button() == Qt::LeftButton && audioRect(index).contains(pos)) {
+        emit audioClicked(index);
         return;
     }
     if (event->button() == Qt::LeftButton) {

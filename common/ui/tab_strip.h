@@ -16,6 +16,8 @@ class TabStrip : public QWidget {
     Q_OBJECT
 public:
     enum State { Plain = 0, Loading = 1, Loaded = 2 };
+    // The sound mark: none, a page playing sound, or a muted one.
+    enum Audio { Silent = 0, Playing = 1, Muted = 2 };
 
     explicit TabStrip(QWidget* parent = nullptr);
 
@@ -35,16 +37,21 @@ public:
     // Replaces the icon; an icon equal to the present one changes nothing.
     void setIcon(int index, const QIcon& icon);
     QIcon icon(int index) const;
+    void setAudio(int index, Audio audio);
+    Audio audio(int index) const;
 
     // Where things are drawn, for the program's own use and for tests; a tab scrolled out of
     // sight has an empty rectangle.
     QRect tabRect(int index) const;
     QRect closeButtonRect(int index) const;
+    // The sound mark, left of the close button; empty when the tab shows none.
+    QRect audioRect(int index) const;
     QRect newTabButtonRect() const;
 
 signals:
     void tabSelected(int index);   // the user picked a tab
     void closeClicked(int index);  // the user clicked a tab's close button
+    void audioClicked(int index);  // the user clicked a tab's sound mark
     void newTabClicked();
     void layoutChanged();
 
@@ -65,6 +72,7 @@ private:
         QIcon icon;
         qint64 iconKey = 0;
         int state = Plain;
+        Audio audio = Silent;
     };
     bool valid(int index) const { return index >= 1 && index <= count(); }
     int tabWidth() const;

@@ -85,10 +85,15 @@ void BrowserHarness::openWindow() {
         << "the start page did not load";
 }
 
-void BrowserHarness::restart() {
+void BrowserHarness::restart(const std::function<void()>& whileClosed) {
     window_->close();
     ASSERT_TRUE(waitFor([this] { return window_.isNull(); }, 10000));
     engine_.quit();
+    historyDatabase_.close();
+    store_.close();
+    if (whileClosed) {
+        whileClosed();
+    }
     history_.open(run_);
     store_.open(run_);
     openWindow();

@@ -41,9 +41,10 @@ public:
     // Vuzaziz.so in the run directory the browser has its favourites, as the program does.
     void start(const std::string& home, const std::string& machineKey = {});
 
-    // Closes the window and its engine, then starts again on the same run directory, as the
-    // program's next start does (the favourites library stays loaded).
-    void restart();
+    // Closes the window, its engine and the browser's databases, runs whileClosed, then starts
+    // again on the same run directory, as the program's next start does (the favourites
+    // library stays loaded).
+    void restart(const std::function<void()>& whileClosed = {});
 
     MainWindow* window() const { return window_.data(); }
     WebEngine& engine() { return engine_; }

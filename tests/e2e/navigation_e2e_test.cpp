@@ -2,10 +2,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QToolButton>
+#include <fstream>
 
 #include "browser/navigation/instance_handover.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/shell/browser_commands.h"
+#include "browser/shell/info_bar.h"
 #include "browser/site_settings/site_settings.h"
 #include "common/ui/edit_box.h"
 #include "tests/e2e/browser_fixture.h"
@@ -85,6 +88,25 @@ TEST_F(NavigationE2E, ASecondStartHandsItsAddressesOver) {
     second({});
     QTest::qWait(300);
     EXPECT_EQ(strip().count(), 3);
+}
+
+// A browser store that cannot be read is set aside, and the user is told so in a bar above the
+// page, which goes with its ✕ and gives the page its room back.
+TEST_F(NavigationE2E, ADamagedStoreIsSetAsideAndTold) {
+    startAt("/home");
+    browser.restart([&] {
+        std::ofstream(browser.runDirectory() / "cnn" / "browser.db", std::ios::trunc)
+            << std::string(8192, 'x');
+    });
+    InfoBar* bar = browser.window()->findChild<InfoBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->text().contains("browser.db.damaged"));
+    EXPECT_TRUE(std::filesystem::exists(browser.runDirectory() / "cnn" / "browser.db.damaged"));
+    const int pageTop = browser.window()->browserArea()->y();
+    QTest::mouseClick(bar->findChild<QToolButton*>(), Qt::LeftButton);
+    EXPECT_TRUE(
+        BrowserHarness::waitFor([&] { return browser.window()->browserArea()->y() < pageTop; }));
 }
 
 }  // namespace

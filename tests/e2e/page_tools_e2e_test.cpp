@@ -171,5 +171,22 @@ TEST_F(PageToolsE2E, MiddleClickOpensATabBehind) {
               QString::fromStdString(browser.url("/links")));
 }
 
+// A tab playing sound shows a speaker; a click on it mutes the page and shows it muted.
+TEST_F(PageToolsE2E, ATabPlayingSoundCanBeMuted) {
+    browser.page("/sound", titled("声音",
+                                  "<button id='b' style='width:300px;height:200px' onclick=\""
+                                  "var c = new AudioContext(); var o = c.createOscillator();"
+                                  "o.connect(c.destination); o.start();\">play</button>"));
+    loadAndWait("/sound");
+    QWidget* page = browser.currentView()->focusProxy();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return strip().audio(1) == ui::TabStrip::Playing; }, 15000));
+    QTest::mouseClick(&strip(), Qt::LeftButton, {}, strip().audioRect(1).center());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().audio(1) == ui::TabStrip::Muted; }));
+    QTest::mouseClick(&strip(), Qt::LeftButton, {}, strip().audioRect(1).center());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().audio(1) == ui::TabStrip::Playing; }));
+}
+
 }  // namespace
 }  // namespace tarvel::test

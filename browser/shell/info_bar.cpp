@@ -1,0 +1,60 @@
+#include "browser/shell/info_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "common/ui/theme.h"
+
+namespace tarvel {
+
+InfoBar::InfoBar(const QString& text, QWidget* parent) : QWidget(parent) {
+    setFont(ui::uiFont(9));
+    setFixedHeight(34);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(12, 3, 6, 3);
+    row_->setSpacing(8);
+    text_ = new QLabel(text, this);
+    text_->setTextFormat(Qt::PlainText);
+    row_->addWidget(text_);
+    row_->addStretch();
+    auto* close = new QToolButton(this);
+    close->setText("✕");
+    close->setToolTip("关闭");
+    close->setAutoRaise(true);
+    row_->addWidget(close);
+    connect(close, &QToolButton::clicked, this, &InfoBar::finish);
+}
+
+void InfoBar::addButton(const QString& caption, std::function<void()> action) {
+    auto* button = new QPushButton(caption, this);
+    // After the text and the other buttons, before the stretch and the ✕.
+    row_->insertWidget(1 + buttons_++, button);
+    connect(button, &QPushButton::clicked, this, [this, action] {
+        if (action) {
+            action();
+        }
+        finish();
+    });
+}
+
+QString InfoBar::text() const {
+    return text_->text();
+}
+
+void InfoBar::finish() {
+    hide();
+    emit closed();
+    deleteLater();
+}
+
+void InfoBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(255, 248, 220));
+    p.setPen(QColor(230, 220, 180));
+    p.drawLine(0, height() - 1, width(), height() - 1);
+}
+
+}  // namespace tarvel
