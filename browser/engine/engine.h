@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,9 @@ public:
     virtual void onZoomWheel(BrowserKey, int /*steps*/) {}
     // A page began or stopped playing sound, or was muted or unmuted.
     virtual void onAudioChanged(BrowserKey, bool /*audible*/, bool /*muted*/) {}
+    // The page's renderer ended: crashed (status 2), killed (3) or out of memory (4); a normal
+    // end is 0 (QWebEnginePage::RenderProcessTerminationStatus).
+    virtual void onRenderProcessGone(BrowserKey, int /*status*/, int /*exitCode*/) {}
     // A page's context menu is about to show: items may be added to it.
     virtual void onContextMenuShown(BrowserKey, QMenu* /*menu*/) {}
 };
@@ -88,9 +92,10 @@ public:
     // from the event loop. False when the engine cannot run.
     virtual bool start(EngineEvents* events, QWidget* browserArea) = 0;
 
-    // A new browser in the browser area loading address; returns at once, onBrowserCreated
-    // follows from the event loop.
-    virtual void createBrowser(const QString& address) = 0;
+    // A new browser in the browser area loading address (nothing when it is empty); returns
+    // its key at once (0 when the engine has not started), onBrowserCreated follows from the
+    // event loop.
+    virtual BrowserKey createBrowser(const QString& address) = 0;
     virtual bool exists(BrowserKey browser) const = 0;
     // Makes the browser the one shown (its own window is raised when it has one).
     virtual void show(BrowserKey browser) = 0;
@@ -128,6 +133,10 @@ public:
     // Prints the page on printer, then calls done (with true when it printed) from the
     // event loop; the printer must live until then.
     virtual void print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) = 0;
+    // The page's back/forward list with its current entry, and loading such a list again
+    // (which goes to its current entry).
+    virtual QByteArray saveHistory(BrowserKey browser) const = 0;
+    virtual void restoreHistory(BrowserKey browser, const QByteArray& state) = 0;
     // Saves the page as a PDF file, then calls done from the event loop.
     virtual void printToPdf(BrowserKey browser, const QString& path,
                             std::function<void(bool)> done) = 0;

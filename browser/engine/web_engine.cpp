@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QLocale>
 #include <QMenu>
 #include <QTimer>
@@ -191,6 +192,12 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
         }
     };
     connect(page, &QWebEnginePage::recentlyAudibleChanged, this, audio);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, key, live](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                if (live()) {
+                    events_->onRenderProcessGone(key, static_cast<int>(status), code);
+                }
+            });
     connect(page, &QWebEnginePage::audioMutedChanged, this, audio);
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this, key, live] {
         if (live()) {
@@ -209,9 +216,9 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
             });
 }
 
-void WebEngine::createBrowser(const QString& address) {
+BrowserKey WebEngine::createBrowser(const QString& address) {
     if (profile_ == nullptr || area_ == nullptr) {
-        return;
+        return 0;
     }
     const BrowserKey key = newBrowser(false);
     QTimer::singleShot(0, this, [this, key, address] {
@@ -219,10 +226,11 @@ void WebEngine::createBrowser(const QString& address) {
             return;
         }
         events_->onBrowserCreated(key);
-        if (const Browser* b = find(key)) {
+        if (const Browser* b = find(key); b != nullptr && !address.isEmpty()) {
             b->page->load(urlOfAddress(address));
         }
     });
+    return key;
 }
 
 void WebEngine::onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowRequest& request) {
@@ -480,6 +488,22 @@ void WebEngine::printToPdf(BrowserKey browser, const QString& path,
         b->page, &QWebEnginePage::pdfPrintingFinished, this,
         [finish](const QString&, bool printed) { finish(printed); }, Qt::SingleShotConnection);
     b->page->printToPdf(path);
+}
+
+QByteArray WebEngine::saveHistory(BrowserKey browser) const {
+    QByteArray state;
+    if (const Browser* b = find(browser)) {
+        QDataStream out(&state, QIODevice::WriteOnly);
+        out << *b->page->history();
+    }
+    return state;
+}
+
+void WebEngine::restoreHistory(BrowserKey browser, const QByteArray& state) {
+    if (const Browser* b = find(browser); b != nullptr && !state.isEmpty()) {
+        QDataStream in(state);
+        in >> *b->page->history();
+    }
 }
 
 void WebEngine::exitFullScreen(BrowserKey browser) {

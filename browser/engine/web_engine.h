@@ -25,7 +25,7 @@ public:
     ~WebEngine() override;
 
     bool start(EngineEvents* events, QWidget* browserArea) override;
-    void createBrowser(const QString& address) override;
+    BrowserKey createBrowser(const QString& address) override;
     bool exists(BrowserKey browser) const override;
     void show(BrowserKey browser) override;
     void focus(BrowserKey browser) override;
@@ -49,6 +49,8 @@ public:
     void print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) override;
     void printToPdf(BrowserKey browser, const QString& path,
                     std::function<void(bool)> done) override;
+    QByteArray saveHistory(BrowserKey browser) const override;
+    void restoreHistory(BrowserKey browser, const QByteArray& state) override;
 
     // The view of a browser, for tests that drive a page as a user would; null when none.
     QWebEngineView* view(BrowserKey browser) const;

@@ -1,6 +1,7 @@
 #include "browser/settings/settings_window.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 #include "browser/navigation/search_engines.h"
 #include "browser/plugins/plugin_host.h"
+#include "browser/session/session_keeper.h"
 #include "browser/settings/cache_clearing.h"
 #include "browser/settings/home_page.h"
 #include "common/ui/theme.h"
@@ -54,6 +56,7 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     auto* clearButton = new QPushButton("清空缓存", page);  // 按钮2
     clearButton->setGeometry(376, 56, 80, 32);
     if (settings_ != nullptr) {
+        tabs->addTab(makeStartPage(), "启动");
         tabs->addTab(makeSearchPage(), "搜索");
     }
 
@@ -73,6 +76,19 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     if (owner != nullptr) {
         move(owner->window()->geometry().center() - rect().center());
     }
+}
+
+QWidget* SettingsWindow::makeStartPage() {
+    auto* page = new QWidget;
+    restoreTabs_ = new QCheckBox("启动时打开上次的标签页", page);
+    restoreTabs_->setGeometry(24, 12, 400, 22);
+    restoreTabs_->setChecked(SessionKeeper::restoresEveryStart(*settings_));
+    auto* note = new QLabel("浏览器意外关闭后，下次启动总会恢复上次打开的标签页。", page);
+    note->setGeometry(44, 38, 450, 20);
+    note->setStyleSheet(QStringLiteral("color: #666;"));
+    connect(restoreTabs_, &QCheckBox::toggled, this,
+            [this](bool on) { SessionKeeper::setRestoresEveryStart(*settings_, on); });
+    return page;
 }
 
 QWidget* SettingsWindow::makeSearchPage() {

@@ -5,6 +5,7 @@
 #include "common/ui/skinned_window.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QLineEdit;
 class QTreeWidget;
 
@@ -12,8 +13,9 @@ namespace tarvel {
 
 class SiteSettings;
 
-// "设置": the home page, the libraries in the plugin folder, and cache clearing; on a page of
-// its own, the search engine of the address box (kept in settings, when given).
+// "设置": the home page, the libraries in the plugin folder, and cache clearing; on pages of
+// their own, what the start brings back and the search engine of the address box (kept in
+// settings, when given).
 class SettingsWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
@@ -25,12 +27,15 @@ public:
     // 搜索: one button per engine, then 自定义 (ids in that order), and the custom address.
     QButtonGroup* searchChoice() const { return searchChoice_; }
     QLineEdit* customSearchBox() const { return customSearch_; }
+    // 启动: 启动时打开上次的标签页.
+    QCheckBox* restoreTabsBox() const { return restoreTabs_; }
 
     // 确定: saves a non-empty home page and closes the window.
     void confirm();
 
 private:
     void fillPluginList();
+    QWidget* makeStartPage();
     QWidget* makeSearchPage();
     void keepSearchChoice();
 
@@ -40,6 +45,7 @@ private:
     QTreeWidget* plugins_;
     QButtonGroup* searchChoice_ = nullptr;
     QLineEdit* customSearch_ = nullptr;
+    QCheckBox* restoreTabs_ = nullptr;
 };
 
 // Opens the settings window, modal, and returns when it is closed.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
+#include "browser/session/session_keeper.h"
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
@@ -114,6 +116,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     events_ = std::make_unique<PageEventHandler>(runDirectory_, engine_, *tabs_, *tabSet_, *strip_,
                                                  *toolbar_, *commands_, std::move(pageHooks));
     makePageTools();
+    makeSession(store != nullptr && store->isOpen() ? &store->database() : nullptr);
 
     connect(toolbar_, &Toolbar::backClicked, this, [this] { commands_->goBack(); });
     connect(toolbar_, &Toolbar::forwardClicked, this, [this] { commands_->goForward(); });
@@ -145,6 +148,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     setPaintRoutine([this](QPainter& p, int w, int h) { paintMainWindow(p, w, h); });
     setCaptionInk(QColor(90, 90, 96));  // on the light frame
     setCloseRoutine([this] {
+        session_->closing();  // the tabs are kept as they are, before they close
         if (!closing_) {
             engine_.closeAll();  // the window goes at once, without waiting for the pages
         }
@@ -184,6 +188,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.zoomReset = [this] { pageTools_->resetZoom(commands_->currentBrowser()); };
     actions.print = [this] { pageTools_->print(); };
     actions.selectTab = [this](int number) { selectTabNumber(number); };
+    actions.reopenClosedTab = [this] { session_->reopenClosed(); };
     keys_ = new KeyBindings(this, std::move(actions));
 
     // 10. the frame's size-change routine
@@ -259,6 +264,52 @@ void MainWindow::layoutMainWindow(int newWidth) {
     layoutPageArea();
 }
 
+void MainWindow::makeSession(SqliteDatabase* database) {
+    SessionKeeper::Tabs tabs;
+    tabs.count = [this] { return tabs_->tabCount(); };
+    tabs.keyAt = [this](int index) { return tabs_->handleAt(index); };
+    tabs.indexOf = [this](BrowserKey key) { return tabs_->indexOf(key); };
+    tabs.address = [this](int index) { return tabs_->tabText(index, 1); };
+    tabs.title = [this](int index) { return tabs_->tabText(index, 2); };
+    tabs.current = [this] { return tabSet_->currentTab(); };
+    tabs.showTexts = [this](int index, const QString& address, const QString& title) {
+        const QString shown = toolbar_->addressText();
+        tabs_->setTexts(index, address, true, title, true);
+        strip_->setCaption(index, title);
+        if (index != tabSet_->currentTab()) {
+            toolbar_->setAddressText(shown);  // the address box stays the current tab's
+        }
+    };
+    tabs.select = [this](int index) {
+        strip_->setCurrentIndex(index);
+        tabSet_->onTabSelected(index);
+    };
+    session_ =
+        new SessionKeeper(engine_, *tabSet_, *siteSettings_, database, std::move(tabs), this);
+    connect(session_, &SessionKeeper::restoredAfterCrash, this, [this] {
+        showInfoBar(new InfoBar("Tarvel浏览器上次意外关闭，已恢复上次打开的标签页。"));
+    });
+    PageEventHandler::Hooks& page = events_->hooks();
+    page.browserCreated = [this](BrowserKey b) { session_->onBrowserCreated(b); };
+    page.rendererGone = [this](BrowserKey b, int status) { session_->onRendererGone(b, status); };
+    page.insteadOfHomePage = [this](BrowserKey first) { return session_->restoreInstead(first); };
+    connect(strip_, &ui::TabStrip::menuRequested, this, &MainWindow::showTabMenu);
+}
+
+void MainWindow::showTabMenu(int index, const QPoint& at) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (index != 0) {
+        connect(menu->addAction("关闭标签页"), &QAction::triggered, this,
+                [this, index] { tabSet_->onTabCloseClicked(index); });
+    }
+    QAction* reopen = menu->addAction("重新打开关闭的标签页");
+    reopen->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    reopen->setEnabled(session_->hasClosedTabs());
+    connect(reopen, &QAction::triggered, session_, &SessionKeeper::reopenClosed);
+    menu->popup(at);
+}
+
 void MainWindow::makePageTools() {
     pageBars_ = new QWidget(this);
     auto* bars = new QVBoxLayout(pageBars_);
@@ -272,11 +323,25 @@ void MainWindow::makePageTools() {
         new PageTools(engine_, *siteSettings_, toolbar_->addressBox(), pageBars_, std::move(hooks));
     bars->addWidget(pageTools_->findBar());
 
-    tabSet_->setTabShown([this] { pageTools_->onTabShown(commands_->currentBrowser()); });
+    tabSet_->setTabShown([this] {
+        pageTools_->onTabShown(commands_->currentBrowser());
+        if (session_ != nullptr) {
+            session_->onTabShown(commands_->currentBrowser());
+        }
+    });
     PageEventHandler::Hooks& page = events_->hooks();
-    page.pageAddress = [this](BrowserKey b, const QString& a) { pageTools_->onPageAddress(b, a); };
-    page.pageLoaded = [this](BrowserKey b) { pageTools_->onLoadEnd(b); };
-    page.browserClosed = [this](BrowserKey b) { pageTools_->onBrowserClosed(b); };
+    page.pageAddress = [this](BrowserKey b, const QString& a) {
+        pageTools_->onPageAddress(b, a);
+        session_->changed();
+    };
+    page.pageLoaded = [this](BrowserKey b) {
+        pageTools_->onLoadEnd(b);
+        session_->changed();
+    };
+    page.browserClosed = [this](BrowserKey b) {
+        session_->tabClosing(b);
+        pageTools_->onBrowserClosed(b);
+    };
     page.findResult = [this](BrowserKey b, int active, int matches) {
         pageTools_->onFindResult(b, active, matches);
     };

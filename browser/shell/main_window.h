@@ -30,8 +30,10 @@ class VuzazizLink;
 class KeyBindings;
 class BrowserDatabase;
 class SiteSettings;
+class SqliteDatabase;
 class PageTools;
 class InfoBar;
+class SessionKeeper;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
@@ -85,6 +87,7 @@ public:
     SuggestionPopup& suggestions() const { return *popup_; }
     SiteSettings& siteSettings() const { return *siteSettings_; }
     PageTools& pageTools() const { return *pageTools_; }
+    SessionKeeper& session() const { return *session_; }
     QTimer& favouritesTimer() { return favouritesTimer_; }
     const QRect& savedWindowRect() const { return savedWindowRect_; }
 
@@ -103,6 +106,10 @@ private:
     void showFound(std::uint64_t request, const std::vector<HistorySuggestion>& found);
     // The find bar and the zoom, printing and their events.
     void makePageTools();
+    // Saving and restoring the tabs, and the recently closed ones.
+    void makeSession(SqliteDatabase* database);
+    // The tab strip's menu for a tab (0: beside the tabs).
+    void showTabMenu(int index, const QPoint& at);
     // Where the pages and the bars above them go, outside full screen.
     QRect pageArea() const;
     // The bars above the page (the find bar), then the browser area below them.
@@ -127,6 +134,7 @@ private:
     QWidget* browserArea_ = nullptr;
     QWidget* pageBars_ = nullptr;
     PageTools* pageTools_ = nullptr;
+    SessionKeeper* session_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;
     SuggestionPopup* popup_ = nullptr;

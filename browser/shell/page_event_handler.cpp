@@ -67,6 +67,9 @@ void PageEventHandler::onEngineReady() {
 void PageEventHandler::onBrowserCreated(BrowserKey browser) {
     tabSet_.onTabBrowserCreated(browser, nextInBackground_);
     nextInBackground_ = false;
+    if (hooks_.browserCreated) {
+        hooks_.browserCreated(browser);
+    }
 }
 
 PopupPlacement PageEventHandler::onBeforePopup(BrowserKey, int disposition) {
@@ -150,7 +153,8 @@ void PageEventHandler::onLoadEnd(BrowserKey browser, int) {
     if (now != 0 && hooks_.pageLoaded) {
         hooks_.pageLoaded(browser);
     }
-    if (++firstLoadCount_ == 1) {
+    if (++firstLoadCount_ == 1 &&
+        !(hooks_.insteadOfHomePage && hooks_.insteadOfHomePage(browser))) {
         commands_.openHomePage();
     }
 }
@@ -183,6 +187,12 @@ void PageEventHandler::onZoomWheel(BrowserKey browser, int steps) {
 void PageEventHandler::onAudioChanged(BrowserKey browser, bool audible, bool muted) {
     if (hooks_.audio) {
         hooks_.audio(browser, audible, muted);
+    }
+}
+
+void PageEventHandler::onRenderProcessGone(BrowserKey browser, int status, int) {
+    if (hooks_.rendererGone) {
+        hooks_.rendererGone(browser, status);
     }
 }
 

@@ -37,6 +37,11 @@ public:
         std::function<void(BrowserKey browser, int steps)> zoomWheel;
         std::function<void(BrowserKey browser, QMenu* menu)> contextMenu;
         std::function<void(BrowserKey browser, bool audible, bool muted)> audio;
+        std::function<void(BrowserKey browser)> browserCreated;
+        std::function<void(BrowserKey browser, int status)> rendererGone;
+        // The first load ended (the start page): true when something took the home page's
+        // place (a restored session); otherwise the home page opens as designed.
+        std::function<bool(BrowserKey firstTab)> insteadOfHomePage;
     };
 
     PageEventHandler(std::filesystem::path runDirectory, Engine& engine, TabList& tabs,
@@ -70,6 +75,7 @@ public:
     void onZoomWheel(BrowserKey browser, int steps) override;
     void onAudioChanged(BrowserKey browser, bool audible, bool muted) override;
     void onContextMenuShown(BrowserKey browser, QMenu* menu) override;
+    void onRenderProcessGone(BrowserKey browser, int status, int exitCode) override;
 
 private:
     std::filesystem::path runDirectory_;

@@ -1,5 +1,7 @@
 #include "browser/shell/tab_list.h"
 
+#include <algorithm>
+
 #include "browser/shell/navigation_view.h"
 
 namespace tarvel {
@@ -9,8 +11,13 @@ void TabList::newBrowser(const QString& address) {
 }
 
 void TabList::addTab(BrowserKey key) {
-    keys_.push_back(key);
-    states_.emplace_back();
+    insertTab(tabCount() + 1, key);
+}
+
+void TabList::insertTab(int index, BrowserKey key) {
+    const auto at = static_cast<std::size_t>(std::clamp(index, 1, tabCount() + 1) - 1);
+    keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(at), key);
+    states_.insert(states_.begin() + static_cast<std::ptrdiff_t>(at), TabState{});
 }
 
 void TabList::removeTab(int index) {

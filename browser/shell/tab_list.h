@@ -26,6 +26,8 @@ public:
     // Asks the engine for a browser loading address; its tab comes with onTabBrowserCreated.
     void newBrowser(const QString& address);
     void addTab(BrowserKey key);
+    // The same at a place (1 for the first; past the end appends).
+    void insertTab(int index, BrowserKey key);
     void removeTab(int index);
     int tabCount() const { return static_cast<int>(keys_.size()); }
     BrowserKey handleAt(int index) const;

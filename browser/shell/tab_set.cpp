@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 
 #include "browser/shell/navigation_view.h"
 #include "browser/shell/tab_list.h"
@@ -45,12 +46,23 @@ void TabSet::onTabCloseClicked(int index) {
 }
 
 void TabSet::onTabBrowserCreated(BrowserKey key, bool inBackground) {
-    const int current = strip_.currentIndex();
-    strip_.addTab("新标签页");
+    int current = strip_.currentIndex();
+    int place = tabs_.tabCount() + 1;
+    if (const auto it = places_.find(key); it != places_.end()) {
+        if (it->second.index > 0) {
+            place = std::min(it->second.index, place);
+        }
+        inBackground = inBackground || it->second.inBackground;
+        places_.erase(it);
+    }
+    if (place <= current) {
+        ++current;  // the current tab moves one on
+    }
+    strip_.insertTab(place, "新标签页");
     if (hooks_.relayout) {
         hooks_.relayout();
     }
-    tabs_.addTab(key);
+    tabs_.insertTab(place, key);
     strip_.setState(tabs_.indexOf(key), ui::TabStrip::Plain);
     if (inBackground && current != 0) {
         strip_.setCurrentIndex(current);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <map>
 
 #include "browser/engine/engine.h"
 
@@ -36,8 +37,14 @@ public:
     void newTab();
     void onTabSelected(int index);
     void onTabCloseClicked(int index);
-    // A new browser's tab, made current unless it opens in the background.
+    // A new browser's tab, made current unless it opens in the background; at the end, or at
+    // the place given for it (placeBrowser).
     void onTabBrowserCreated(BrowserKey key, bool inBackground = false);
+    // The tab of a browser not yet reported created goes to this place (1 for the first;
+    // 0 for the end), and stays behind the current one when inBackground.
+    void placeBrowser(BrowserKey key, int index, bool inBackground = false) {
+        places_[key] = {index, inBackground};
+    }
     void onTabBrowserClosing(BrowserKey key);
 
 private:
@@ -46,6 +53,11 @@ private:
     NavigationView& view_;
     Hooks hooks_;
     std::function<void()> tabShown_;
+    struct Place {
+        int index;
+        bool inBackground;
+    };
+    std::map<BrowserKey, Place> places_;
 };
 
 }  // namespace tarvel

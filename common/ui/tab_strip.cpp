@@ -42,8 +42,13 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
 }
 
 void TabStrip::addTab(const QString& caption) {
-    tabs_.push_back(Tab{caption, QIcon(), 0, Plain});
-    current_ = count();
+    insertTab(count() + 1, caption);
+}
+
+void TabStrip::insertTab(int index, const QString& caption) {
+    index = std::clamp(index, 1, count() + 1);
+    tabs_.insert(tabs_.begin() + (index - 1), Tab{caption, QIcon(), 0, Plain});
+    current_ = index;
     reveal(current_);
     update();
     emit layoutChanged();
@@ -315,6 +320,10 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
     const int index = tabAt(pos);
     if (event->button() == Qt::LeftButton && newTabButtonRect().contains(pos)) {
         emit newTabClicked();
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        emit menuRequested(index, event->globalPosition().toPoint());
         return;
     }
     if (index == 0) {

@@ -23,6 +23,8 @@ public:
 
     // Appends a tab, which becomes the current one.
     void addTab(const QString& caption);
+    // The same at a place (1 for the first; past the end appends).
+    void insertTab(int index, const QString& caption);
     // Removes a tab. The current tab stays when the removed one lay after it; otherwise the
     // current position moves one towards the start, but never below 1.
     void removeTab(int index);
@@ -52,6 +54,8 @@ signals:
     void tabSelected(int index);   // the user picked a tab
     void closeClicked(int index);  // the user clicked a tab's close button
     void audioClicked(int index);  // the user clicked a tab's sound mark
+    // A right click: on a tab (index), or on the strip beside the tabs (0).
+    void menuRequested(int index, const QPoint& globalPosition);
     void newTabClicked();
     void layoutChanged();
 

@@ -18,7 +18,10 @@ public:
         events_ = events;
         return true;
     }
-    void createBrowser(const QString& address) override { created.push_back(address); }
+    BrowserKey createBrowser(const QString& address) override {
+        created.push_back(address);
+        return 0;
+    }
     bool exists(BrowserKey browser) const override { return live.count(browser) != 0; }
     void show(BrowserKey browser) override { shown.push_back(browser); }
     void focus(BrowserKey browser) override { focused.push_back(browser); }
@@ -65,6 +68,15 @@ public:
         done(true);
     }
 
+    QByteArray saveHistory(BrowserKey browser) const override {
+        const auto it = histories.find(browser);
+        return it != histories.end() ? it->second : QByteArray();
+    }
+    void restoreHistory(BrowserKey browser, const QByteArray& state) override {
+        histories[browser] = state;
+        calls << QString("restore %1").arg(browser);
+    }
+
     EngineEvents* events() const { return events_; }
 
     // A browser the engine now has, reported as created.
@@ -87,6 +99,7 @@ public:
     QStringList calls;
     std::set<BrowserKey> live;
     std::map<BrowserKey, double> zooms;
+    std::map<BrowserKey, QByteArray> histories;
     std::set<BrowserKey> back;
     std::set<BrowserKey> forward;
     bool closedAll = false;

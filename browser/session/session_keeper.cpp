@@ -1,0 +1,176 @@
+#include "browser/session/session_keeper.h"
+
+#include "browser/shell/tab_set.h"
+#include "browser/site_settings/site_settings.h"
+
+namespace tarvel {
+namespace {
+
+constexpr char kCleanExit[] = "clean_exit";
+constexpr char kRestoreEveryStart[] = "restore_last_tabs";
+// A restored page whose renderer dies this soon is taken to have caused it.
+constexpr qint64 kCrashAfterRestoreMs = 15000;
+
+}  // namespace
+
+SessionKeeper::SessionKeeper(Engine& engine, TabSet& tabSet, SiteSettings& settings,
+                             SqliteDatabase* database, Tabs tabs, QObject* parent)
+    : QObject(parent),
+      engine_(engine),
+      tabSet_(tabSet),
+      settings_(settings),
+      store_(database),
+      tabs_(std::move(tabs)) {
+    // "0" from the start of a run until its window closes: still "0" at the next start means
+    // the run ended unexpectedly.
+    endedUnexpectedly_ = settings_.value("", kCleanExit) == "0";
+    settings_.setValue("", kCleanExit, "0");
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(1000);
+    connect(&saveTimer_, &QTimer::timeout, this, &SessionKeeper::saveNow);
+}
+
+bool SessionKeeper::restoresEveryStart(const SiteSettings& settings) {
+    return settings.value("", kRestoreEveryStart) == "1";
+}
+
+void SessionKeeper::setRestoresEveryStart(SiteSettings& settings, bool on) {
+    settings.setValue("", kRestoreEveryStart, on ? "1" : "0");
+}
+
+bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
+    if (!endedUnexpectedly_ && !restoresEveryStart(settings_)) {
+        return false;
+    }
+    const SavedSession session = store_.load();
+    if (session.tabs.empty()) {
+        return false;
+    }
+    sinceRestore_.start();
+    // The first tab takes the first saved one now; the others come behind it and load when
+    // shown, except the one that was current, which comes forward.
+    engine_.restoreHistory(firstTab, session.tabs.front().history);
+    restored_.insert(firstTab);
+    const int first = tabs_.indexOf(firstTab);
+    tabs_.showTexts(first, session.tabs.front().address, session.tabs.front().title);
+    for (std::size_t i = 1; i < session.tabs.size(); ++i) {
+        const BrowserKey key = engine_.createBrowser(QString());
+        if (key == 0) {
+            break;
+        }
+        pending_[key] = session.tabs[i];
+        restored_.insert(key);
+        const bool current = static_cast<int>(i) == session.current;
+        tabSet_.placeBrowser(key, 0, !current);
+        if (current) {
+            toSelect_ = key;
+        }
+    }
+    if (endedUnexpectedly_) {
+        emit restoredAfterCrash();
+    }
+    changed();
+    return true;
+}
+
+void SessionKeeper::onBrowserCreated(BrowserKey browser) {
+    const auto it = pending_.find(browser);
+    if (it != pending_.end()) {
+        tabs_.showTexts(tabs_.indexOf(browser), it->second.address, it->second.title);
+        if (browser == toSelect_ || tabs_.keyAt(tabs_.current()) == browser) {
+            toSelect_ = 0;
+            onTabShown(browser);
+        }
+    }
+    changed();
+}
+
+void SessionKeeper::onTabShown(BrowserKey browser) {
+    const auto it = pending_.find(browser);
+    if (it != pending_.end()) {
+        const QByteArray history = it->second.history;
+        const QString address = it->second.address;
+        pending_.erase(it);
+        if (!history.isEmpty()) {
+            engine_.restoreHistory(browser, history);
+        } else if (!address.isEmpty()) {
+            engine_.load(browser, address);
+        }
+    }
+    changed();
+}
+
+void SessionKeeper::changed() {
+    if (!closing_ && !saveTimer_.isActive()) {
+        saveTimer_.start();
+    }
+}
+
+SavedTab SessionKeeper::savedTab(int index) const {
+    const BrowserKey key = tabs_.keyAt(index);
+    if (const auto it = pending_.find(key); it != pending_.end()) {
+        return it->second;  // not loaded yet: as it was kept
+    }
+    return SavedTab{tabs_.address(index), tabs_.title(index), engine_.saveHistory(key),
+                    engine_.zoom(key)};
+}
+
+void SessionKeeper::saveNow() {
+    if (closing_) {
+        return;
+    }
+    saveTimer_.stop();
+    SavedSession session;
+    for (int index = 1; index <= tabs_.count(); ++index) {
+        if (dropped_.count(tabs_.keyAt(index)) != 0) {
+            continue;
+        }
+        if (index == tabs_.current()) {
+            session.current = static_cast<int>(session.tabs.size());
+        }
+        session.tabs.push_back(savedTab(index));
+    }
+    store_.save(session);
+}
+
+void SessionKeeper::closing() {
+    saveNow();
+    closing_ = true;
+    settings_.setValue("", kCleanExit, "1");
+}
+
+void SessionKeeper::tabClosing(BrowserKey browser) {
+    const int index = tabs_.indexOf(browser);
+    if (closing_ || index == 0) {
+        return;
+    }
+    store_.pushClosed(savedTab(index), index);
+    pending_.erase(browser);
+    changed();
+}
+
+void SessionKeeper::reopenClosed() {
+    const auto closed = store_.popClosed();
+    if (!closed) {
+        return;
+    }
+    const BrowserKey key = engine_.createBrowser(QString());
+    if (key == 0) {
+        return;
+    }
+    pending_[key] = closed->first;
+    toSelect_ = key;
+    tabSet_.placeBrowser(key, closed->second);
+}
+
+void SessionKeeper::onRendererGone(BrowserKey browser, int status) {
+    // A page that takes its renderer down right after being restored is not restored again:
+    // the next start would only crash it once more.
+    if (status != 0 && restored_.count(browser) != 0 && sinceRestore_.isValid() &&
+        sinceRestore_.elapsed() < kCrashAfterRestoreMs) {
+        dropped_.insert(browser);
+        saveNow();
+    }
+}
+
+}  // namespace tarvel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "browser/engine/engine.h"
+#include "browser/session/session_store.h"
+
+namespace tarvel {
+
+class SiteSettings;
+class TabSet;
+
+// Keeps the open tabs within a second of any change, brings them back after a run that did not
+// end normally (or after any run, when the user asked for that), and keeps the recently closed
+// tabs for Ctrl+Shift+T. A restored tab other than the current one loads when first shown.
+class SessionKeeper : public QObject {
+    Q_OBJECT
+public:
+    // The tabs as the window has them, positions from 1.
+    struct Tabs {
+        std::function<int()> count;
+        std::function<BrowserKey(int)> keyAt;
+        std::function<int(BrowserKey)> indexOf;
+        std::function<QString(int)> address;
+        std::function<QString(int)> title;
+        std::function<int()> current;
+        // Shows a restored tab's address and title before it has loaded.
+        std::function<void(int, const QString& address, const QString& title)> showTexts;
+        std::function<void(int)> select;
+    };
+
+    SessionKeeper(Engine& engine, TabSet& tabSet, SiteSettings& settings, SqliteDatabase* database,
+                  Tabs tabs, QObject* parent = nullptr);
+
+    // The last run ended without the window closing (a kill, a crash, a power loss).
+    bool lastRunEndedUnexpectedly() const { return endedUnexpectedly_; }
+    // 启动时打开上次的标签页: off by default.
+    static bool restoresEveryStart(const SiteSettings& settings);
+    static void setRestoresEveryStart(SiteSettings& settings, bool on);
+
+    // In place of the home page: the last session into the first tab and new tabs behind it.
+    // False when there is none to bring back (or it should not come back).
+    bool restoreInstead(BrowserKey firstTab);
+
+    // Something about the tabs changed: they are saved within a second.
+    void changed();
+    // The window closes: the tabs are saved as they are, and the run counts as ended normally.
+    void closing();
+    // A tab closes (not the window): it joins the recently closed ones.
+    void tabClosing(BrowserKey browser);
+    // Ctrl+Shift+T: the most recently closed tab, at its place, with its back/forward list.
+    void reopenClosed();
+    bool hasClosedTabs() const { return store_.closedCount() > 0; }
+
+    void onBrowserCreated(BrowserKey browser);
+    void onTabShown(BrowserKey browser);
+    void onRendererGone(BrowserKey browser, int status);
+    void saveNow();
+
+signals:
+    // A session was brought back after an unexpected end (the window tells the user).
+    void restoredAfterCrash();
+
+private:
+    SavedTab savedTab(int index) const;
+
+    Engine& engine_;
+    TabSet& tabSet_;
+    SiteSettings& settings_;
+    SessionStore store_;
+    Tabs tabs_;
+    QTimer saveTimer_;
+    bool endedUnexpectedly_ = false;
+    bool closing_ = false;
+    // Tabs brought back (or reopened) that have not loaded yet, and the one to show.
+    std::map<BrowserKey, SavedTab> pending_;
+    BrowserKey toSelect_ = 0;
+    // Tabs restored at start; a renderer crash in one soon after is not restored again.
+    std::set<BrowserKey> restored_;
+    std::set<BrowserKey> dropped_;
+    QElapsedTimer sinceRestore_;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,109 @@
+#include "browser/session/session_store.h"
+
+#include "common/db/bound_statement.h"
+#include "common/db/sqlite_database.h"
+
+namespace tarvel {
+namespace {
+
+std::string_view view(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+SavedTab tabOf(const BoundStatement& row) {
+    const std::string history = row.text(2);
+    return SavedTab{QString::fromStdString(row.text(0)), QString::fromStdString(row.text(1)),
+                    QByteArray(history.data(), static_cast<qsizetype>(history.size())),
+                    row.number(3)};
+}
+
+}  // namespace
+
+SessionStore::SessionStore(SqliteDatabase* database)
+    : database_(database != nullptr && database->isOpen() ? database : nullptr) {
+    if (database_ != nullptr) {
+        database_->execute(
+            "CREATE TABLE IF NOT EXISTS session_tabs (zplace INTEGER, zaddress TEXT, ztitle TEXT, "
+            "zhistory BLOB, zzoom REAL, zcurrent INTEGER);"
+            "CREATE TABLE IF NOT EXISTS closed_tabs (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "zplace INTEGER, zaddress TEXT, ztitle TEXT, zhistory BLOB, zzoom REAL)");
+    }
+}
+
+bool SessionStore::save(const SavedSession& session) {
+    if (database_ == nullptr || !database_->beginTransaction()) {
+        return false;
+    }
+    bool ok = BoundStatement(database_->handle(), "DELETE FROM session_tabs").run();
+    for (std::size_t i = 0; ok && i < session.tabs.size(); ++i) {
+        const SavedTab& tab = session.tabs[i];
+        const QByteArray address = tab.address.toUtf8();
+        const QByteArray title = tab.title.toUtf8();
+        ok = BoundStatement(database_->handle(),
+                            "INSERT INTO session_tabs (zplace, zaddress, ztitle, zhistory, zzoom, "
+                            "zcurrent) VALUES (?, ?, ?, ?, ?, ?)",
+                            {static_cast<std::int64_t>(i), view(address), view(title),
+                             BoundStatement::Blob{view(tab.history)}, tab.zoom,
+                             static_cast<std::int64_t>(static_cast<int>(i) == session.current)})
+                 .run();
+    }
+    if (!ok) {
+        database_->rollback();
+        return false;
+    }
+    return database_->commit();
+}
+
+SavedSession SessionStore::load() const {
+    SavedSession session;
+    BoundStatement rows(database_ != nullptr ? database_->handle() : nullptr,
+                        "SELECT zaddress, ztitle, zhistory, zzoom, zcurrent FROM session_tabs "
+                        "ORDER BY zplace");
+    while (rows.step()) {
+        if (rows.whole(4) != 0) {
+            session.current = static_cast<int>(session.tabs.size());
+        }
+        session.tabs.push_back(tabOf(rows));
+    }
+    return session;
+}
+
+void SessionStore::pushClosed(const SavedTab& tab, int place) {
+    if (database_ == nullptr) {
+        return;
+    }
+    const QByteArray address = tab.address.toUtf8();
+    const QByteArray title = tab.title.toUtf8();
+    BoundStatement(database_->handle(),
+                   "INSERT INTO closed_tabs (zplace, zaddress, ztitle, zhistory, zzoom) VALUES "
+                   "(?, ?, ?, ?, ?)",
+                   {static_cast<std::int64_t>(place), view(address), view(title),
+                    BoundStatement::Blob{view(tab.history)}, tab.zoom})
+        .run();
+    BoundStatement(database_->handle(),
+                   "DELETE FROM closed_tabs WHERE id NOT IN (SELECT id FROM closed_tabs ORDER BY "
+                   "id DESC LIMIT ?)",
+                   {static_cast<std::int64_t>(kMostClosed)})
+        .run();
+}
+
+std::optional<std::pair<SavedTab, int>> SessionStore::popClosed() {
+    BoundStatement newest(database_ != nullptr ? database_->handle() : nullptr,
+                          "SELECT zaddress, ztitle, zhistory, zzoom, zplace, id FROM closed_tabs "
+                          "ORDER BY id DESC LIMIT 1");
+    if (!newest.step()) {
+        return std::nullopt;
+    }
+    std::pair<SavedTab, int> found{tabOf(newest), static_cast<int>(newest.whole(4))};
+    BoundStatement(database_->handle(), "DELETE FROM closed_tabs WHERE id = ?", {newest.whole(5)})
+        .run();
+    return found;
+}
+
+int SessionStore::closedCount() const {
+    BoundStatement count(database_ != nullptr ? database_->handle() : nullptr,
+                         "SELECT count(*) FROM closed_tabs");
+    return count.step() ? static_cast<int>(count.whole(0)) : 0;
+}
+
+}  // namespace tarvel

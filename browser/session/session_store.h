@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tarvel {
+
+class SqliteDatabase;
+
+// A tab as it is kept: what it showed, its back/forward list (the engine's own form) and zoom.
+struct SavedTab {
+    QString address;
+    QString title;
+    QByteArray history;
+    double zoom = 1.0;
+};
+
+struct SavedSession {
+    std::vector<SavedTab> tabs;
+    int current = 0;  // from 0
+};
+
+// The open tabs and the recently closed ones, in tables "session_tabs" and "closed_tabs" of
+// cnn/browser.db. A session is written whole in one transaction: a start after a kill finds the
+// last complete one, never half of one. Without a database nothing is kept.
+class SessionStore {
+public:
+    static constexpr int kMostClosed = 20;
+
+    explicit SessionStore(SqliteDatabase* database);
+
+    bool save(const SavedSession& session);
+    SavedSession load() const;
+
+    // A closed tab and its place (from 1); only the last kMostClosed are kept.
+    void pushClosed(const SavedTab& tab, int place);
+    // The most recently closed tab and its place, taken off the list.
+    std::optional<std::pair<SavedTab, int>> popClosed();
+    int closedCount() const;
+
+private:
+    SqliteDatabase* database_;
+};
+
+}  // namespace tarvel

@@ -1,0 +1,66 @@
+#include "browser/session/session_store.h"
+
+#include <gtest/gtest.h>
+
+#include "browser/storage/browser_database.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvel {
+namespace {
+
+class SessionStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "cnn");
+        ASSERT_EQ(database.open(dir.path()), BrowserDatabase::Opened::Ready);
+    }
+    test::TempDir dir;
+    BrowserDatabase database;
+};
+
+// A session goes in whole and comes back in order, history bytes and all, from another
+// connection; a new one replaces it.
+TEST_F(SessionStoreTest, ASessionIsKeptWhole) {
+    SessionStore store(&database.database());
+    const QByteArray history("\0\1binary'\xff", 11);
+    ASSERT_TRUE(store.save({{{"http://a/", "页面A", history, 1.25},
+                             {"http://b/?q='x'", "B", {}, 1.0},
+                             {"http://c/", "C", {}, 0.5}},
+                            1}));
+    BrowserDatabase other;
+    ASSERT_EQ(other.open(dir.path()), BrowserDatabase::Opened::Ready);
+    SavedSession loaded = SessionStore(&other.database()).load();
+    ASSERT_EQ(loaded.tabs.size(), 3u);
+    EXPECT_EQ(loaded.current, 1);
+    EXPECT_EQ(loaded.tabs[0].title, "页面A");
+    EXPECT_EQ(loaded.tabs[0].history, history);
+    EXPECT_DOUBLE_EQ(loaded.tabs[0].zoom, 1.25);
+    EXPECT_EQ(loaded.tabs[1].address, "http://b/?q='x'");
+
+    ASSERT_TRUE(store.save({{{"http://d/", "D", {}, 1.0}}, 0}));
+    loaded = SessionStore(&other.database()).load();
+    ASSERT_EQ(loaded.tabs.size(), 1u);
+    EXPECT_EQ(loaded.tabs[0].address, "http://d/");
+    EXPECT_TRUE(SessionStore(nullptr).load().tabs.empty());
+}
+
+// Closed tabs come back newest first, with their places; only the last twenty are kept.
+TEST_F(SessionStoreTest, ClosedTabsAreALastInFirstOutListOfTwenty) {
+    SessionStore store(&database.database());
+    for (int i = 1; i <= 25; ++i) {
+        store.pushClosed({QString("http://t/%1").arg(i), "", QByteArray(1, char(i)), 1.0}, i % 4);
+    }
+    EXPECT_EQ(store.closedCount(), 20);
+    auto newest = store.popClosed();
+    ASSERT_TRUE(newest.has_value());
+    EXPECT_EQ(newest->first.address, "http://t/25");
+    EXPECT_EQ(newest->first.history, QByteArray(1, char(25)));
+    EXPECT_EQ(newest->second, 1);
+    for (int i = 0; i < 19; ++i) {
+        ASSERT_TRUE(store.popClosed().has_value());
+    }
+    EXPECT_FALSE(store.popClosed().has_value());
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,112 @@
+// The open tabs kept and brought back, and closed tabs reopened, on the real engine.
+#include <QTest>
+#include <QWebEngineView>
+
+#include "browser/session/session_keeper.h"
+#include "browser/shell/browser_commands.h"
+#include "browser/shell/info_bar.h"
+#include "browser/site_settings/site_settings.h"
+#include "browser/storage/browser_database.h"
+#include "tests/e2e/browser_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+class SessionE2E : public KeyboardE2E {
+protected:
+    void openTab(const std::string& path) {
+        const int before = strip().count();
+        press(Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == before + 1; }));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(before + 1); }));
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
+        ASSERT_TRUE(waitForAddress(browser.url(path)));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(before + 1); }));
+    }
+    // The next start, its window taking the keyboard as the first one did.
+    void restart(const std::function<void()>& whileClosed = {}) {
+        browser.restart(whileClosed);
+        browser.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(browser.window()));
+    }
+    // Ends the run as a kill would: the window's last save happened, but the run is not
+    // marked as ended normally.
+    void restartAfterAKill() {
+        restart([&] {
+            BrowserDatabase store;
+            ASSERT_EQ(store.open(browser.runDirectory()), BrowserDatabase::Opened::Ready);
+            SiteSettings(&store.database()).setValue("", "clean_exit", "0");
+        });
+    }
+};
+
+// After an unexpected end the tabs come back in place of the home page: the one that was
+// current loads and is current again, the others load when first selected, and a bar says so.
+TEST_F(SessionE2E, AfterAnUnexpectedEndTheTabsComeBack) {
+    openTab("/b");
+    press(Qt::Key_1, Qt::ControlModifier);  // the first tab (/a) is current
+    QTest::qWait(1500);                     // saved within a second
+    restartAfterAKill();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(strip().currentIndex(), 1);
+    EXPECT_TRUE(waitForAddress(browser.url("/a"), 1));
+    EXPECT_EQ(browser.window()->tabs().tabText(2, 1), QString::fromStdString(browser.url("/b")));
+    EXPECT_EQ(strip().caption(2), "页面B");
+    InfoBar* bar = browser.window()->findChild<InfoBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->text().contains("意外关闭"));
+
+    // Not loaded until selected (the engine may take it from its cache then).
+    const BrowserKey second = browser.window()->tabs().handleAt(2);
+    const auto shows = [&] { return browser.runScript(second, "location.href").toString(); };
+    QTest::qWait(500);
+    EXPECT_NE(shows(), QString::fromStdString(browser.url("/b")));
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return shows() == QString::fromStdString(browser.url("/b")); }));
+    EXPECT_TRUE(waitForAddress(browser.url("/b")));
+}
+
+// After a normal end the start is as designed, unless 启动时打开上次的标签页 is on.
+TEST_F(SessionE2E, AfterANormalEndOnlyTheChoiceBringsTheTabsBack) {
+    openTab("/b");
+    restart();
+    EXPECT_TRUE(waitForAddress(browser.url("/a")));  // the home page
+    QTest::qWait(500);
+    EXPECT_EQ(strip().count(), 1);
+
+    openTab("/b");
+    SessionKeeper::setRestoresEveryStart(browser.window()->siteSettings(), true);
+    restart();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(browser.window()->findChild<InfoBar*>(), nullptr);  // nothing went wrong
+}
+
+// Ctrl+Shift+T brings the closed tab back with its back/forward list, also after a restart.
+TEST_F(SessionE2E, AClosedTabReopensWhereItWasWithItsHistory) {
+    openTab("/b");
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/home")));
+    ASSERT_TRUE(waitForAddress(browser.url("/home")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+
+    restart();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    QTest::qWait(300);
+    press(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(strip().currentIndex(), 2);
+    EXPECT_TRUE(waitForAddress(browser.url("/home")));
+    // The window's own closing closed no tab of the user's: there is nothing more to reopen.
+    press(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(strip().count(), 2);
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.engine().canGoBack(browser.currentBrowser()); }));
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(waitForAddress(browser.url("/b")));
+}
+
+}  // namespace
+}  // namespace tarvel::test
