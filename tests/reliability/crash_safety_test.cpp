@@ -1,6 +1,6 @@
-// A program that writes history and favourites is killed (SIGKILL) at random moments: after
-// every kill both databases open, pass SQLite's integrity check, and hold every write the
-// program had reported as done.
+// A program that writes history, favourites and sessions is killed (SIGKILL) at random moments:
+// after every kill the databases open, pass SQLite's integrity check, and hold every write the
+// program had reported as done; the session is always a whole one, never half of one.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "browser/history/history_store.h"
+#include "browser/session/session_store.h"
+#include "browser/storage/browser_database.h"
 #include "collect/store/connection.h"
 #include "collect/store/favourites_store.h"
 #include "common/db/sqlite_recordset.h"
@@ -26,7 +28,13 @@ namespace {
 struct Confirmed {
     std::set<long> visits;
     std::set<long> favourites;
+    std::set<long> sessions;
     long next = 0;
+
+    void add(char kind, long n) {
+        (kind == 'v' ? visits : kind == 'f' ? favourites : sessions).insert(n);
+        next = std::max(next, n + 1);
+    }
 };
 
 // Runs the writer for a while, kills it, and reads what it reported.
@@ -49,8 +57,7 @@ void runAndKill(const std::filesystem::path& run, int milliseconds, Confirmed& c
     // The kill comes at a random moment once the writer writes (it may start slowly).
     const bool writing = std::fscanf(lines, " %c %ld", &kind, &n) == 2;
     if (writing) {
-        (kind == 'v' ? confirmed.visits : confirmed.favourites).insert(n);
-        confirmed.next = std::max(confirmed.next, n + 1);
+        confirmed.add(kind, n);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     ::kill(child, SIGKILL);
@@ -60,8 +67,7 @@ void runAndKill(const std::filesystem::path& run, int milliseconds, Confirmed& c
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own: " << status;
 
     while (std::fscanf(lines, " %c %ld", &kind, &n) == 2) {
-        (kind == 'v' ? confirmed.visits : confirmed.favourites).insert(n);
-        confirmed.next = std::max(confirmed.next, n + 1);
+        confirmed.add(kind, n);
     }
     std::fclose(lines);
 }
@@ -111,8 +117,27 @@ TEST(CrashSafety, EveryConfirmedWriteSurvivesAKill) {
                 << "favourite " << n;
         }
         favouritesDb.close();
+
+        BrowserDatabase browserDb;
+        ASSERT_EQ(browserDb.open(run.path()), BrowserDatabase::Opened::Ready);
+        EXPECT_EQ(integrity(browserDb.database()), "ok");
+        if (!confirmed.sessions.empty()) {
+            const SavedSession session = SessionStore(&browserDb.database()).load();
+            ASSERT_FALSE(session.tabs.empty());
+            const QString first = session.tabs.front().address;
+            const long number = first.section('/', 3, 3).toLong();
+            EXPECT_GE(number, *confirmed.sessions.rbegin());  // the last confirmed one or later
+            EXPECT_EQ(static_cast<long>(session.tabs.size()), number % 7 + 1);
+            EXPECT_EQ(session.current, static_cast<int>(number % 7));
+            for (std::size_t tab = 0; tab < session.tabs.size(); ++tab) {
+                EXPECT_EQ(session.tabs[tab].address,
+                          QString("http://s.test/%1/%2").arg(number).arg(tab));
+                EXPECT_EQ(session.tabs[tab].history, QByteArray(64, static_cast<char>(number)));
+            }
+        }
     }
     EXPECT_GT(confirmed.visits.size(), 8u);  // the writer got somewhere each time
+    EXPECT_GT(confirmed.sessions.size(), 4u);
 }
 
 }  // namespace

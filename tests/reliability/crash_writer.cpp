@@ -1,11 +1,14 @@
-// Records visits and adds favourites in a run directory without end, printing each write once
-// it has returned: "v N" for a visit, "f N" for a favourite. The crash-safety test kills it.
+// Records visits, adds favourites and saves sessions in a run directory without end, printing
+// each write once it has returned: "v N" for a visit, "f N" for a favourite, "s N" for a session
+// of N % 7 + 1 tabs whose addresses all name N. The crash-safety test kills it.
 //   crash_writer RUN_DIRECTORY FIRST_NUMBER
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "browser/history/history_store.h"
+#include "browser/session/session_store.h"
+#include "browser/storage/browser_database.h"
 #include "collect/store/connection.h"
 #include "collect/store/favourites_store.h"
 
@@ -23,6 +26,11 @@ int main(int argc, char** argv) {
         return 3;
     }
     vuzaziz::FavouritesStore favourites(favouritesDb, {});
+    tarvel::BrowserDatabase browserDb;
+    if (browserDb.open(run) != tarvel::BrowserDatabase::Opened::Ready) {
+        return 4;
+    }
+    tarvel::SessionStore sessions(&browserDb.database());
     for (long n = std::atol(argv[2]);; ++n) {
         const std::string number = std::to_string(n);
         history.recordVisit({"http://visit.test/" + number, "页面 " + number, "ym"});
@@ -32,5 +40,15 @@ int main(int argc, char** argv) {
                             "");
         std::printf("f %ld\n", n);
         std::fflush(stdout);
+        tarvel::SavedSession session;
+        for (long tab = 0; tab <= n % 7; ++tab) {
+            session.tabs.push_back({QString("http://s.test/%1/%2").arg(n).arg(tab), "标签",
+                                    QByteArray(64, static_cast<char>(n)), 1.0});
+        }
+        session.current = static_cast<int>(n % 7);
+        if (sessions.save(session)) {
+            std::printf("s %ld\n", n);
+            std::fflush(stdout);
+        }
     }
 }
