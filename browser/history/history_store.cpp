@@ -104,6 +104,32 @@ std::string timeText(const std::tm& t) {
     return text;
 }
 
+std::optional<std::tm> parseTimeText(std::string_view text) {
+    std::tm t{};
+    int* const parts[] = {&t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec};
+    const std::string_view marks[] = {"年", "月", "日", "时", "分", "秒"};
+    std::size_t at = 0;
+    int filled = 0;
+    for (; filled < 6 && at < text.size(); ++filled) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - at < 5) {
+            ++end;
+        }
+        if (end == at || text.substr(end, marks[filled].size()) != marks[filled]) {
+            return std::nullopt;
+        }
+        *parts[filled] = std::stoi(std::string(text.substr(at, end - at)));
+        at = end + marks[filled].size();
+    }
+    if (filled < 3 || at != text.size()) {
+        return std::nullopt;
+    }
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    return t;
+}
+
 HistoryStore::~HistoryStore() {
     stopIndexBuild();
 }
@@ -283,6 +309,48 @@ std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) 
                       " ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
                   found);
     return found;
+}
+
+std::vector<HistoryRow> HistoryStore::rows(std::string_view typed) {
+    std::vector<HistoryRow> found;
+    const std::string sql =
+        "SELECT id, zurl, ztittle, ztime, zint FROM bglist" +
+        (typed.empty() ? std::string() : " WHERE " + suggestionCondition(typed)) +
+        " ORDER BY id DESC";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        const auto text = [statement](int column) {
+            const auto* bytes = sqlite3_column_text(statement, column);
+            return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes))
+                                    : std::string();
+        };
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            found.push_back({sqlite3_column_int64(statement, 0), text(1), text(2), text(3),
+                             sqlite3_column_int(statement, 4)});
+        }
+    }
+    sqlite3_finalize(statement);
+    return found;
+}
+
+bool HistoryStore::deleteRows(const std::vector<std::int64_t>& ids) {
+    if (!db_.isOpen() || !db_.beginTransaction()) {
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(db_.handle(), "DELETE FROM bglist WHERE id = ?", -1, &statement,
+                                 nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; ok && i < ids.size(); ++i) {
+        sqlite3_bind_int64(statement, 1, ids[i]);
+        ok = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_reset(statement);
+    }
+    sqlite3_finalize(statement);
+    if (!ok) {
+        db_.rollback();
+        return false;
+    }
+    return db_.commit();
 }
 
 bool HistoryStore::readInOnePass(const std::string& sql, std::vector<HistorySuggestion>& list) {

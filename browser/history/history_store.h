@@ -23,6 +23,15 @@ struct HistoryEntry {
     std::string initials;
 };
 
+// A row as the history window lists it.
+struct HistoryRow {
+    std::int64_t id = 0;
+    std::string url;
+    std::string title;
+    std::string time;  // timeText() of the last visit
+    int count = 0;     // revisits
+};
+
 struct HistorySuggestion {
     std::string url;
     std::string title;
@@ -35,6 +44,8 @@ std::string historyPassword();
 
 // "2024年5月6日13时5分7秒", leaving out trailing parts that are 0.
 std::string timeText(const std::tm& local);
+// The time a timeText() names, in local time; nothing for another text.
+std::optional<std::tm> parseTimeText(std::string_view text);
 
 // The browsing history in table "bglist" of cnn/convenient2.db: each address once, with its
 // revisit count, the time of the last visit and the pinyin initials of its first title.
@@ -65,6 +76,12 @@ public:
     bool suggest(std::string_view typed, std::vector<HistorySuggestion>& list);
     // Every visited page the same condition finds, in the same order.
     std::vector<HistorySuggestion> allMatches(std::string_view typed);
+    // Every row, or those the suggestion condition finds for typed (when not empty), the last
+    // added first: what the history window lists.
+    std::vector<HistoryRow> rows(std::string_view typed = {});
+    // Deletes rows by id, in one transaction. Suggestions follow at once: the suggestion
+    // statements read only rows that exist, and ids are never used again.
+    bool deleteRows(const std::vector<std::int64_t>& ids);
 
     // With the index (the default), a text that few rows hold is looked up among those rows
     // only; without it every text runs the suggestion statement over the whole table. Both

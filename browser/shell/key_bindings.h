@@ -13,7 +13,8 @@ namespace tarvel {
 // Ctrl+T / Ctrl+W new and close tab, Ctrl+L or F6 the address box, F5 or Ctrl+R reload,
 // Alt+Left / Alt+Right back and forward, Ctrl+Tab / Ctrl+Shift+Tab next and previous tab,
 // Ctrl+F / F3 / Shift+F3 find, Ctrl+= / Ctrl++ / Ctrl+- / Ctrl+0 zoom, Ctrl+P print,
-// Ctrl+1…Ctrl+8 a tab by its number and Ctrl+9 the last, Ctrl+Shift+T the last closed tab.
+// Ctrl+1…Ctrl+8 a tab by its number and Ctrl+9 the last, Ctrl+Shift+T the last closed tab, Ctrl+H
+// the history.
 class KeyBindings : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
         std::function<void()> print;                // Ctrl+P
         std::function<void(int number)> selectTab;  // Ctrl+1…Ctrl+9
         std::function<void()> reopenClosedTab;      // Ctrl+Shift+T
+        std::function<void()> history;              // Ctrl+H
     };
 
     KeyBindings(QWidget* window, Actions actions);

@@ -10,6 +10,7 @@
 #include "browser/engine/engine.h"
 #include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
+#include "browser/history/history_window.h"
 #include "browser/history/pinyin.h"
 #include "browser/history/suggestion_service.h"
 #include "browser/navigation/search_engines.h"
@@ -189,6 +190,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.print = [this] { pageTools_->print(); };
     actions.selectTab = [this](int number) { selectTabNumber(number); };
     actions.reopenClosedTab = [this] { session_->reopenClosed(); };
+    actions.history = [this] { openHistoryWindow(); };
     keys_ = new KeyBindings(this, std::move(actions));
 
     // 10. the frame's size-change routine
@@ -376,6 +378,28 @@ void MainWindow::layoutPageArea() {
     if (browserArea_->geometry() != below) {
         browserArea_->setGeometry(below);
     }
+}
+
+HistoryWindow* MainWindow::openHistoryWindow() {
+    if (history_ == nullptr || history_->path().empty()) {
+        return nullptr;
+    }
+    if (historyWindow_ == nullptr) {
+        historyWindow_ = new HistoryWindow(
+            history_->path(), history_->password(),
+            [this](const QString& address, bool inNewTab) {
+                if (inNewTab) {
+                    tabs_->newBrowser(address);
+                } else {
+                    commands_->loadInCurrentTab(address);
+                }
+            },
+            this);
+    }
+    historyWindow_->show();
+    historyWindow_->raise();
+    historyWindow_->activateWindow();
+    return historyWindow_;
 }
 
 void MainWindow::showInfoBar(InfoBar* bar) {

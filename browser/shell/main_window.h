@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,7 @@ class SqliteDatabase;
 class PageTools;
 class InfoBar;
 class SessionKeeper;
+class HistoryWindow;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
@@ -54,6 +56,8 @@ public:
     void toggleFullScreen();
     bool isFullScreenOn() const { return fullScreen_.windowFullScreen(); }
     FullScreenState& fullScreen() { return fullScreen_; }
+    // 历史记录 (Ctrl+H), or the one already open brought forward; null without a history.
+    HistoryWindow* openHistoryWindow();
     // Shows a bar above the pages (it goes when closed).
     void showInfoBar(InfoBar* bar);
     // Brings the window forward and opens each address in a new tab (another program's link).
@@ -135,6 +139,7 @@ private:
     QWidget* pageBars_ = nullptr;
     PageTools* pageTools_ = nullptr;
     SessionKeeper* session_ = nullptr;
+    QPointer<HistoryWindow> historyWindow_;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;
     SuggestionPopup* popup_ = nullptr;

@@ -264,5 +264,45 @@ TEST_F(HistoryStoreTest, SuggestionIndexGivesTheSameSuggestions) {
     EXPECT_EQ(store.suggestionIndex().rows(), rows().size());
 }
 
+// The history window's times: every text timeText makes reads back, anything else does not.
+TEST(HistoryTime, TimeTextReadsBack) {
+    for (const std::tm& t : {std::tm{7, 5, 13, 6, 4, 124, 0, 0, 0, 0, nullptr},
+                             std::tm{0, 5, 13, 6, 4, 124, 0, 0, 0, 0, nullptr},
+                             std::tm{0, 0, 13, 31, 11, 126, 0, 0, 0, 0, nullptr},
+                             std::tm{0, 0, 0, 1, 0, 100, 0, 0, 0, 0, nullptr}}) {
+        const auto read = parseTimeText(timeText(t));
+        ASSERT_TRUE(read.has_value()) << timeText(t);
+        EXPECT_EQ(timeText(*read), timeText(t));
+    }
+    for (const char* bad : {"", "2024年", "2024年5月", "2024年5月6", "2024年5月6日x", "abc",
+                            "2024年5月6日13时5分7秒8"}) {
+        EXPECT_FALSE(parseTimeText(bad).has_value()) << bad;
+    }
+}
+
+// The window's list and its deletions: the newest row first, a search as the address box's,
+// and deleted rows gone from the list and from the suggestions at once.
+TEST_F(HistoryStoreTest, RowsAreListedSearchedAndDeleted) {
+    std::string first = "新闻中心";
+    std::string second = "行高设置";
+    store.recordVisit({"http://news.test/", first, pinyinInitials(first)});
+    store.recordVisit({"http://hang.test/", second, pinyinInitials(second)});
+    std::vector<HistoryRow> all = store.rows();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].url, "http://hang.test/");
+    EXPECT_TRUE(parseTimeText(all[0].time).has_value());
+    ASSERT_EQ(store.rows("hanggao").size(), 1u);
+    EXPECT_EQ(store.rows("hanggao")[0].title, "行高设置");
+
+    EXPECT_TRUE(store.deleteRows({all[0].id}));
+    EXPECT_EQ(store.rows().size(), 1u);
+    EXPECT_TRUE(suggested("hg").empty());
+    EXPECT_EQ(suggested("xwzx"), std::vector<std::string>{"http://news.test/"});
+    // A new visit after a deletion is found: ids are not used again.
+    std::string third = "行李";
+    store.recordVisit({"http://new.test/", third, pinyinInitials(third)});
+    EXPECT_EQ(suggested("hangli"), std::vector<std::string>{"http://new.test/"});
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -1,0 +1,77 @@
+// 历史记录 on the real engine: listing, searching by pinyin, opening, deleting, clearing.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "browser/history/history_window.h"
+#include "browser/shell/browser_commands.h"
+#include "browser/shell/suggestion_popup.h"
+#include "common/ui/edit_box.h"
+#include "tests/e2e/browser_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+class HistoryWindowE2E : public KeyboardE2E {
+protected:
+    bool listed(HistoryWindow* window) {
+        return BrowserHarness::waitFor([&] { return !window->busy(); });
+    }
+    QTreeWidgetItem* rowFor(HistoryWindow* window, const std::string& address) {
+        for (QTreeWidgetItemIterator it(window->list()); *it != nullptr; ++it) {
+            if ((*it)->text(1) == QString::fromStdString(address)) {
+                return *it;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(HistoryWindowE2E, ListSearchOpenDeleteAndClear) {
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/b")));
+    ASSERT_TRUE(waitForAddress(browser.url("/b")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+
+    press(Qt::Key_H, Qt::ControlModifier);
+    auto* window = browser.window()->findChild<HistoryWindow*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(listed(window));
+    EXPECT_GE(window->listedRows(), 2);  // /a and /b, today
+    EXPECT_EQ(window->list()->topLevelItem(0)->text(0), "今天");
+    ASSERT_NE(rowFor(window, browser.url("/a")), nullptr);
+
+    // "ymb": the pinyin initials of 页面B, as the address box finds it.
+    window->searchBox()->setText("ymb");
+    ASSERT_TRUE(listed(window));
+    ASSERT_EQ(window->listedRows(), 1);
+    QTreeWidgetItem* b = rowFor(window, browser.url("/b"));
+    ASSERT_NE(b, nullptr);
+    b->setSelected(true);
+    window->openSelected(true);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 2));
+
+    // Deleted: gone from the list and from the address box's suggestions at once.
+    window->deleteSelected();
+    ASSERT_TRUE(listed(window));
+    EXPECT_EQ(window->listedRows(), 0);
+    ui::EditBox* box = toolbar().addressBox();
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, "ymb");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !browser.window()->suggestionsPending(); }));
+    EXPECT_EQ(browser.window()->suggestions().list()->count(), 0);
+
+    window->searchBox()->clear();
+    ASSERT_TRUE(listed(window));
+    EXPECT_GE(window->listedRows(), 1);
+    window->clearRange()->setCurrentIndex(3);  // 全部
+    window->clearChosenRange();
+    ASSERT_TRUE(listed(window));
+    EXPECT_EQ(window->listedRows(), 0);
+}
+
+}  // namespace
+}  // namespace tarvel::test
