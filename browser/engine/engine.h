@@ -133,6 +133,9 @@ public:
     // Prints the page on printer, then calls done (with true when it printed) from the
     // event loop; the printer must live until then.
     virtual void print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) = 0;
+    // Clears what the engine keeps for every site: its cookies and other site data, its HTTP
+    // cache, its list of visited links.
+    virtual void clearBrowsingData(bool cookies, bool cache, bool visitedLinks) = 0;
     // The page's back/forward list with its current entry, and loading such a list again
     // (which goes to its current entry).
     virtual QByteArray saveHistory(BrowserKey browser) const = 0;

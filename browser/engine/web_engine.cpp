@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTimer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
@@ -488,6 +489,21 @@ void WebEngine::printToPdf(BrowserKey browser, const QString& path,
         b->page, &QWebEnginePage::pdfPrintingFinished, this,
         [finish](const QString&, bool printed) { finish(printed); }, Qt::SingleShotConnection);
     b->page->printToPdf(path);
+}
+
+void WebEngine::clearBrowsingData(bool cookies, bool cache, bool visitedLinks) {
+    if (profile_ == nullptr) {
+        return;
+    }
+    if (cookies) {
+        profile_->cookieStore()->deleteAllCookies();
+    }
+    if (cache) {
+        profile_->clearHttpCache();
+    }
+    if (visitedLinks) {
+        profile_->clearAllVisitedLinks();
+    }
 }
 
 QByteArray WebEngine::saveHistory(BrowserKey browser) const {

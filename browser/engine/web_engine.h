@@ -49,6 +49,7 @@ public:
     void print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) override;
     void printToPdf(BrowserKey browser, const QString& path,
                     std::function<void(bool)> done) override;
+    void clearBrowsingData(bool cookies, bool cache, bool visitedLinks) override;
     QByteArray saveHistory(BrowserKey browser) const override;
     void restoreHistory(BrowserKey browser, const QByteArray& state) override;
 

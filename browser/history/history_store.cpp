@@ -353,6 +353,17 @@ bool HistoryStore::deleteRows(const std::vector<std::int64_t>& ids) {
     return db_.commit();
 }
 
+bool HistoryStore::deleteVisitedSince(std::optional<std::time_t> since) {
+    std::vector<std::int64_t> ids;
+    for (const HistoryRow& row : rows()) {
+        std::optional<std::tm> time = parseTimeText(row.time);
+        if (!since || !time || std::mktime(&*time) >= *since) {
+            ids.push_back(row.id);
+        }
+    }
+    return deleteRows(ids);
+}
+
 bool HistoryStore::readInOnePass(const std::string& sql, std::vector<HistorySuggestion>& list) {
     std::vector<HistorySuggestion> found;
     sqlite3_stmt* statement = nullptr;

@@ -82,6 +82,9 @@ public:
     // Deletes rows by id, in one transaction. Suggestions follow at once: the suggestion
     // statements read only rows that exist, and ids are never used again.
     bool deleteRows(const std::vector<std::int64_t>& ids);
+    // Deletes the rows last visited at or after since (every row without since, and rows whose
+    // time cannot be read).
+    bool deleteVisitedSince(std::optional<std::time_t> since);
 
     // With the index (the default), a text that few rows hold is looked up among those rows
     // only; without it every text runs the suggestion statement over the whole table. Both

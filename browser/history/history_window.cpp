@@ -216,15 +216,8 @@ void HistoryWindow::clearChosenRange() {
     constexpr qint64 kSeconds[] = {3600, 86400, 7 * 86400, -1};
     const qint64 within = kSeconds[std::clamp(range_->currentIndex(), 0, 3)];
     run([within](HistoryStore& store) {
-        const QDateTime since = QDateTime::currentDateTime().addSecs(-within);
-        std::vector<std::int64_t> ids;
-        for (const HistoryRow& row : store.rows()) {
-            const QDateTime time = visitTime(row);
-            if (within < 0 || !time.isValid() || time >= since) {
-                ids.push_back(row.id);
-            }
-        }
-        store.deleteRows(ids);
+        store.deleteVisitedSince(within < 0 ? std::nullopt
+                                            : std::make_optional(std::time(nullptr) - within));
     });
 }
 

@@ -212,6 +212,12 @@ void PageTools::onLoadEnd(BrowserKey browser) {
     applyKeptZoom(browser);
 }
 
+void PageTools::applyKeptZoomEverywhere() {
+    for (const auto& [key, url] : pages_) {
+        applyKeptZoom(key);
+    }
+}
+
 void PageTools::applyKeptZoom(BrowserKey browser) {
     const auto page = pages_.find(browser);
     const double level = zoom_.zoomFor(page != pages_.end() ? page->second : QUrl());

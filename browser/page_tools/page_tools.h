@@ -63,6 +63,8 @@ public:
     void onTabShown(BrowserKey browser);
     void onBrowserClosed(BrowserKey browser);
     void onContextMenu(BrowserKey browser, QMenu* menu);
+    // The kept levels changed (cleared): every page takes its site's level again.
+    void applyKeptZoomEverywhere();
 
 signals:
     // A print or PDF ended: the file (empty for a printer) and whether it worked.

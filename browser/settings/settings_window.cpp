@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "browser/navigation/search_engines.h"
@@ -26,10 +27,11 @@ constexpr char kContactNumber[] = "2876543109";
 }  // namespace
 
 SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
-                               SiteSettings* settings)
+                               SiteSettings* settings, std::function<void()> clearData)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       runDirectory_(std::move(runDirectory)),
-      settings_(settings) {
+      settings_(settings),
+      clearData_(std::move(clearData)) {
     setCaptionHeight(kCaption);
     setCaptionText("设置");
     setFont(ui::uiFont(9));
@@ -58,6 +60,9 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     if (settings_ != nullptr) {
         tabs->addTab(makeStartPage(), "启动");
         tabs->addTab(makeSearchPage(), "搜索");
+    }
+    if (clearData_) {
+        tabs->addTab(makePrivacyPage(), "隐私");
     }
 
     auto* contact =
@@ -88,6 +93,22 @@ QWidget* SettingsWindow::makeStartPage() {
     note->setStyleSheet(QStringLiteral("color: #666;"));
     connect(restoreTabs_, &QCheckBox::toggled, this,
             [this](bool on) { SessionKeeper::setRestoresEveryStart(*settings_, on); });
+    return page;
+}
+
+QWidget* SettingsWindow::makePrivacyPage() {
+    auto* page = new QWidget;
+    auto* label = new QLabel("清除浏览记录、Cookie、缓存和网站设置（Ctrl+Shift+Delete）。", page);
+    label->setGeometry(24, 12, 470, 20);
+    auto* button = new QPushButton("清除浏览数据…", page);
+    button->setGeometry(24, 42, 130, 28);
+    connect(button, &QPushButton::clicked, this, [this] {
+        // The choice opens once this window has gone: one modal window at a time.
+        if (parentWidget() != nullptr) {
+            QTimer::singleShot(0, parentWidget(), clearData_);
+        }
+        finish(0);
+    });
     return page;
 }
 
@@ -158,8 +179,8 @@ void SettingsWindow::confirm() {
 }
 
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
-                        SiteSettings* settings) {
-    ui::runModal(new SettingsWindow(runDirectory, owner, settings));
+                        SiteSettings* settings, std::function<void()> clearData) {
+    ui::runModal(new SettingsWindow(runDirectory, owner, settings, std::move(clearData)));
 }
 
 }  // namespace tarvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "common/ui/skinned_window.h"
 
@@ -19,8 +20,9 @@ class SiteSettings;
 class SettingsWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
+    // clearData, when given, is what 隐私 → 清除浏览数据… runs (once this window has closed).
     SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
-                   SiteSettings* settings = nullptr);
+                   SiteSettings* settings = nullptr, std::function<void()> clearData = {});
 
     QLineEdit* homePageBox() const { return homePage_; }
     QTreeWidget* pluginList() const { return plugins_; }
@@ -37,6 +39,7 @@ private:
     void fillPluginList();
     QWidget* makeStartPage();
     QWidget* makeSearchPage();
+    QWidget* makePrivacyPage();
     void keepSearchChoice();
 
     std::filesystem::path runDirectory_;
@@ -46,10 +49,11 @@ private:
     QButtonGroup* searchChoice_ = nullptr;
     QLineEdit* customSearch_ = nullptr;
     QCheckBox* restoreTabs_ = nullptr;
+    std::function<void()> clearData_;
 };
 
 // Opens the settings window, modal, and returns when it is closed.
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
-                        SiteSettings* settings = nullptr);
+                        SiteSettings* settings = nullptr, std::function<void()> clearData = {});
 
 }  // namespace tarvel

@@ -29,6 +29,7 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
     bind(window, Qt::CTRL | Qt::Key_P, actions.print);
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_T, actions.reopenClosedTab);
     bind(window, Qt::CTRL | Qt::Key_H, actions.history);
+    bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, actions.clearData);
     for (int number = 1; number <= 9; ++number) {
         const auto select = actions.selectTab;
         bind(window, QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(Qt::Key_0 + number)),

@@ -39,6 +39,7 @@ public:
         std::function<void(int number)> selectTab;  // Ctrl+1…Ctrl+9
         std::function<void()> reopenClosedTab;      // Ctrl+Shift+T
         std::function<void()> history;              // Ctrl+H
+        std::function<void()> clearData;            // Ctrl+Shift+Delete
     };
 
     KeyBindings(QWidget* window, Actions actions);

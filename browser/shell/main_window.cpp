@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "browser/engine/engine.h"
 #include "browser/favourites/vuzaziz_link.h"
@@ -18,6 +19,7 @@
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/session/session_keeper.h"
+#include "browser/settings/clear_data_window.h"
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
@@ -136,8 +138,10 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // 时钟1: the star follows the address box every second from the first finished load on.
     connect(&favouritesTimer_, &QTimer::timeout, this, &MainWindow::refreshFavouritesButton);
     connect(toolbar_, &Toolbar::forcedViewingClicked, this, &MainWindow::forcedViewing);
-    connect(toolbar_, &Toolbar::settingsClicked, this,
-            [this] { openSettingsWindow(runDirectory_, this, siteSettings_.get()); });
+    connect(toolbar_, &Toolbar::settingsClicked, this, [this] {
+        openSettingsWindow(runDirectory_, this, siteSettings_.get(),
+                           [this] { clearBrowsingData(); });
+    });
     connect(toolbar_, &Toolbar::fullScreenClicked, this, [this] { toggleFullScreen(); });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     // Text from an input method (Chinese typed through fcitx or IBus), or pasted or cut with the
@@ -191,6 +195,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.selectTab = [this](int number) { selectTabNumber(number); };
     actions.reopenClosedTab = [this] { session_->reopenClosed(); };
     actions.history = [this] { openHistoryWindow(); };
+    actions.clearData = [this] { clearBrowsingData(); };
     keys_ = new KeyBindings(this, std::move(actions));
 
     // 10. the frame's size-change routine
@@ -378,6 +383,53 @@ void MainWindow::layoutPageArea() {
     if (browserArea_->geometry() != below) {
         browserArea_->setGeometry(below);
     }
+}
+
+void MainWindow::clearBrowsingData() {
+    const std::optional<ClearedData> choice =
+        ui::runModal(new ClearDataWindow(this), [](ClearDataWindow* window, int result) {
+            return window != nullptr && result == 1 ? std::make_optional(window->choice())
+                                                    : std::nullopt;
+        });
+    if (choice) {
+        clearData(*choice);
+    }
+}
+
+void MainWindow::clearData(const ClearedData& data, std::function<void()> done) {
+    engine_.clearBrowsingData(data.cookies, data.cache, data.history);
+    if (data.siteSettings) {
+        siteSettings_->removeSites();
+        pageTools_->applyKeptZoomEverywhere();
+    }
+    if (!data.history || history_ == nullptr || history_->path().empty()) {
+        if (done) {
+            done();
+        }
+        return;
+    }
+    // Deleting many rows takes a while: a connection of its own, on a thread of its own.
+    const QPointer<MainWindow> self(this);
+    const std::optional<std::time_t> since =
+        data.within < 0
+            ? std::nullopt
+            : std::make_optional(std::time(nullptr) - static_cast<std::time_t>(data.within));
+    std::thread([self, path = history_->path(), password = history_->password(), since, done] {
+        SqliteDatabase database;
+        HistoryStore store(database);
+        store.useSuggestionIndex(false);
+        store.openFile(path, password);
+        store.deleteVisitedSince(since);
+        database.close();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done] {
+                if (self && done) {
+                    done();
+                }
+            },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 HistoryWindow* MainWindow::openHistoryWindow() {

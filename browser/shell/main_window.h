@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,7 @@ class PageTools;
 class InfoBar;
 class SessionKeeper;
 class HistoryWindow;
+struct ClearedData;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
 // It starts the engine when it is created and ends the program when it goes.
@@ -56,6 +58,10 @@ public:
     void toggleFullScreen();
     bool isFullScreenOn() const { return fullScreen_.windowFullScreen(); }
     FullScreenState& fullScreen() { return fullScreen_; }
+    // 清除浏览数据 (Ctrl+Shift+Delete): asks what to clear, then clears it.
+    void clearBrowsingData();
+    // Clears what data names; the history on a thread of its own (done follows on this one).
+    void clearData(const ClearedData& data, std::function<void()> done = {});
     // 历史记录 (Ctrl+H), or the one already open brought forward; null without a history.
     HistoryWindow* openHistoryWindow();
     // Shows a bar above the pages (it goes when closed).

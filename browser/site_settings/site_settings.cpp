@@ -36,6 +36,12 @@ void SiteSettings::remove(std::string_view site, std::string_view name) {
         .run();
 }
 
+void SiteSettings::removeSites() {
+    BoundStatement(database_ != nullptr ? database_->handle() : nullptr,
+                   "DELETE FROM site_settings WHERE zsite <> ''")
+        .run();
+}
+
 std::vector<std::pair<std::string, std::string>> SiteSettings::sitesWith(
     std::string_view name) const {
     std::vector<std::pair<std::string, std::string>> found;

@@ -20,6 +20,8 @@ public:
     std::optional<std::string> value(std::string_view site, std::string_view name) const;
     void setValue(std::string_view site, std::string_view name, std::string_view value);
     void remove(std::string_view site, std::string_view name);
+    // Forgets every site's values; the browser's own preferences stay.
+    void removeSites();
     // Every site that has a value of this name, with the value, in site order.
     std::vector<std::pair<std::string, std::string>> sitesWith(std::string_view name) const;
 

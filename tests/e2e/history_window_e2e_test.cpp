@@ -6,8 +6,10 @@
 #include <QTreeWidget>
 
 #include "browser/history/history_window.h"
+#include "browser/settings/clear_data_window.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/suggestion_popup.h"
+#include "browser/site_settings/site_settings.h"
 #include "common/ui/edit_box.h"
 #include "tests/e2e/browser_fixture.h"
 
@@ -71,6 +73,41 @@ TEST_F(HistoryWindowE2E, ListSearchOpenDeleteAndClear) {
     window->clearChosenRange();
     ASSERT_TRUE(listed(window));
     EXPECT_EQ(window->listedRows(), 0);
+}
+
+// 清除浏览数据 with everything chosen: the history, the site's cookie, the kept zoom (and the page
+// takes 100 % again) are gone.
+TEST_F(HistoryWindowE2E, ClearingBrowsingDataClearsWhatWasChosen) {
+    browser.page("/c", titled("饼干", "<script>document.cookie = 'k=v; max-age=3600';</script>"));
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/c")));
+    ASSERT_TRUE(waitForAddress(browser.url("/c")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    const auto script = [&](const char* js) {
+        return browser.runScript(browser.currentBrowser(), js);
+    };
+    ASSERT_EQ(script("document.cookie").toString(), "k=v");
+    const double base = script("window.devicePixelRatio").toDouble();
+    press(Qt::Key_Equal, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return std::abs(script("window.devicePixelRatio").toDouble() - base * 1.1) < 0.01;
+    }));
+    ASSERT_FALSE(browser.history().rows().empty());
+
+    bool done = false;
+    ClearedData everything;
+    everything.within = -1;
+    everything.cookies = everything.siteSettings = true;
+    browser.window()->clearData(everything, [&] { done = true; });
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return done; }));
+    EXPECT_TRUE(browser.history().rows().empty());
+    EXPECT_TRUE(browser.window()->siteSettings().sitesWith("zoom").empty());
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return std::abs(script("window.devicePixelRatio").toDouble() - base) < 0.01; }));
+    browser.page("/plain", titled("无饼干"));
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/plain")));
+    ASSERT_TRUE(waitForAddress(browser.url("/plain")));
+    EXPECT_TRUE(
+        BrowserHarness::waitFor([&] { return script("document.cookie").toString().isEmpty(); }));
 }
 
 }  // namespace

@@ -68,6 +68,9 @@ public:
         done(true);
     }
 
+    void clearBrowsingData(bool cookies, bool cache, bool visitedLinks) override {
+        calls << QString("clear %1 %2 %3").arg(cookies).arg(cache).arg(visitedLinks);
+    }
     QByteArray saveHistory(BrowserKey browser) const override {
         const auto it = histories.find(browser);
         return it != histories.end() ? it->second : QByteArray();

@@ -304,5 +304,22 @@ TEST_F(HistoryStoreTest, RowsAreListedSearchedAndDeleted) {
     EXPECT_EQ(suggested("hangli"), std::vector<std::string>{"http://new.test/"});
 }
 
+// Clearing a time range keeps what was visited before it (and clears a row whose time cannot
+// be read); no range clears everything.
+TEST_F(HistoryStoreTest, ClearingARangeKeepsOlderVisits) {
+    for (const char* url : {"http://old.test/", "http://new.test/", "http://odd.test/"}) {
+        store.recordVisit({url, "页", "y"});
+    }
+    ASSERT_TRUE(
+        db.execute("UPDATE bglist SET ztime = '2020年1月2日3时4分5秒' WHERE zurl = "
+                   "'http://old.test/'; UPDATE bglist SET ztime = 'soon' WHERE zurl = "
+                   "'http://odd.test/'"));
+    ASSERT_TRUE(store.deleteVisitedSince(std::time(nullptr) - 3600));
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].url, "http://old.test/");
+    ASSERT_TRUE(store.deleteVisitedSince(std::nullopt));
+    EXPECT_TRUE(rows().empty());
+}
+
 }  // namespace
 }  // namespace tarvel
