@@ -28,7 +28,7 @@ QString DownloadDialog::safeFileName(const QString& suggested) {
     return name.isEmpty() ? QStringLiteral("download") : name;
 }
 
-void DownloadDialog::handle(QWebEngineDownloadRequest* request, QWidget* parent) {
+bool DownloadDialog::handle(QWebEngineDownloadRequest* request, QWidget* parent) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QDir::homePath();
@@ -46,11 +46,11 @@ void DownloadDialog::handle(QWebEngineDownloadRequest* request, QWidget* parent)
     const QString chosen = accepted ? chooser->selectedFiles().constFirst() : QString();
     delete chooser.data();
     if (watched.isNull()) {
-        return;
+        return false;
     }
     if (!accepted || (parent != nullptr && owner.isNull())) {
         request->cancel();
-        return;
+        return false;
     }
     const QFileInfo target(chosen);
     request->setDownloadDirectory(target.absolutePath());
@@ -58,6 +58,7 @@ void DownloadDialog::handle(QWebEngineDownloadRequest* request, QWidget* parent)
     request->accept();
     auto* dialog = new DownloadDialog(request, parent);
     dialog->show();
+    return true;
 }
 
 DownloadDialog::DownloadDialog(QWebEngineDownloadRequest* request, QWidget* parent)

@@ -15,8 +15,9 @@ class DownloadDialog : public QDialog {
     Q_OBJECT
 public:
     // Asks where to save; accepts the request (or cancels it) before returning, as the engine
-    // requires, and shows the progress window for an accepted one.
-    static void handle(QWebEngineDownloadRequest* request, QWidget* parent);
+    // requires, and shows the progress window for an accepted one. True when accepted (and the
+    // request still there).
+    static bool handle(QWebEngineDownloadRequest* request, QWidget* parent);
 
     // The suggested name reduced to a plain file name: it can never leave the chosen folder.
     static QString safeFileName(const QString& suggested);

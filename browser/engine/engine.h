@@ -36,6 +36,15 @@ struct EngineCommandLine {
     QByteArray environmentText() const;
 };
 
+// A download's state as the engine reports it.
+enum DownloadState {
+    DownloadRunning = 0,
+    DownloadPaused = 1,
+    DownloadDone = 2,
+    DownloadCancelled = 3,
+    DownloadInterrupted = 4
+};
+
 // Where a browser opened by a page goes.
 enum class PopupPlacement { BrowserArea, OwnWindow };
 
@@ -78,6 +87,13 @@ public:
     // The page's renderer ended: crashed (status 2), killed (3) or out of memory (4); a normal
     // end is 0 (QWebEnginePage::RenderProcessTerminationStatus).
     virtual void onRenderProcessGone(BrowserKey, int /*status*/, int /*exitCode*/) {}
+    // A download the user accepted (the save-as step comes first) began; id is the engine's
+    // own for it, path the file it is saved to.
+    virtual void onDownloadStarted(quint32 /*id*/, const QString& /*address*/,
+                                   const QString& /*path*/) {}
+    // A download's progress or state changed (DownloadState).
+    virtual void onDownloadChanged(quint32 /*id*/, qint64 /*received*/, qint64 /*total*/,
+                                   int /*state*/, const QString& /*reason*/) {}
     // A page's context menu is about to show: items may be added to it.
     virtual void onContextMenuShown(BrowserKey, QMenu* /*menu*/) {}
 };
@@ -136,6 +152,12 @@ public:
     // Clears what the engine keeps for every site: its cookies and other site data, its HTTP
     // cache, its list of visited links.
     virtual void clearBrowsingData(bool cookies, bool cache, bool visitedLinks) = 0;
+    // A download the engine runs in this run (by its id); nothing for another.
+    virtual void pauseDownload(quint32 id) = 0;
+    virtual void resumeDownload(quint32 id) = 0;
+    virtual void cancelDownload(quint32 id) = 0;
+    // Downloads address again into path, without asking where (a retry).
+    virtual void downloadAgain(const QString& address, const QString& path) = 0;
     // The page's back/forward list with its current entry, and loading such a list again
     // (which goes to its current entry).
     virtual QByteArray saveHistory(BrowserKey browser) const = 0;

@@ -4,10 +4,13 @@
 
 #include <QCloseEvent>
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QTimer>
 #include <QWebEngineCookieStore>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
@@ -257,12 +260,92 @@ void WebEngine::onDownloadRequested(QWebEngineDownloadRequest* download) {
     if (events_ != nullptr) {
         events_->onBeforeDownload(key, download->url().toString());
     }
+    if (const auto retry = retries_.find(download->url().toString()); retry != retries_.end()) {
+        // A retry goes where the first attempt went, without asking again.
+        const QFileInfo target(retry->second);
+        retries_.erase(retry);
+        download->setDownloadDirectory(target.absolutePath());
+        download->setDownloadFileName(target.fileName());
+        download->accept();
+        track(download);
+        return;
+    }
     ++deciding_;
-    DownloadDialog::handle(download, area_ ? area_->window() : nullptr);
+    const QPointer<QWebEngineDownloadRequest> watched(download);
+    const bool accepted = DownloadDialog::handle(download, area_ ? area_->window() : nullptr);
     --deciding_;
+    if (accepted && watched) {
+        track(download);
+    }
     if (deciding_ == 0 && retiredProfile_ != nullptr) {
         // The profile reads the request once this call returns: it goes after that.
         QTimer::singleShot(0, this, [this] { deleteRetiredProfile(); });
+    }
+}
+
+void WebEngine::track(QWebEngineDownloadRequest* download) {
+    const quint32 id = download->id();
+    downloads_[id] = download;
+    const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+    if (events_ != nullptr) {
+        events_->onDownloadStarted(id, download->url().toString(), path);
+    }
+    const auto changed = [this, id] {
+        const auto it = downloads_.find(id);
+        if (it == downloads_.end() || it->second.isNull() || events_ == nullptr) {
+            return;
+        }
+        QWebEngineDownloadRequest* d = it->second;
+        int state = DownloadRunning;
+        switch (d->state()) {
+            case QWebEngineDownloadRequest::DownloadCompleted:
+                state = DownloadDone;
+                break;
+            case QWebEngineDownloadRequest::DownloadCancelled:
+                state = DownloadCancelled;
+                break;
+            case QWebEngineDownloadRequest::DownloadInterrupted:
+                state = DownloadInterrupted;
+                break;
+            default:
+                state = d->isPaused() ? DownloadPaused : DownloadRunning;
+        }
+        events_->onDownloadChanged(
+            id, d->receivedBytes(), d->totalBytes(), state,
+            state == DownloadInterrupted ? d->interruptReasonString() : QString());
+    };
+    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, changed);
+    connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, changed);
+    connect(download, &QWebEngineDownloadRequest::stateChanged, this, changed);
+    connect(download, &QWebEngineDownloadRequest::isPausedChanged, this, changed);
+    changed();
+}
+
+void WebEngine::pauseDownload(quint32 id) {
+    if (const auto it = downloads_.find(id); it != downloads_.end() && it->second) {
+        it->second->pause();
+    }
+}
+
+void WebEngine::resumeDownload(quint32 id) {
+    if (const auto it = downloads_.find(id); it != downloads_.end() && it->second) {
+        it->second->resume();
+    }
+}
+
+void WebEngine::cancelDownload(quint32 id) {
+    if (const auto it = downloads_.find(id); it != downloads_.end() && it->second) {
+        it->second->cancel();
+    }
+}
+
+void WebEngine::downloadAgain(const QString& address, const QString& path) {
+    for (const auto& [key, b] : browsers_) {
+        if (b.page != nullptr) {
+            retries_[QUrl(address).toString()] = path;
+            b.page->download(QUrl(address));
+            return;
+        }
     }
 }
 

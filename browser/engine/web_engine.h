@@ -50,6 +50,10 @@ public:
     void printToPdf(BrowserKey browser, const QString& path,
                     std::function<void(bool)> done) override;
     void clearBrowsingData(bool cookies, bool cache, bool visitedLinks) override;
+    void pauseDownload(quint32 id) override;
+    void resumeDownload(quint32 id) override;
+    void cancelDownload(quint32 id) override;
+    void downloadAgain(const QString& address, const QString& path) override;
     QByteArray saveHistory(BrowserKey browser) const override;
     void restoreHistory(BrowserKey browser, const QByteArray& state) override;
 
@@ -83,6 +87,10 @@ private:
     BrowserKey nextKey_ = 1;
     int deciding_ = 0;  // downloads whose save-as question is open
     QWebEngineProfile* retiredProfile_ = nullptr;
+    // Downloads of this run by id, and the files retries go to by address.
+    std::map<quint32, QPointer<QWebEngineDownloadRequest>> downloads_;
+    std::map<QString, QString> retries_;
+    void track(QWebEngineDownloadRequest* download);
 };
 
 }  // namespace tarvel

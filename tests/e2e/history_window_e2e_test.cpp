@@ -54,6 +54,8 @@ TEST_F(HistoryWindowE2E, ListSearchOpenDeleteAndClear) {
     window->openSelected(true);
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_TRUE(waitForAddress(browser.url("/b"), 2));
+    // Its load ends, and is recorded, before the deletion.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
 
     // Deleted: gone from the list and from the address box's suggestions at once.
     window->deleteSelected();

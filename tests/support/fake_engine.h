@@ -68,6 +68,12 @@ public:
         done(true);
     }
 
+    void pauseDownload(quint32 id) override { calls << QString("pause %1").arg(id); }
+    void resumeDownload(quint32 id) override { calls << QString("resume %1").arg(id); }
+    void cancelDownload(quint32 id) override { calls << QString("cancel %1").arg(id); }
+    void downloadAgain(const QString& address, const QString& path) override {
+        calls << QString("again %1 %2").arg(address, path);
+    }
     void clearBrowsingData(bool cookies, bool cache, bool visitedLinks) override {
         calls << QString("clear %1 %2 %3").arg(cookies).arg(cache).arg(visitedLinks);
     }
