@@ -15,6 +15,7 @@ struct ClearedData {
     bool cookies = false;  // cookies and other site data, whatever their time
     bool cache = true;     // the engine's cache, whatever its time
     bool siteSettings = false;
+    bool downloads = false;  // the downloads list (not the files)
 };
 
 // 清除浏览数据 (Ctrl+Shift+Delete, and 设置 → 隐私): the time range and the kinds of data, as
@@ -30,6 +31,7 @@ public:
     QCheckBox* cookiesBox() const { return cookies_; }
     QCheckBox* cacheBox() const { return cache_; }
     QCheckBox* siteSettingsBox() const { return siteSettings_; }
+    QCheckBox* downloadsBox() const { return downloads_; }
 
 private:
     QComboBox* range_;
@@ -37,6 +39,7 @@ private:
     QCheckBox* cookies_;
     QCheckBox* cache_;
     QCheckBox* siteSettings_;
+    QCheckBox* downloads_;
 };
 
 }  // namespace tarvel

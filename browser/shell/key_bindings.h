@@ -40,6 +40,7 @@ public:
         std::function<void()> reopenClosedTab;      // Ctrl+Shift+T
         std::function<void()> history;              // Ctrl+H
         std::function<void()> clearData;            // Ctrl+Shift+Delete
+        std::function<void()> downloads;            // Ctrl+J
     };
 
     KeyBindings(QWidget* window, Actions actions);

@@ -5,9 +5,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <thread>
 
+#include "browser/downloads/downloads_list.h"
+#include "browser/downloads/downloads_window.h"
 #include "browser/engine/engine.h"
 #include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
@@ -196,6 +199,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.reopenClosedTab = [this] { session_->reopenClosed(); };
     actions.history = [this] { openHistoryWindow(); };
     actions.clearData = [this] { clearBrowsingData(); };
+    actions.downloads = [this] { openDownloadsWindow(); };
     keys_ = new KeyBindings(this, std::move(actions));
 
     // 10. the frame's size-change routine
@@ -266,6 +270,9 @@ void MainWindow::paintMainWindow(QPainter& p, int width, int height) {
 
 void MainWindow::layoutMainWindow(int newWidth) {
     toolbar_->layout(newWidth);
+    if (downloadsMark_ != nullptr) {
+        downloadsMark_->setGeometry(newWidth - 112, kStripTop + 37, 48, 24);
+    }
     strip_->setGeometry(10, kStripTop, width() - 110, 28);
     strip_->update();
     layoutPageArea();
@@ -301,6 +308,37 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     page.rendererGone = [this](BrowserKey b, int status) { session_->onRendererGone(b, status); };
     page.insteadOfHomePage = [this](BrowserKey first) { return session_->restoreInstead(first); };
     connect(strip_, &ui::TabStrip::menuRequested, this, &MainWindow::showTabMenu);
+
+    downloads_ = new DownloadsList(engine_, database, this);
+    page.downloadStarted = [this](quint32 id, const QString& address, const QString& path) {
+        downloads_->onStarted(id, address, path);
+    };
+    page.downloadChanged = [this](quint32 id, qint64 received, qint64 total, int state,
+                                  const QString& reason) {
+        downloads_->onChanged(id, received, total, state, reason);
+    };
+    // A mark on the toolbar while any download runs.
+    downloadsMark_ = new QToolButton(this);
+    downloadsMark_->setAutoRaise(true);
+    downloadsMark_->setToolTip("下载 (Ctrl+J)");
+    downloadsMark_->hide();
+    connect(downloadsMark_, &QToolButton::clicked, this, [this] { openDownloadsWindow(); });
+    connect(downloads_, &DownloadsList::changed, this, [this] {
+        const int running = downloads_->running();
+        downloadsMark_->setText(QStringLiteral("↓ %1").arg(running));
+        downloadsMark_->setVisible(running > 0);
+        layoutMainWindow(width());
+    });
+}
+
+DownloadsWindow* MainWindow::openDownloadsWindow() {
+    if (downloadsWindow_ == nullptr) {
+        downloadsWindow_ = new DownloadsWindow(*downloads_, this);
+    }
+    downloadsWindow_->show();
+    downloadsWindow_->raise();
+    downloadsWindow_->activateWindow();
+    return downloadsWindow_;
 }
 
 void MainWindow::showTabMenu(int index, const QPoint& at) {
@@ -401,6 +439,9 @@ void MainWindow::clearData(const ClearedData& data, std::function<void()> done) 
     if (data.siteSettings) {
         siteSettings_->removeSites();
         pageTools_->applyKeptZoomEverywhere();
+    }
+    if (data.downloads) {
+        downloads_->clear();
     }
     if (!data.history || history_ == nullptr || history_->path().empty()) {
         if (done) {

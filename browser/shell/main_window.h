@@ -12,6 +12,8 @@
 #include "browser/shell/full_screen_state.h"
 #include "common/ui/skinned_window.h"
 
+class QToolButton;
+
 namespace tarvel {
 
 namespace ui {
@@ -37,6 +39,8 @@ class PageTools;
 class InfoBar;
 class SessionKeeper;
 class HistoryWindow;
+class DownloadsList;
+class DownloadsWindow;
 struct ClearedData;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
@@ -62,6 +66,9 @@ public:
     void clearBrowsingData();
     // Clears what data names; the history on a thread of its own (done follows on this one).
     void clearData(const ClearedData& data, std::function<void()> done = {});
+    // 下载 (Ctrl+J, or the toolbar's mark while a download runs), or the one already open.
+    DownloadsWindow* openDownloadsWindow();
+    DownloadsList& downloads() const { return *downloads_; }
     // 历史记录 (Ctrl+H), or the one already open brought forward; null without a history.
     HistoryWindow* openHistoryWindow();
     // Shows a bar above the pages (it goes when closed).
@@ -146,6 +153,9 @@ private:
     PageTools* pageTools_ = nullptr;
     SessionKeeper* session_ = nullptr;
     QPointer<HistoryWindow> historyWindow_;
+    DownloadsList* downloads_ = nullptr;
+    QPointer<DownloadsWindow> downloadsWindow_;
+    QToolButton* downloadsMark_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;
     SuggestionPopup* popup_ = nullptr;

@@ -196,6 +196,19 @@ void PageEventHandler::onRenderProcessGone(BrowserKey browser, int status, int) 
     }
 }
 
+void PageEventHandler::onDownloadStarted(quint32 id, const QString& address, const QString& path) {
+    if (hooks_.downloadStarted) {
+        hooks_.downloadStarted(id, address, path);
+    }
+}
+
+void PageEventHandler::onDownloadChanged(quint32 id, qint64 received, qint64 total, int state,
+                                         const QString& reason) {
+    if (hooks_.downloadChanged) {
+        hooks_.downloadChanged(id, received, total, state, reason);
+    }
+}
+
 void PageEventHandler::onContextMenuShown(BrowserKey browser, QMenu* menu) {
     if (hooks_.contextMenu) {
         hooks_.contextMenu(browser, menu);

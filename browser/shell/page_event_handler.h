@@ -38,6 +38,11 @@ public:
         std::function<void(BrowserKey browser, QMenu* menu)> contextMenu;
         std::function<void(BrowserKey browser, bool audible, bool muted)> audio;
         std::function<void(BrowserKey browser)> browserCreated;
+        std::function<void(quint32 id, const QString& address, const QString& path)>
+            downloadStarted;
+        std::function<void(quint32 id, qint64 received, qint64 total, int state,
+                           const QString& reason)>
+            downloadChanged;
         std::function<void(BrowserKey browser, int status)> rendererGone;
         // The first load ended (the start page): true when something took the home page's
         // place (a restored session); otherwise the home page opens as designed.
@@ -76,6 +81,9 @@ public:
     void onAudioChanged(BrowserKey browser, bool audible, bool muted) override;
     void onContextMenuShown(BrowserKey browser, QMenu* menu) override;
     void onRenderProcessGone(BrowserKey browser, int status, int exitCode) override;
+    void onDownloadStarted(quint32 id, const QString& address, const QString& path) override;
+    void onDownloadChanged(quint32 id, qint64 received, qint64 total, int state,
+                           const QString& reason) override;
 
 private:
     std::filesystem::path runDirectory_;

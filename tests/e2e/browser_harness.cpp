@@ -1,5 +1,8 @@
 #include "tests/e2e/browser_harness.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -54,6 +57,20 @@ void BrowserHarness::file(const std::string& path, const std::string& bytes,
         }
         response.set_content(bytes, type.c_str());
     });
+}
+
+void BrowserHarness::slowDownload(const std::string& path, const std::string& bytes, int delayMs) {
+    server_.server().Get(
+        path, [bytes, delayMs](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Content-Disposition", "attachment; filename=\"slow.bin\"");
+            response.set_content_provider(
+                bytes.size(), "application/octet-stream",
+                [bytes, delayMs](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                    const std::size_t chunk = std::min<std::size_t>(length, 64 * 1024);
+                    return sink.write(bytes.data() + offset, chunk);
+                });
+        });
 }
 
 std::vector<std::string> BrowserHarness::requests() {

@@ -33,6 +33,8 @@ public:
     void file(const std::string& path, const std::string& bytes, const std::string& type,
               const std::string& disposition = {});
     std::string url(const std::string& path) const { return server_.url(path); }
+    // A download served slowly, 64 KiB every delayMs, so that it can be paused or cancelled.
+    void slowDownload(const std::string& path, const std::string& bytes, int delayMs);
     // Every path the server was asked for, in order.
     std::vector<std::string> requests();
 

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/site_settings/site_settings.h"
-#include "browser/storage/browser_database.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/open_browser_store.h"
 
 namespace tarvel {
 namespace {
@@ -26,10 +25,8 @@ TEST(ZoomLevels, StepsThroughTheUsualLevelsWithinTheEnds) {
 
 // Each host keeps its own level; 100 % and pages without a host keep nothing.
 TEST(ZoomLevels, KeptPerHost) {
-    test::TempDir dir;
-    std::filesystem::create_directories(dir / "cnn");
-    BrowserDatabase store;
-    ASSERT_EQ(store.open(dir.path()), BrowserDatabase::Opened::Ready);
+    test::OpenBrowserStore store;
+    ASSERT_EQ(store.opened, BrowserDatabase::Opened::Ready);
     SiteSettings settings(&store.database());
     SiteZoom zoom(settings);
     zoom.keep(QUrl("http://a.example/x"), 1.5);

@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/storage/browser_database.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/open_browser_store.h"
 
 namespace tarvel {
 namespace {
 
 class SessionStoreTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(dir / "cnn");
-        ASSERT_EQ(database.open(dir.path()), BrowserDatabase::Opened::Ready);
-    }
-    test::TempDir dir;
-    BrowserDatabase database;
+    void SetUp() override { ASSERT_EQ(opened.opened, BrowserDatabase::Opened::Ready); }
+    test::OpenBrowserStore opened;
+    test::TempDir& dir = opened.dir;
+    BrowserDatabase& database = opened.store;
 };
 
 // A session goes in whole and comes back in order, history bytes and all, from another
