@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,6 +52,14 @@ ClearDataWindow::ClearDataWindow(QWidget* owner)
     if (owner != nullptr) {
         centreOver(owner);
     }
+}
+
+void ClearDataWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        finish(0);  // Esc cancels, as in every dialog
+        return;
+    }
+    ui::SkinnedWindow::keyPressEvent(event);
 }
 
 ClearedData ClearDataWindow::choice() const {

@@ -33,6 +33,9 @@ public:
     QCheckBox* siteSettingsBox() const { return siteSettings_; }
     QCheckBox* downloadsBox() const { return downloads_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QComboBox* range_;
     QCheckBox* history_;
