@@ -22,6 +22,7 @@
 #include "browser/startup/run_directory.h"
 #include "browser/startup/screenshot.h"
 #include "browser/startup/start_page.h"
+#include "browser/startup/termination_signal.h"
 #include "browser/startup/working_folders.h"
 #include "browser/storage/browser_database.h"
 #include "common/db/pending_events.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     tarvel::WebEngine engine;
     auto* window =
         new tarvel::MainWindow(runDirectory, engine, plugin, &history, &favourites, &store);
+    tarvel::closeOnTerminationSignal(window);
     const QPointer<tarvel::MainWindow> shown(window);
     static tarvel::InstanceServer instances(runDirectory, [shown](const QStringList& given) {
         if (shown) {

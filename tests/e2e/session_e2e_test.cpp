@@ -1,4 +1,5 @@
 // The open tabs kept and brought back, and closed tabs reopened, on the real engine.
+#include <QProcess>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -106,6 +107,38 @@ TEST_F(SessionE2E, AClosedTabReopensWhereItWasWithItsHistory) {
         [&] { return browser.engine().canGoBack(browser.currentBrowser()); }));
     press(Qt::Key_Left, Qt::AltModifier);
     EXPECT_TRUE(waitForAddress(browser.url("/b")));
+}
+
+// SIGTERM (a logout, a shutdown, kill) closes the window as its close button does: the program
+// ends with status 0 and the run counts as ended normally, so the next start is as designed.
+TEST(TerminationSignal, ATerminatedRunEndsNormally) {
+    TempDir dir;
+    const std::filesystem::path run = dir / "run";
+    std::filesystem::create_directories(run / "Desktop");
+    std::filesystem::copy_file(TARVEL_PROGRAM, run / "tarvel");
+    std::filesystem::copy_file(VUZAZIZ_LIBRARY, run / "Vuzaziz.so");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(run.string()));
+    env.insert("TARVEL_LOAD_LOG", "1");
+    program.setProcessEnvironment(env);
+    program.start(QString::fromStdString((run / "tarvel").string()), {});
+    QByteArray log;
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] {
+            log += program.readAllStandardError();
+            return log.contains("loaded 1");
+        },
+        60000))
+        << log.toStdString();
+    QTest::qWait(1500);   // the tabs are kept within a second
+    program.terminate();  // SIGTERM
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    BrowserDatabase store;
+    ASSERT_EQ(store.open(run), BrowserDatabase::Opened::Ready);
+    EXPECT_EQ(SiteSettings(&store.database()).value("", "clean_exit"), "1");
 }
 
 }  // namespace
