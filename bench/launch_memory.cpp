@@ -106,9 +106,14 @@ public:
         timer_.start();
         process_.start(exe, args);
     }
+    // Ended as a logout ends it (SIGTERM), so that Tarvel's next start is not a restore of
+    // these tabs; killed only when it does not go.
     ~Program() {
-        process_.kill();
-        process_.waitForFinished(10000);
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
     }
     // Milliseconds from the start until the count-th load finished, -1 on time-out.
     qint64 waitForLoads(int count, int timeoutMs = 60000) {
