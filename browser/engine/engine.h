@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QPrinter;
@@ -165,6 +166,13 @@ public:
     // Saves the page as a PDF file, then calls done from the event loop.
     virtual void printToPdf(BrowserKey browser, const QString& path,
                             std::function<void(bool)> done) = 0;
+
+    // A new engine of the same kind, not started, whose profile keeps nothing on disk: no
+    // cookies, cache or site data outlive it (a private window's). Null where there is none.
+    virtual std::unique_ptr<Engine> offTheRecord() const { return nullptr; }
+    // False while the engine waits for the user inside one of its own calls (the save-as step
+    // of a download); an engine may only be destroyed when idle.
+    virtual bool idle() const { return true; }
 };
 
 }  // namespace tarvel

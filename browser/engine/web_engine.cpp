@@ -56,6 +56,13 @@ int httpStatusOf(const QWebEngineLoadingInfo& info) {
 
 WebEngine::WebEngine(QObject* parent) : QObject(parent) {}
 
+WebEngine::WebEngine(bool offTheRecord, QObject* parent)
+    : QObject(parent), offTheRecord_(offTheRecord) {}
+
+std::unique_ptr<Engine> WebEngine::offTheRecord() const {
+    return std::make_unique<WebEngine>(true, nullptr);
+}
+
 WebEngine::~WebEngine() {
     quit();
 }
@@ -73,6 +80,32 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     EngineCommandLine commandLine;
     events_->onCommandLineInit(commandLine);
 
+    if (offTheRecord_) {
+        // A profile without a storage name keeps its cookies, cache and site data in memory;
+        // the engine's switches were read when the first engine started.
+        profile_ = new QWebEngineProfile(this);
+        profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    } else {
+        startProfile(settings, commandLine);
+    }
+    if (!settings.locale.isEmpty()) {
+        profile_->setHttpAcceptLanguage(settings.locale);
+    }
+    profile_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    interceptor_ = new ReferrerInterceptor(this);
+    profile_->setUrlRequestInterceptor(interceptor_);
+    connect(profile_, &QWebEngineProfile::downloadRequested, this, &WebEngine::onDownloadRequested);
+
+    QTimer::singleShot(0, this, [this] {
+        if (events_ != nullptr) {
+            events_->onEngineReady();
+        }
+    });
+    return true;
+}
+
+void WebEngine::startProfile(const EngineSettings& settings, const EngineCommandLine& commandLine) {
     // Chromium reads its switches and the sandbox choice when the engine first starts, which
     // is when the first profile is made below. Its sandbox cannot run as root.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -99,20 +132,6 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     profile_->setPersistentCookiesPolicy(settings.persistSessionCookies
                                              ? QWebEngineProfile::ForcePersistentCookies
                                              : QWebEngineProfile::AllowPersistentCookies);
-    if (!settings.locale.isEmpty()) {
-        profile_->setHttpAcceptLanguage(settings.locale);
-    }
-    profile_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-    interceptor_ = new ReferrerInterceptor(this);
-    profile_->setUrlRequestInterceptor(interceptor_);
-    connect(profile_, &QWebEngineProfile::downloadRequested, this, &WebEngine::onDownloadRequested);
-
-    QTimer::singleShot(0, this, [this] {
-        if (events_ != nullptr) {
-            events_->onEngineReady();
-        }
-    });
-    return true;
 }
 
 BrowserKey WebEngine::newBrowser(bool ownWindow) {

@@ -22,6 +22,8 @@ class WebEngine : public QObject, public Engine {
     Q_OBJECT
 public:
     explicit WebEngine(QObject* parent = nullptr);
+    // offTheRecord: a profile that keeps nothing on disk.
+    WebEngine(bool offTheRecord, QObject* parent);
     ~WebEngine() override;
 
     bool start(EngineEvents* events, QWidget* browserArea) override;
@@ -56,6 +58,8 @@ public:
     void downloadAgain(const QString& address, const QString& path) override;
     QByteArray saveHistory(BrowserKey browser) const override;
     void restoreHistory(BrowserKey browser, const QByteArray& state) override;
+    std::unique_ptr<Engine> offTheRecord() const override;
+    bool idle() const override { return deciding_ == 0; }
 
     // The view of a browser, for tests that drive a page as a user would; null when none.
     QWebEngineView* view(BrowserKey browser) const;
@@ -71,6 +75,8 @@ private:
         bool ownWindow = false;
     };
 
+    // The first engine's profile, on disk where the settings say, and Chromium's switches.
+    void startProfile(const EngineSettings& settings, const EngineCommandLine& commandLine);
     BrowserKey newBrowser(bool ownWindow);
     void wire(BrowserKey key, EnginePage* page, QWebEngineView* view);
     void release(BrowserKey key);
@@ -79,6 +85,7 @@ private:
     const Browser* find(BrowserKey key) const;
     void deleteRetiredProfile();
 
+    bool offTheRecord_ = false;
     EngineEvents* events_ = nullptr;
     QPointer<QWidget> area_;
     QWebEngineProfile* profile_ = nullptr;

@@ -23,8 +23,10 @@ SessionKeeper::SessionKeeper(Engine& engine, TabSet& tabSet, SiteSettings& setti
       tabs_(std::move(tabs)) {
     // "0" from the start of a run until its window closes: still "0" at the next start means
     // the run ended unexpectedly.
-    endedUnexpectedly_ = settings_.value("", kCleanExit) == "0";
-    settings_.setValue("", kCleanExit, "0");
+    if (store_.keepsSessions()) {
+        endedUnexpectedly_ = settings_.value("", kCleanExit) == "0";
+        settings_.setValue("", kCleanExit, "0");
+    }
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(1000);
     connect(&saveTimer_, &QTimer::timeout, this, &SessionKeeper::saveNow);
@@ -39,7 +41,7 @@ void SessionKeeper::setRestoresEveryStart(SiteSettings& settings, bool on) {
 }
 
 bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
-    if (!endedUnexpectedly_ && !restoresEveryStart(settings_)) {
+    if (!store_.keepsSessions() || (!endedUnexpectedly_ && !restoresEveryStart(settings_))) {
         return false;
     }
     const SavedSession session = store_.load();
@@ -116,7 +118,7 @@ SavedTab SessionKeeper::savedTab(int index) const {
 }
 
 void SessionKeeper::saveNow() {
-    if (closing_) {
+    if (closing_ || !store_.keepsSessions()) {
         return;
     }
     saveTimer_.stop();
@@ -136,7 +138,9 @@ void SessionKeeper::saveNow() {
 void SessionKeeper::closing() {
     saveNow();
     closing_ = true;
-    settings_.setValue("", kCleanExit, "1");
+    if (store_.keepsSessions()) {
+        settings_.setValue("", kCleanExit, "1");
+    }
 }
 
 void SessionKeeper::tabClosing(BrowserKey browser) {

@@ -70,6 +70,10 @@ SavedSession SessionStore::load() const {
 
 void SessionStore::pushClosed(const SavedTab& tab, int place) {
     if (database_ == nullptr) {
+        closedInMemory_.emplace_back(tab, place);
+        if (closedInMemory_.size() > static_cast<std::size_t>(kMostClosed)) {
+            closedInMemory_.erase(closedInMemory_.begin());
+        }
         return;
     }
     const QByteArray address = tab.address.toUtf8();
@@ -88,6 +92,14 @@ void SessionStore::pushClosed(const SavedTab& tab, int place) {
 }
 
 std::optional<std::pair<SavedTab, int>> SessionStore::popClosed() {
+    if (database_ == nullptr) {
+        if (closedInMemory_.empty()) {
+            return std::nullopt;
+        }
+        auto newest = std::move(closedInMemory_.back());
+        closedInMemory_.pop_back();
+        return newest;
+    }
     BoundStatement newest(database_ != nullptr ? database_->handle() : nullptr,
                           "SELECT zaddress, ztitle, zhistory, zzoom, zplace, id FROM closed_tabs "
                           "ORDER BY id DESC LIMIT 1");
@@ -101,6 +113,9 @@ std::optional<std::pair<SavedTab, int>> SessionStore::popClosed() {
 }
 
 int SessionStore::closedCount() const {
+    if (database_ == nullptr) {
+        return static_cast<int>(closedInMemory_.size());
+    }
     BoundStatement count(database_ != nullptr ? database_->handle() : nullptr,
                          "SELECT count(*) FROM closed_tabs");
     return count.step() ? static_cast<int>(count.whole(0)) : 0;

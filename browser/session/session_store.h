@@ -24,12 +24,14 @@ struct SavedSession {
 
 // The open tabs and the recently closed ones, in tables "session_tabs" and "closed_tabs" of
 // cnn/browser.db. A session is written whole in one transaction: a start after a kill finds the
-// last complete one, never half of one. Without a database nothing is kept.
+// last complete one, never half of one. Without a database (a private window) no session is
+// kept and the closed tabs are remembered in memory only.
 class SessionStore {
 public:
     static constexpr int kMostClosed = 20;
 
     explicit SessionStore(SqliteDatabase* database);
+    bool keepsSessions() const { return database_ != nullptr; }
 
     bool save(const SavedSession& session);
     SavedSession load() const;
@@ -42,6 +44,7 @@ public:
 
 private:
     SqliteDatabase* database_;
+    std::vector<std::pair<SavedTab, int>> closedInMemory_;  // the newest last
 };
 
 }  // namespace tarvel

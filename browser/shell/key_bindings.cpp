@@ -31,6 +31,7 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
     bind(window, Qt::CTRL | Qt::Key_H, actions.history);
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, actions.clearData);
     bind(window, Qt::CTRL | Qt::Key_J, actions.downloads);
+    bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_N, actions.privateWindow);
     for (int number = 1; number <= 9; ++number) {
         const auto select = actions.selectTab;
         bind(window, QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(Qt::Key_0 + number)),

@@ -14,7 +14,8 @@ namespace tarvel {
 // Alt+Left / Alt+Right back and forward, Ctrl+Tab / Ctrl+Shift+Tab next and previous tab,
 // Ctrl+F / F3 / Shift+F3 find, Ctrl+= / Ctrl++ / Ctrl+- / Ctrl+0 zoom, Ctrl+P print,
 // Ctrl+1…Ctrl+8 a tab by its number and Ctrl+9 the last, Ctrl+Shift+T the last closed tab, Ctrl+H
-// the history.
+// the history, Ctrl+J the downloads, Ctrl+Shift+Delete clearing data, Ctrl+Shift+N a private
+// window.
 class KeyBindings : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ public:
         std::function<void()> history;              // Ctrl+H
         std::function<void()> clearData;            // Ctrl+Shift+Delete
         std::function<void()> downloads;            // Ctrl+J
+        std::function<void()> privateWindow;        // Ctrl+Shift+N
     };
 
     KeyBindings(QWidget* window, Actions actions);

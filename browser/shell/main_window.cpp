@@ -47,17 +47,42 @@ namespace {
 
 constexpr int kStripTop = 20;  // T: the tab strip's top
 
+// A private window's engine goes once it no longer waits inside one of its own calls.
+void retireWhenIdle(std::unique_ptr<Engine> engine) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, [timer, engine = engine.release()] {
+        if (engine->idle()) {
+            delete engine;
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
                        HistoryStore* history, VuzazizLink* favourites, BrowserDatabase* store)
+    : MainWindow(std::move(runDirectory), engine, std::move(plugin), history, favourites, store,
+                 nullptr, nullptr) {}
+
+MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
+                       HistoryStore* history, VuzazizLink* favourites, BrowserDatabase* store,
+                       MainWindow* opener, std::unique_ptr<Engine> ownEngine)
     : runDirectory_(std::move(runDirectory)),
-      engine_(engine),
+      ownEngine_(std::move(ownEngine)),
+      engine_(ownEngine_ != nullptr ? *ownEngine_ : engine),
+      opener_(opener),
+      private_(opener != nullptr),
+      store_(store),
       plugin_(std::move(plugin)),
-      history_(history),
+      history_(opener == nullptr ? history : nullptr),
       favourites_(favourites),
       siteSettings_(std::make_unique<SiteSettings>(
-          store != nullptr && store->isOpen() ? &store->database() : nullptr)),
+          store != nullptr && store->isOpen() ? &store->database() : nullptr,
+          opener == nullptr ? SiteSettings::SiteValues::Kept
+                            : SiteSettings::SiteValues::ForThisWindow)),
       fullScreen_(
           FullScreenState::Hooks{[this](bool on) { layOutFullScreen(on); },
                                  [this](BrowserKey page) { engine_.exitFullScreen(page); }}) {
@@ -72,7 +97,8 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     }
     initResources();
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Tarvel浏览器"));
+    setWindowTitle(isPrivate() ? QStringLiteral("隐私窗口 - Tarvel浏览器")
+                               : QStringLiteral("Tarvel浏览器"));
     setWindowIcon(QIcon(QStringLiteral(":/toolbar/tarvel.png")));
     setFont(ui::uiFont(9));
     setCaptionHeight(kStripTop + 28);
@@ -84,7 +110,9 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     browserArea_->setGeometry(0, kStripTop + 67, width() - 5, height() - (kStripTop + 96) - 5);
 
     // 1. the desktop launcher
-    ensureDesktopShortcut();
+    if (!isPrivate()) {
+        ensureDesktopShortcut();
+    }
 
     // 4. the frame: tab strip, address box and toolbar
     strip_ = new ui::TabStrip(this);
@@ -122,7 +150,12 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     events_ = std::make_unique<PageEventHandler>(runDirectory_, engine_, *tabs_, *tabSet_, *strip_,
                                                  *toolbar_, *commands_, std::move(pageHooks));
     makePageTools();
-    makeSession(store != nullptr && store->isOpen() ? &store->database() : nullptr);
+    makeSession(store != nullptr && store->isOpen() && !isPrivate() ? &store->database() : nullptr);
+    if (isPrivate()) {
+        // Straight to the home page, without the start page.
+        events_->hooks().firstPage = home;
+        events_->hooks().insteadOfHomePage = [](BrowserKey) { return true; };
+    }
 
     connect(toolbar_, &Toolbar::backClicked, this, [this] { commands_->goBack(); });
     connect(toolbar_, &Toolbar::forwardClicked, this, [this] { commands_->goForward(); });
@@ -154,8 +187,14 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 
     // 5. the frame's paint routine
     setPaintRoutine([this](QPainter& p, int w, int h) { paintMainWindow(p, w, h); });
-    setCaptionInk(QColor(90, 90, 96));  // on the light frame
+    setCaptionInk(private_ ? QColor(235, 235, 240) : QColor(90, 90, 96));  // on the frame
+    strip_->setOnDarkBand(private_);
     setCloseRoutine([this] {
+        for (const QPointer<MainWindow>& window : privateWindows_) {
+            if (window) {
+                window->close();  // private windows go with the main window
+            }
+        }
         session_->closing();  // the tabs are kept as they are, before they close
         if (!closing_) {
             engine_.closeAll();  // the window goes at once, without waiting for the pages
@@ -170,8 +209,10 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     connect(popup_, &SuggestionPopup::left, this, &MainWindow::hideSuggestions);
 
     // 8. Alt+A anywhere opens the favourites
-    hotKey_ = std::make_unique<GlobalHotKey>([this] { emit favouritesRequested(); });
-    hotKey_->registerAltA();
+    if (!isPrivate()) {
+        hotKey_ = std::make_unique<GlobalHotKey>([this] { emit favouritesRequested(); });
+        hotKey_->registerAltA();
+    }
 
     // The keyboard: what users expect of a browser, beside the mouse.
     KeyBindings::Actions actions;
@@ -200,12 +241,17 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.history = [this] { openHistoryWindow(); };
     actions.clearData = [this] { clearBrowsingData(); };
     actions.downloads = [this] { openDownloadsWindow(); };
+    actions.privateWindow = [this] { openPrivateWindow(); };
     keys_ = new KeyBindings(this, std::move(actions));
 
     // 10. the frame's size-change routine
     setResizeRoutine([this](int w) { layoutMainWindow(w); });
 
-    if (store != nullptr && store->opened() == BrowserDatabase::Opened::SetAside) {
+    if (isPrivate()) {
+        showInfoBar(
+            new InfoBar("隐私窗口：关闭后不留下浏览记录、Cookie、网站数据、缓存和下载列表；"
+                        "下载的文件和添加的收藏会保留。"));
+    } else if (store != nullptr && store->opened() == BrowserDatabase::Opened::SetAside) {
         showInfoBar(new InfoBar(
             "浏览器数据文件 cnn/browser.db 已损坏，已另存为 browser.db.damaged 并新建了一个；"
             "缩放和搜索引擎等设置已恢复默认。"));
@@ -221,9 +267,32 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 
 MainWindow::~MainWindow() {
     suggester_.reset();  // no answer comes after this
+    for (const QPointer<MainWindow>& window : privateWindows_) {
+        delete window.data();
+    }
     // The pages go before the window's widgets, and no engine event comes after this.
     engine_.quit();
+    if (ownEngine_ != nullptr) {
+        retireWhenIdle(std::move(ownEngine_));
+        return;
+    }
     QCoreApplication::quit();
+}
+
+MainWindow* MainWindow::openPrivateWindow() {
+    if (private_) {
+        return opener_ != nullptr ? opener_->openPrivateWindow() : nullptr;
+    }
+    std::unique_ptr<Engine> engine = engine_.offTheRecord();
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    Engine& own = *engine;
+    auto* window = new MainWindow(runDirectory_, own, plugin_, nullptr, favourites_, store_, this,
+                                  std::move(engine));
+    std::erase_if(privateWindows_, [](const QPointer<MainWindow>& w) { return w.isNull(); });
+    privateWindows_.emplace_back(window);
+    return window;
 }
 
 void MainWindow::openFavourites() {
@@ -257,6 +326,21 @@ void MainWindow::destroyWindow() {
 void MainWindow::paintMainWindow(QPainter& p, int width, int height) {
     const int t = kStripTop;
     p.fillRect(0, 0, width, height, Qt::white);
+    if (private_) {
+        // A private window: a dark band behind the caption and the tabs, marked 隐私.
+        p.fillRect(0, 0, width, t + 30, QColor(58, 58, 70));
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        const QRect mark(10, 3, QFontMetrics(bold).horizontalAdvance("隐私") + 14, 15);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(124, 92, 196));
+        p.drawRoundedRect(mark, 3, 3);
+        p.setPen(Qt::white);
+        p.drawText(mark, Qt::AlignCenter, "隐私");
+        p.setBrush(Qt::NoBrush);
+        p.setFont(font());
+    }
     p.fillRect(0, t + 30, width, 67, QColor(240, 240, 244));
     p.setPen(QColor(222, 222, 225));
     p.drawRect(0, t + 66, width - 1, 29);
@@ -424,6 +508,13 @@ void MainWindow::layoutPageArea() {
 }
 
 void MainWindow::clearBrowsingData() {
+    if (private_) {
+        // What a private window keeps goes with it: the choice is about the browser's data.
+        if (opener_ != nullptr) {
+            opener_->clearBrowsingData();
+        }
+        return;
+    }
     const std::optional<ClearedData> choice =
         ui::runModal(new ClearDataWindow(this), [](ClearDataWindow* window, int result) {
             return window != nullptr && result == 1 ? std::make_optional(window->choice())
@@ -474,6 +565,9 @@ void MainWindow::clearData(const ClearedData& data, std::function<void()> done) 
 }
 
 HistoryWindow* MainWindow::openHistoryWindow() {
+    if (private_) {
+        return opener_ != nullptr ? opener_->openHistoryWindow() : nullptr;
+    }
     if (history_ == nullptr || history_->path().empty()) {
         return nullptr;
     }

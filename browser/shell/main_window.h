@@ -56,6 +56,12 @@ public:
                BrowserDatabase* store = nullptr);
     ~MainWindow() override;
 
+    // 打开隐私窗口 (Ctrl+Shift+N): a window on an engine whose profile keeps nothing on disk;
+    // it records no history, session or downloads, and goes with the main window. Null when
+    // the engine has no such profile.
+    MainWindow* openPrivateWindow();
+    bool isPrivate() const { return private_; }
+
     void paintMainWindow(QPainter& p, int width, int height);
     void layoutMainWindow(int newWidth);
     // F11: the window full screen, or out of it with any page that was.
@@ -94,6 +100,7 @@ public:
     void refreshFavouritesButton();
     const PluginChoice& plugin() const { return plugin_; }
 
+    Engine& engine() const { return engine_; }
     QWidget* browserArea() const { return browserArea_; }
     ui::TabStrip& tabStrip() const { return *strip_; }
     Toolbar& toolbar() const { return *toolbar_; }
@@ -116,6 +123,10 @@ signals:
     void favouritesWindowRequested();
 
 private:
+    // opener: the window a private window comes from; it runs on ownEngine.
+    MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
+               HistoryStore* history, VuzazizLink* favourites, BrowserDatabase* store,
+               MainWindow* opener, std::unique_ptr<Engine> ownEngine);
     void onAddressKeyUp(int key);
     // The suggestion popup under the address box, for its current text.
     void showSuggestions();
@@ -140,7 +151,12 @@ private:
     void layOutFullScreen(bool on);
 
     std::filesystem::path runDirectory_;
+    std::unique_ptr<Engine> ownEngine_;  // a private window's
     Engine& engine_;
+    QPointer<MainWindow> opener_;  // the window a private one was opened from
+    bool private_;
+    std::vector<QPointer<MainWindow>> privateWindows_;
+    BrowserDatabase* store_;
     PluginChoice plugin_;
     HistoryStore* history_;
     std::unique_ptr<SuggestionService> suggester_;

@@ -61,6 +61,10 @@ void PageEventHandler::onCommandLineInit(EngineCommandLine& commandLine) {
 }
 
 void PageEventHandler::onEngineReady() {
+    if (hooks_.firstPage) {
+        tabs_.newBrowser(hooks_.firstPage());
+        return;
+    }
     tabs_.newBrowser(QUrl::fromLocalFile(pathText(runDirectory_ / "log.html")).toString());
 }
 

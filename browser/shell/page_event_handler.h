@@ -47,6 +47,8 @@ public:
         // The first load ended (the start page): true when something took the home page's
         // place (a restored session); otherwise the home page opens as designed.
         std::function<bool(BrowserKey firstTab)> insteadOfHomePage;
+        // The first tab's address in place of the start page (a private window's home page).
+        std::function<QString()> firstPage;
     };
 
     PageEventHandler(std::filesystem::path runDirectory, Engine& engine, TabList& tabs,

@@ -5,7 +5,8 @@
 
 namespace tarvel {
 
-SiteSettings::SiteSettings(SqliteDatabase* database) : database_(database) {
+SiteSettings::SiteSettings(SqliteDatabase* database, SiteValues sites)
+    : database_(database), sites_(sites) {
     if (database_ != nullptr && database_->isOpen()) {
         database_->execute(
             "CREATE TABLE IF NOT EXISTS site_settings (zsite TEXT NOT NULL, zname TEXT NOT NULL, "
@@ -14,6 +15,12 @@ SiteSettings::SiteSettings(SqliteDatabase* database) : database_(database) {
 }
 
 std::optional<std::string> SiteSettings::value(std::string_view site, std::string_view name) const {
+    if (inMemory(site)) {
+        const auto it = window_.find(std::pair<std::string, std::string>(site, name));
+        if (it != window_.end() || sitesRemoved_) {
+            return it != window_.end() ? it->second : std::nullopt;
+        }
+    }
     BoundStatement query(database_ != nullptr ? database_->handle() : nullptr,
                          "SELECT zvalue FROM site_settings WHERE zsite = ? AND zname = ?",
                          {site, name});
@@ -24,6 +31,10 @@ std::optional<std::string> SiteSettings::value(std::string_view site, std::strin
 }
 
 void SiteSettings::setValue(std::string_view site, std::string_view name, std::string_view value) {
+    if (inMemory(site)) {
+        window_[{std::string(site), std::string(name)}] = std::string(value);
+        return;
+    }
     BoundStatement(database_ != nullptr ? database_->handle() : nullptr,
                    "INSERT OR REPLACE INTO site_settings (zsite, zname, zvalue) VALUES (?, ?, ?)",
                    {site, name, value})
@@ -31,12 +42,21 @@ void SiteSettings::setValue(std::string_view site, std::string_view name, std::s
 }
 
 void SiteSettings::remove(std::string_view site, std::string_view name) {
+    if (inMemory(site)) {
+        window_[{std::string(site), std::string(name)}] = std::nullopt;
+        return;
+    }
     BoundStatement(database_ != nullptr ? database_->handle() : nullptr,
                    "DELETE FROM site_settings WHERE zsite = ? AND zname = ?", {site, name})
         .run();
 }
 
 void SiteSettings::removeSites() {
+    if (sites_ == SiteValues::ForThisWindow) {
+        window_.clear();
+        sitesRemoved_ = true;
+        return;
+    }
     BoundStatement(database_ != nullptr ? database_->handle() : nullptr,
                    "DELETE FROM site_settings WHERE zsite <> ''")
         .run();
@@ -49,8 +69,23 @@ std::vector<std::pair<std::string, std::string>> SiteSettings::sitesWith(
                          "SELECT zsite, zvalue FROM site_settings WHERE zname = ? AND zsite <> '' "
                          "ORDER BY zsite",
                          {name});
-    while (query.step()) {
+    while (query.step() && !(sitesRemoved_ && sites_ == SiteValues::ForThisWindow)) {
         found.emplace_back(query.text(0), query.text(1));
+    }
+    if (sites_ == SiteValues::ForThisWindow) {
+        // This window's own values over the kept ones.
+        std::map<std::string, std::string, std::less<>> merged(found.begin(), found.end());
+        for (const auto& [key, value] : window_) {
+            if (key.second != name) {
+                continue;
+            }
+            if (value) {
+                merged[key.first] = *value;
+            } else {
+                merged.erase(key.first);
+            }
+        }
+        found.assign(merged.begin(), merged.end());
     }
     return found;
 }

@@ -306,13 +306,18 @@ void TabStrip::paintEvent(QPaintEvent*) {
     const QRect plus = newTabButtonRect();
     if (hoveredNew_) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 20));
+        p.setBrush(onDark_ ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 20));
         p.drawRoundedRect(plus, 4, 4);
     }
-    p.setPen(QPen(QColor(90, 90, 96), 1.6));
+    p.setPen(QPen(onDark_ ? QColor(235, 235, 240) : QColor(90, 90, 96), 1.6));
     const QPointF c = QRectF(plus).center();
     p.drawLine(QPointF(c.x() - 6, c.y()), QPointF(c.x() + 6, c.y()));
     p.drawLine(QPointF(c.x(), c.y() - 6), QPointF(c.x(), c.y() + 6));
+}
+
+void TabStrip::setOnDarkBand(bool on) {
+    onDark_ = on;
+    update();
 }
 
 void TabStrip::mousePressEvent(QMouseEvent* event) {

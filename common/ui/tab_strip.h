@@ -39,6 +39,8 @@ public:
     // Replaces the icon; an icon equal to the present one changes nothing.
     void setIcon(int index, const QIcon& icon);
     QIcon icon(int index) const;
+    // The strip lies on a dark band (a private window): its own marks are drawn light.
+    void setOnDarkBand(bool on);
     void setAudio(int index, Audio audio);
     Audio audio(int index) const;
 
@@ -92,6 +94,7 @@ private:
     int hovered_ = 0;
     int hoveredClose_ = 0;
     bool hoveredNew_ = false;
+    bool onDark_ = false;
     int pressedClose_ = 0;
     int spinnerAngle_ = 0;
     QTimer spinner_;

@@ -125,7 +125,10 @@ QWebEngineView* BrowserHarness::currentView() const {
 }
 
 QVariant BrowserHarness::runScript(BrowserKey browser, const QString& script) {
-    QWebEngineView* view = engine_.view(browser);
+    return runScript(engine_.view(browser), script);
+}
+
+QVariant BrowserHarness::runScript(QWebEngineView* view, const QString& script) {
     if (view == nullptr) {
         return {};
     }

@@ -57,6 +57,7 @@ public:
     QWebEngineView* currentView() const;
     // Runs a script in the page and gives its result.
     QVariant runScript(BrowserKey browser, const QString& script);
+    static QVariant runScript(QWebEngineView* view, const QString& script);
     // Processes events until the condition holds or the time runs out.
     static bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000);
 

@@ -41,22 +41,29 @@ TEST_F(SessionStoreTest, ASessionIsKeptWhole) {
     EXPECT_TRUE(SessionStore(nullptr).load().tabs.empty());
 }
 
-// Closed tabs come back newest first, with their places; only the last twenty are kept.
+// Closed tabs come back newest first, with their places; only the last twenty are kept, in the
+// file or, without one (a private window), in memory.
 TEST_F(SessionStoreTest, ClosedTabsAreALastInFirstOutListOfTwenty) {
-    SessionStore store(&database.database());
-    for (int i = 1; i <= 25; ++i) {
-        store.pushClosed({QString("http://t/%1").arg(i), "", QByteArray(1, char(i)), 1.0}, i % 4);
+    for (SqliteDatabase* file : {&database.database(), static_cast<SqliteDatabase*>(nullptr)}) {
+        SessionStore store(file);
+        for (int i = 1; i <= 25; ++i) {
+            store.pushClosed({QString("http://t/%1").arg(i), "", QByteArray(1, char(i)), 1.0},
+                             i % 4);
+        }
+        EXPECT_EQ(store.closedCount(), 20);
+        auto newest = store.popClosed();
+        ASSERT_TRUE(newest.has_value());
+        EXPECT_EQ(newest->first.address, "http://t/25");
+        EXPECT_EQ(newest->first.history, QByteArray(1, char(25)));
+        EXPECT_EQ(newest->second, 1);
+        for (int i = 0; i < 19; ++i) {
+            ASSERT_TRUE(store.popClosed().has_value());
+        }
+        EXPECT_FALSE(store.popClosed().has_value());
+        if (file == nullptr) {
+            EXPECT_FALSE(store.save({{{"http://a/", "A", {}, 1.0}}, 0}));  // no session kept
+        }
     }
-    EXPECT_EQ(store.closedCount(), 20);
-    auto newest = store.popClosed();
-    ASSERT_TRUE(newest.has_value());
-    EXPECT_EQ(newest->first.address, "http://t/25");
-    EXPECT_EQ(newest->first.history, QByteArray(1, char(25)));
-    EXPECT_EQ(newest->second, 1);
-    for (int i = 0; i < 19; ++i) {
-        ASSERT_TRUE(store.popClosed().has_value());
-    }
-    EXPECT_FALSE(store.popClosed().has_value());
 }
 
 }  // namespace

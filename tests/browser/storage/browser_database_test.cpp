@@ -62,5 +62,39 @@ TEST(BrowserDatabase, ADamagedFileIsSetAside) {
     EXPECT_TRUE(none.sitesWith("zoom").empty());
 }
 
+// A private window's settings read the kept values; what it sets, removes or clears for a site
+// stays with it, while the browser's own preferences are still kept.
+TEST(BrowserDatabase, APrivateWindowsSiteValuesStayWithIt) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "cnn");
+    BrowserDatabase store;
+    ASSERT_EQ(store.open(dir.path()), BrowserDatabase::Opened::Ready);
+    SiteSettings kept(&store.database());
+    kept.setValue("a.example", "zoom", "1.5");
+    kept.setValue("b.example", "zoom", "0.5");
+    SiteSettings window(&store.database(), SiteSettings::SiteValues::ForThisWindow);
+    EXPECT_EQ(window.value("a.example", "zoom"), "1.5");
+
+    window.setValue("a.example", "zoom", "2");
+    window.remove("b.example", "zoom");
+    window.setValue("c.example", "zoom", "3");
+    window.setValue("", "search_template", "http://s/?q=%s");
+    const std::vector<std::pair<std::string, std::string>> seen = {{"a.example", "2"},
+                                                                   {"c.example", "3"}};
+    EXPECT_EQ(window.sitesWith("zoom"), seen);
+    EXPECT_EQ(window.value("b.example", "zoom"), std::nullopt);
+    const std::vector<std::pair<std::string, std::string>> unchanged = {{"a.example", "1.5"},
+                                                                        {"b.example", "0.5"}};
+    EXPECT_EQ(kept.sitesWith("zoom"), unchanged);
+    EXPECT_EQ(kept.value("", "search_template"), "http://s/?q=%s");
+
+    window.removeSites();
+    EXPECT_EQ(window.value("a.example", "zoom"), std::nullopt);
+    EXPECT_TRUE(window.sitesWith("zoom").empty());
+    EXPECT_EQ(kept.sitesWith("zoom"), unchanged);
+    window.setValue("d.example", "zoom", "4");
+    EXPECT_EQ(window.sitesWith("zoom").size(), 1u);
+}
+
 }  // namespace
 }  // namespace tarvel
