@@ -44,6 +44,8 @@ void FavouritesLibrary::closeWindows() {
 
 void FavouritesLibrary::connect(const std::string& path, const std::string& key) {
     db_.close();
+    path_ = path;
+    key_ = key;
     ready_ = connectStore(db_, path, key, report);
 }
 

@@ -48,6 +48,9 @@ public:
     void openSearch();
 
     FavouritesStore& store() { return store_; }
+    // The favourites file and its key, for a connection of another thread's own.
+    const std::string& databasePath() const { return path_; }
+    const std::string& databaseKey() const { return key_; }
     SharedIconList& icons() { return icons_; }
     const std::filesystem::path& folder() const { return folder_; }
     FavouritesWindow* window() const;
@@ -70,6 +73,8 @@ private:
     void rememberPlace();
 
     std::filesystem::path folder_;
+    std::string path_;
+    std::string key_;
     tarvel::SqliteDatabase db_;
     FavouritesStore store_;
     bool ready_ = false;

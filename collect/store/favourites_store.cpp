@@ -1,5 +1,7 @@
 #include "collect/store/favourites_store.h"
 
+#include <algorithm>
+
 #include "common/db/sql_escape.h"
 #include "common/db/sqlite_recordset.h"
 
@@ -189,6 +191,30 @@ bool FavouritesStore::searchEntries(std::string_view keyword, std::vector<Search
             hits.push_back(hit);
             records.moveNext();
         }
+    }
+    records.close();
+    return count > 0;
+}
+
+bool FavouritesStore::listAllEntries(std::vector<StoredEntry>& entries) {
+    tarvel::SqliteRecordset records;
+    if (!records.bindDatabase(db_)) {
+        return false;
+    }
+    records.openQuery("select * from 收藏列表");
+    records.moveFirst();
+    const int count = records.recordCount();
+    entries.clear();
+    entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        StoredEntry stored;
+        records.readText("分类名", stored.category);
+        records.readText("栏目名", stored.section);
+        records.readText("标题", stored.entry.title);
+        records.readText("网址", stored.entry.address);
+        records.readText("备注", stored.entry.note);
+        entries.push_back(std::move(stored));
+        records.moveNext();
     }
     records.close();
     return count > 0;

@@ -21,6 +21,13 @@ struct SearchHit {
     std::string section;
 };
 
+// An entry with its place, as every entry is listed.
+struct StoredEntry {
+    std::string category;
+    std::string section;
+    FavouriteEntry entry;
+};
+
 // Categories (分类表), sections (栏目表) and entries (收藏列表), which refer to each other by
 // name. Every value put between quotes in a statement is escaped; text is UTF-8.
 class FavouritesStore {
@@ -50,6 +57,9 @@ public:
     bool renameCategory(std::string_view oldName, std::string_view newName);
     bool listCategories(std::vector<std::string>& categories);
     bool searchEntries(std::string_view keyword, std::vector<SearchHit>& hits);
+    // Every entry with its title, address, note, category and section, in row order; true
+    // when there was at least one.
+    bool listAllEntries(std::vector<StoredEntry>& entries);
 
 private:
     bool run(const std::vector<std::string>& statements, bool allMustRun = false);

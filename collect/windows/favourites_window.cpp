@@ -2,18 +2,25 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "collect/favourites_library.h"
+#include "collect/store/connection.h"
+#include "collect/transfer/favourites_export.h"
+#include "collect/transfer/favourites_import.h"
 #include "collect/windows/category_tabs.h"
 #include "collect/windows/section_bar.h"
+#include "collect/windows/transfer_window.h"
 #include "common/text/ini_file.h"
 #include "common/text/leading_number.h"
 #include "common/ui/balloon_tip.h"
@@ -103,11 +110,20 @@ FavouritesWindow::FavouritesWindow(FavouritesLibrary& library)
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     refresh_ = new QPushButton("刷新", this);  // 按钮1
     refresh_->setGeometry(176, 30, 64, 24);
+    // Bookmark files of other browsers, in and out.
+    transferMenu_ = new QMenu(this);
+    transferMenu_->addAction("导入收藏夹…", this, &FavouritesWindow::importFavourites);
+    transferMenu_->addAction("导出收藏夹…", this, &FavouritesWindow::exportFavourites);
+    auto* transfer = new QPushButton("导入导出", this);
+    transfer->setGeometry(104, 30, 68, 24);
+    transfer->setMenu(transferMenu_);
 
     categoryMenu_ = new QMenu(this);  // 分类
     categoryMenu_->addAction("新建分类", this, &FavouritesWindow::newCategory);
     categoryMenu_->addAction("删除分类", this, &FavouritesWindow::deleteCategory);
     categoryMenu_->addAction("修改分类", this, &FavouritesWindow::renameCategory);
+    categoryMenu_->addSeparator();
+    categoryMenu_->addActions(transferMenu_->actions());
     sectionMenu_ = new QMenu(this);  // 栏目
     sectionMenu_->addAction("新建栏目", this, &FavouritesWindow::newSection);
     sectionMenu_->addAction("删除分栏", this, &FavouritesWindow::deleteSection);
@@ -168,6 +184,21 @@ void FavouritesWindow::loadCategories() {
             tabs_->addTab(name);
         }
     }
+}
+
+void FavouritesWindow::reloadCategories() {
+    const QString current = tabs_->tabText(tabs_->currentIndex());
+    {
+        const QSignalBlocker quiet(tabs_);
+        while (tabs_->count() > 1) {
+            tabs_->removeTab(tabs_->count() - 1);
+        }
+        tabs_->setTabText(0, "常用类");
+    }
+    loadCategories();
+    const int again = tabs_->indexOf(current);
+    tabs_->setCurrentIndex(again >= 0 ? again : 0);
+    refreshFavouritesWindow();
 }
 
 void FavouritesWindow::showFirstRunHint() {
@@ -356,6 +387,82 @@ void FavouritesWindow::renameSection() {
 
 void FavouritesWindow::search() {
     library_.openSearch();
+}
+
+void FavouritesWindow::importFavourites() {
+    const QString path = QFileDialog::getOpenFileName(this, "导入收藏夹", QDir::homePath(),
+                                                      "书签文件 (*.html *.htm);;所有文件 (*)");
+    if (!path.isEmpty()) {
+        importFrom(path);
+    }
+}
+
+void FavouritesWindow::exportFavourites() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, "导出收藏夹", QDir::home().filePath("bookmarks.html"), "书签文件 (*.html *.htm)");
+    if (!path.isEmpty()) {
+        exportTo(path);
+    }
+}
+
+TransferWindow* FavouritesWindow::importFrom(const QString& path) {
+    const std::string database = library_.databasePath();
+    const std::string key = library_.databaseKey();
+    auto work = [path, database, key](const TransferWindow::Progress& progress) -> std::string {
+        QFile file(path);
+        constexpr qint64 kMostBytes = 512LL * 1024 * 1024;
+        if (!file.open(QIODevice::ReadOnly)) {
+            return "无法读取文件：" + path.toStdString();
+        }
+        if (file.size() > kMostBytes) {
+            return "文件过大（超过 512 MB），不是书签文件。";
+        }
+        const QByteArray bytes = file.readAll();
+        const BookmarkFile read = readBookmarkHtml(
+            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        if (read.items.empty() && read.withoutAddress == 0) {
+            return "文件中没有找到收藏，它不是 Chrome、Firefox 或 Edge 导出的书签 HTML 文件。";
+        }
+        tarvel::SqliteDatabase db;
+        if (!connectStore(db, database, key, nullptr)) {
+            return "收藏夹数据无法打开，没有导入。";
+        }
+        db.setBusyTimeout(5000);
+        FavouritesStore store(db, nullptr);
+        return importSummary(importBookmarks(store, db, read, progress));
+    };
+    auto* window = new TransferWindow("导入收藏夹", "正在导入 " + QFileInfo(path).fileName() + " …",
+                                      std::move(work), this);
+    connect(window, &TransferWindow::workEnded, this, [this] { reloadCategories(); });
+    window->show();
+    return window;
+}
+
+TransferWindow* FavouritesWindow::exportTo(const QString& path) {
+    const std::string database = library_.databasePath();
+    const std::string key = library_.databaseKey();
+    auto work = [path, database, key](const TransferWindow::Progress&) -> std::string {
+        tarvel::SqliteDatabase db;
+        if (!connectStore(db, database, key, nullptr)) {
+            return "收藏夹数据无法打开，没有导出。";
+        }
+        FavouritesStore store(db, nullptr);
+        std::size_t count = 0;
+        const std::string html = exportBookmarks(store, &count);
+        // Written beside the file and put in its place at the end: never half a file.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(html.data(), static_cast<qint64>(html.size())) !=
+                static_cast<qint64>(html.size()) ||
+            !file.commit()) {
+            return "无法写入文件：" + path.toStdString();
+        }
+        return "已导出 " + std::to_string(count) + " 个网址到 " + path.toStdString() + "。";
+    };
+    auto* window = new TransferWindow(
+        "导出收藏夹", "正在导出到 " + QFileInfo(path).fileName() + " …", std::move(work), this);
+    window->show();
+    return window;
 }
 
 bool FavouritesWindow::rowSelected() const {

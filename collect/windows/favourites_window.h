@@ -15,6 +15,7 @@ namespace vuzaziz {
 class CategoryTabs;
 class FavouritesLibrary;
 class SectionBar;
+class TransferWindow;
 
 // 收藏夹: categories as tabs, the sections of the current category as headers, the entries of
 // the current section as a list. Every change goes straight to the store. Not modal.
@@ -44,6 +45,14 @@ public:
     void deleteSection();
     void renameSection();
     void search();
+    // 导入收藏夹… / 导出收藏夹…: asks for the file, then importFrom / exportTo.
+    void importFavourites();
+    void exportFavourites();
+    // Reads a bookmark file (Chrome, Firefox, Edge) into the favourites, on a thread of its
+    // own; the window that shows its progress (modal to this one) says how it went.
+    TransferWindow* importFrom(const QString& path);
+    // Writes every category, section and entry to a bookmark file, replacing it whole.
+    TransferWindow* exportTo(const QString& path);
     // 网址操作 (on the selected entry).
     void openEntry();
     void deleteEntry();
@@ -63,12 +72,15 @@ public:
     QMenu* categoryMenu() const { return categoryMenu_; }
     QMenu* sectionMenu() const { return sectionMenu_; }
     QMenu* entryMenu() const { return entryMenu_; }
+    QMenu* transferMenu() const { return transferMenu_; }
 
 private:
     void layOut();
     void placeList(int widthLess);
     void chooseSection(int index);
     void loadCategories();
+    // The category tabs again from the store (after an import), the current one kept.
+    void reloadCategories();
     void showFirstRunHint();
     // The entry named by the current tab, header and row (empty when none matches).
     FavouriteEntry selectedEntry();
@@ -84,6 +96,7 @@ private:
     QMenu* categoryMenu_;
     QMenu* sectionMenu_;
     QMenu* entryMenu_;
+    QMenu* transferMenu_;
     // The first-run hint's delay: a timer of the window's own, so nothing of this library
     // waits in the program's event loop once the window has gone.
     QTimer* hintTimer_;

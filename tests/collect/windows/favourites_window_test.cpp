@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "collect/windows/category_tabs.h"
 #include "collect/windows/search_window.h"
 #include "collect/windows/section_bar.h"
+#include "collect/windows/transfer_window.h"
 #include "common/text/ini_file.h"
 #include "common/ui/balloon_tip.h"
 #include "tests/collect/windows/dialog_answerer.h"
@@ -347,6 +349,63 @@ TEST_F(FavouritesWindowTest, ListFillsThePaneUnderTheCurrentHeader) {
     EXPECT_EQ(rows(window), QStringList{"条目"});
     EXPECT_EQ(window.entries()->geometry(), QRect(0, 44, bar->width() - 3, bar->height() - 66));
     EXPECT_EQ(bar->header(2)->y(), bar->height() - 22);  // the headers below sit at the bottom
+}
+
+// 导入收藏夹… and 导出收藏夹…: an import runs beside the window and its categories show when it
+// ends; an export writes them all, replacing the file.
+TEST_F(FavouritesWindowTest, ImportAndExportThroughTheWindow) {
+    FavouritesWindow& window = open();
+    QStringList offered;
+    for (const QAction* action : window.transferMenu()->actions()) {
+        offered << action->text();
+    }
+    EXPECT_EQ(offered, (QStringList{"导入收藏夹…", "导出收藏夹…"}));
+    EXPECT_TRUE(
+        window.categoryMenu()->actions().contains(window.transferMenu()->actions().front()));
+
+    const QString file = QString::fromStdString((dir / "bookmarks.html").string());
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(
+            "<DL><DT><H3>书签栏</H3><DL><DT><H3>新闻</H3><DL>"
+            "<DT><A HREF=\"http://news/\">新闻中心</A>"
+            "<DT><A HREF=\"http://sport/\">体育</A></DL></DL></DL>");
+    }
+    const auto finished = [](TransferWindow* transfer) {
+        for (int waited = 0; waited < 20000 && !transfer->ended(); waited += 10) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(150);  // the window shows the end at its next look
+        QCoreApplication::processEvents();
+        return transfer->ended();
+    };
+    TransferWindow* imported = window.importFrom(file);
+    ASSERT_TRUE(finished(imported));
+    EXPECT_EQ(imported->summary(), "已导入 2 个网址，新建 1 个分类、1 个栏目。");
+    EXPECT_EQ(window.categories()->names(), (QStringList{"常用类", "书签栏"}));
+    window.categories()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(window), (QStringList{"新闻中心", "体育"}));
+    imported->close();
+
+    QFile(file).remove();
+    TransferWindow* exported = window.exportTo(file);
+    ASSERT_TRUE(finished(exported));
+    EXPECT_TRUE(exported->summary().startsWith("已导出 2 个网址"))
+        << exported->summary().toStdString();
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(in.readAll());
+    EXPECT_TRUE(html.contains("<DT><H3>书签栏</H3>"));
+    EXPECT_TRUE(html.contains("<DT><A HREF=\"http://sport/\">体育</A>"));
+    exported->close();
+
+    TransferWindow* missing = window.importFrom(file + ".none");
+    ASSERT_TRUE(finished(missing));
+    EXPECT_TRUE(missing->summary().startsWith("无法读取文件")) << missing->summary().toStdString();
 }
 
 }  // namespace
