@@ -66,6 +66,12 @@ QString askFreeName(const QString& prompt, const QString& initialText, const Nam
     return name;
 }
 
+// A connection of a worker's own, closed when the work ends.
+struct OwnConnection {
+    tarvel::SqliteDatabase db;
+    ~OwnConnection() { db.close(); }
+};
+
 }  // namespace
 
 FavouritesWindow::FavouritesWindow(FavouritesLibrary& library)
@@ -423,13 +429,13 @@ TransferWindow* FavouritesWindow::importFrom(const QString& path) {
         if (read.items.empty() && read.withoutAddress == 0) {
             return "文件中没有找到收藏，它不是 Chrome、Firefox 或 Edge 导出的书签 HTML 文件。";
         }
-        tarvel::SqliteDatabase db;
-        if (!connectStore(db, database, key, nullptr)) {
+        OwnConnection own;
+        if (!connectStore(own.db, database, key, nullptr)) {
             return "收藏夹数据无法打开，没有导入。";
         }
-        db.setBusyTimeout(5000);
-        FavouritesStore store(db, nullptr);
-        return importSummary(importBookmarks(store, db, read, progress));
+        own.db.setBusyTimeout(5000);
+        FavouritesStore store(own.db, nullptr);
+        return importSummary(importBookmarks(store, own.db, read, progress));
     };
     auto* window = new TransferWindow("导入收藏夹", "正在导入 " + QFileInfo(path).fileName() + " …",
                                       std::move(work), this);
@@ -442,11 +448,11 @@ TransferWindow* FavouritesWindow::exportTo(const QString& path) {
     const std::string database = library_.databasePath();
     const std::string key = library_.databaseKey();
     auto work = [path, database, key](const TransferWindow::Progress&) -> std::string {
-        tarvel::SqliteDatabase db;
-        if (!connectStore(db, database, key, nullptr)) {
+        OwnConnection own;
+        if (!connectStore(own.db, database, key, nullptr)) {
             return "收藏夹数据无法打开，没有导出。";
         }
-        FavouritesStore store(db, nullptr);
+        FavouritesStore store(own.db, nullptr);
         std::size_t count = 0;
         const std::string html = exportBookmarks(store, &count);
         // Written beside the file and put in its place at the end: never half a file.

@@ -47,6 +47,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(connectStore(db, (dir / "Collection.db").string(), "key", {}));
     }
+    void TearDown() override { db.close(); }
     ImportCounts import(const std::string& html) {
         const BookmarkFile file = readBookmarkHtml(html);
         return importBookmarks(store, db, file);
@@ -142,6 +143,7 @@ TEST_F(FavouritesTransferTest, FirefoxBookmarksRoundTrip) {
     Strings categories;
     again.listCategories(categories);
     EXPECT_EQ(categories, (Strings{"常用类", "default-bookmarks-firefox-heading"}));
+    otherDb.close();
 }
 
 // A large file imports in steps that report progress; stopping keeps what went in.
