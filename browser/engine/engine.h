@@ -95,6 +95,12 @@ public:
     // A download's progress or state changed (DownloadState).
     virtual void onDownloadChanged(quint32 /*id*/, qint64 /*received*/, qint64 /*total*/,
                                    int /*state*/, const QString& /*reason*/) {}
+    // A page asks to open address in a new tab or window; userGesture when the user clicked
+    // for it. False keeps it from opening (a blocked pop-up).
+    virtual bool onPopupRequested(BrowserKey /*opener*/, const QString& /*address*/,
+                                  bool /*userGesture*/) {
+        return true;
+    }
     // A page's context menu is about to show: items may be added to it.
     virtual void onContextMenuShown(BrowserKey, QMenu* /*menu*/) {}
 };
@@ -167,6 +173,9 @@ public:
     virtual void printToPdf(BrowserKey browser, const QString& path,
                             std::function<void(bool)> done) = 0;
 
+    // What the engine is and how old: its own version and the Chromium it is built on, with
+    // that Chromium's security patch level.
+    virtual QString versionText() const { return {}; }
     // A new engine of the same kind, not started, whose profile keeps nothing on disk: no
     // cookies, cache or site data outlive it (a private window's). Null where there is none.
     virtual std::unique_ptr<Engine> offTheRecord() const { return nullptr; }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QDir>
@@ -58,6 +59,13 @@ WebEngine::WebEngine(QObject* parent) : QObject(parent) {}
 
 WebEngine::WebEngine(bool offTheRecord, QObject* parent)
     : QObject(parent), offTheRecord_(offTheRecord) {}
+
+QString WebEngine::versionText() const {
+    return QStringLiteral("Qt WebEngine %1，Chromium %2（安全补丁 %3）")
+        .arg(QString::fromLatin1(qWebEngineVersion()),
+             QString::fromLatin1(qWebEngineChromiumVersion()),
+             QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()));
+}
 
 std::unique_ptr<Engine> WebEngine::offTheRecord() const {
     return std::make_unique<WebEngine>(true, nullptr);
@@ -257,6 +265,10 @@ BrowserKey WebEngine::createBrowser(const QString& address) {
 }
 
 void WebEngine::onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowRequest& request) {
+    if (!events_->onPopupRequested(opener, request.requestedUrl().toString(),
+                                   request.isUserInitiated())) {
+        return;  // not taken: nothing opens
+    }
     const PopupPlacement placement =
         events_->onBeforePopup(opener, dispositionOf(request.destination()));
     const bool ownWindow = placement == PopupPlacement::OwnWindow;

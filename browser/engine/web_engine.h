@@ -59,6 +59,7 @@ public:
     QByteArray saveHistory(BrowserKey browser) const override;
     void restoreHistory(BrowserKey browser, const QByteArray& state) override;
     std::unique_ptr<Engine> offTheRecord() const override;
+    QString versionText() const override;
     bool idle() const override { return deciding_ == 0; }
 
     // The view of a browser, for tests that drive a page as a user would; null when none.

@@ -1,5 +1,7 @@
 #include "browser/history/history_window.h"
 
+#include "browser/history/history_worker.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,7 +14,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <thread>
 
 #include "common/ui/theme.h"
 
@@ -47,11 +48,10 @@ QString dayCaption(const QDate& day) {
 
 }  // namespace
 
-HistoryWindow::HistoryWindow(std::string path, std::string password,
-                             std::function<void(const QString&, bool)> open, QWidget* owner)
+HistoryWindow::HistoryWindow(HistoryWorker& worker, std::function<void(const QString&, bool)> open,
+                             QWidget* owner)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
-      path_(std::move(path)),
-      password_(std::move(password)),
+      worker_(worker),
       open_(std::move(open)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setCaptionHeight(kCaption);
@@ -111,14 +111,9 @@ void HistoryWindow::run(std::function<void(HistoryStore&)> work) {
     ++running_;
     const QPointer<HistoryWindow> self(this);
     const std::string typed = search_->text().trimmed().toStdString();
-    std::thread([self, path = path_, password = password_, typed, work = std::move(work)] {
-        SqliteDatabase database;
-        HistoryStore store(database);
-        store.useSuggestionIndex(false);
-        store.openFile(path, password);
+    worker_.post([self, typed, work = std::move(work)](HistoryStore& store) {
         work(store);
         std::vector<HistoryRow> rows = store.rows(typed);
-        database.close();
         // The newest visit first; ties in the order the rows were added, the last first.
         std::vector<std::pair<QDateTime, HistoryRow>> dated;
         dated.reserve(rows.size());
@@ -140,7 +135,7 @@ void HistoryWindow::run(std::function<void(HistoryStore&)> work) {
                 }
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void HistoryWindow::showRows(std::vector<HistoryRow> rows) {

@@ -1,5 +1,7 @@
 #include "browser/page_tools/page_tools.h"
 
+#include "common/ui/edit_marks.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -25,15 +27,15 @@ bool isHundred(double factor) {
 
 }  // namespace
 
-PageTools::PageTools(Engine& engine, SiteSettings& settings, QWidget* addressBox,
+PageTools::PageTools(Engine& engine, SiteSettings& settings, ui::EditMarks& marks,
                      QWidget* barParent, Hooks hooks)
     : QObject(barParent),
       engine_(engine),
       zoom_(settings),
-      addressBox_(addressBox),
+      marks_(marks),
       hooks_(std::move(hooks)),
       findBar_(new FindBar(barParent)),
-      zoomMark_(new QToolButton(addressBox)) {
+      zoomMark_(marks.addRight()) {
     findBar_->hide();
     connect(findBar_, &FindBar::searchChanged, this, [this] {
         if (!showing_) {
@@ -44,13 +46,8 @@ PageTools::PageTools(Engine& engine, SiteSettings& settings, QWidget* addressBox
     connect(findBar_, &FindBar::previousRequested, this, &PageTools::findPrevious);
     connect(findBar_, &FindBar::closeRequested, this, &PageTools::closeFind);
 
-    zoomMark_->setAutoRaise(true);
-    zoomMark_->setCursor(Qt::ArrowCursor);
     zoomMark_->setToolTip("恢复为 100%");
-    zoomMark_->setStyleSheet(QStringLiteral("QToolButton { color: #555; font-size: 8pt; }"));
-    zoomMark_->hide();
     connect(zoomMark_, &QToolButton::clicked, this, [this] { resetZoom(currentBrowser()); });
-    addressBox_->installEventFilter(this);
 }
 
 PageTools::~PageTools() = default;
@@ -232,34 +229,11 @@ void PageTools::applyKeptZoom(BrowserKey browser) {
 void PageTools::showZoomMark() {
     const BrowserKey key = currentBrowser();
     const double factor = key != 0 ? engine_.zoom(key) : 1.0;
-    auto* box = qobject_cast<QLineEdit*>(addressBox_);
-    if (isHundred(factor)) {
-        zoomMark_->hide();
-        if (box != nullptr) {
-            box->setTextMargins(0, 0, 0, 0);
-        }
-        return;
+    if (!isHundred(factor)) {
+        zoomMark_->setText(zoomText(factor));
     }
-    zoomMark_->setText(zoomText(factor));
-    zoomMark_->adjustSize();
-    placeZoomMark();
-    zoomMark_->show();
-    if (box != nullptr) {
-        box->setTextMargins(0, 0, zoomMark_->width() + 2, 0);
-    }
-}
-
-void PageTools::placeZoomMark() {
-    const int height = addressBox_->height() - 4;
-    zoomMark_->setFixedHeight(height);
-    zoomMark_->move(addressBox_->width() - zoomMark_->width() - 2, 2);
-}
-
-bool PageTools::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == addressBox_ && event->type() == QEvent::Resize) {
-        placeZoomMark();
-    }
-    return QObject::eventFilter(watched, event);
+    zoomMark_->setVisible(!isHundred(factor));
+    marks_.update();
 }
 
 void PageTools::print() {
@@ -268,7 +242,7 @@ void PageTools::print() {
         return;
     }
     auto* printer = new QPrinter(QPrinter::HighResolution);
-    auto* dialog = new QPrintDialog(printer, addressBox_->window());
+    auto* dialog = new QPrintDialog(printer, findBar_->window());
     dialog->setWindowTitle("打印");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<PageTools> self(this);
@@ -310,7 +284,7 @@ void PageTools::chooseAndSaveAsPdf() {
         name = QStringLiteral("网页");
     }
     auto* dialog = new QFileDialog(
-        addressBox_->window(), "另存为 PDF",
+        findBar_->window(), "另存为 PDF",
         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + '/' + name + ".pdf",
         "PDF 文件 (*.pdf)");
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -15,6 +15,10 @@ class QWidget;
 
 namespace tarvel {
 
+namespace ui {
+class EditMarks;
+}
+
 class FindBar;
 class SiteSettings;
 
@@ -30,7 +34,7 @@ public:
         std::function<void()> barsChanged;      // the find bar showed or hid
     };
 
-    PageTools(Engine& engine, SiteSettings& settings, QWidget* addressBox, QWidget* barParent,
+    PageTools(Engine& engine, SiteSettings& settings, ui::EditMarks& marks, QWidget* barParent,
               Hooks hooks);
     ~PageTools() override;
 
@@ -88,12 +92,10 @@ private:
     void zoomTo(BrowserKey browser, double level);
     void applyKeptZoom(BrowserKey browser);
     void showZoomMark();
-    void placeZoomMark();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Engine& engine_;
     SiteZoom zoom_;
-    QWidget* addressBox_;
+    ui::EditMarks& marks_;
     Hooks hooks_;
     FindBar* findBar_;
     QToolButton* zoomMark_;

@@ -27,7 +27,8 @@ constexpr char kContactNumber[] = "2876543109";
 }  // namespace
 
 SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
-                               SiteSettings* settings, std::function<void()> clearData)
+                               SiteSettings* settings, std::function<void()> clearData,
+                               QString engineVersion)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       runDirectory_(std::move(runDirectory)),
       settings_(settings),
@@ -63,6 +64,9 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     }
     if (clearData_) {
         tabs->addTab(makePrivacyPage(), "隐私");
+    }
+    if (!engineVersion.isEmpty()) {
+        tabs->addTab(makeAboutPage(engineVersion), "关于");
     }
 
     auto* contact =
@@ -109,6 +113,23 @@ QWidget* SettingsWindow::makePrivacyPage() {
         }
         finish(0);
     });
+    return page;
+}
+
+QWidget* SettingsWindow::makeAboutPage(const QString& engineVersion) {
+    auto* page = new QWidget;
+    auto* name = new QLabel("Tarvel浏览器", page);
+    name->setGeometry(24, 12, 470, 20);
+    auto* engine = new QLabel("网页引擎：" + engineVersion, page);
+    engine->setGeometry(24, 40, 470, 20);
+    engine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* note = new QLabel(
+        "网页引擎的安全更新随 Qt WebEngine 发布。Debian 12 自带的 Qt WebEngine 6.4 已不再获得"
+        "安全修复；用更新的 Qt WebEngine（6.5–6.8）构建 Tarvel 的方法见 README。",
+        page);
+    note->setGeometry(24, 68, 470, 60);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #666;"));
     return page;
 }
 
@@ -179,8 +200,10 @@ void SettingsWindow::confirm() {
 }
 
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
-                        SiteSettings* settings, std::function<void()> clearData) {
-    ui::runModal(new SettingsWindow(runDirectory, owner, settings, std::move(clearData)));
+                        SiteSettings* settings, std::function<void()> clearData,
+                        QString engineVersion) {
+    ui::runModal(new SettingsWindow(runDirectory, owner, settings, std::move(clearData),
+                                    std::move(engineVersion)));
 }
 
 }  // namespace tarvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <filesystem>
 #include <functional>
 
@@ -20,9 +21,11 @@ class SiteSettings;
 class SettingsWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
-    // clearData, when given, is what 隐私 → 清除浏览数据… runs (once this window has closed).
+    // clearData, when given, is what 隐私 → 清除浏览数据… runs (once this window has closed);
+    // engineVersion, when given, shows on the page 关于.
     SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
-                   SiteSettings* settings = nullptr, std::function<void()> clearData = {});
+                   SiteSettings* settings = nullptr, std::function<void()> clearData = {},
+                   QString engineVersion = {});
 
     QLineEdit* homePageBox() const { return homePage_; }
     QTreeWidget* pluginList() const { return plugins_; }
@@ -40,6 +43,7 @@ private:
     QWidget* makeStartPage();
     QWidget* makeSearchPage();
     QWidget* makePrivacyPage();
+    QWidget* makeAboutPage(const QString& engineVersion);
     void keepSearchChoice();
 
     std::filesystem::path runDirectory_;
@@ -54,6 +58,7 @@ private:
 
 // Opens the settings window, modal, and returns when it is closed.
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
-                        SiteSettings* settings = nullptr, std::function<void()> clearData = {});
+                        SiteSettings* settings = nullptr, std::function<void()> clearData = {},
+                        QString engineVersion = {});
 
 }  // namespace tarvel

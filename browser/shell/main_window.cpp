@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <thread>
 
 #include "browser/downloads/downloads_list.h"
 #include "browser/downloads/downloads_window.h"
@@ -15,12 +14,14 @@
 #include "browser/favourites/vuzaziz_link.h"
 #include "browser/history/history_store.h"
 #include "browser/history/history_window.h"
+#include "browser/history/history_worker.h"
 #include "browser/history/pinyin.h"
 #include "browser/history/suggestion_service.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
+#include "browser/safety/page_safety.h"
 #include "browser/session/session_keeper.h"
 #include "browser/settings/clear_data_window.h"
 #include "browser/settings/home_page.h"
@@ -86,15 +87,6 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
       fullScreen_(
           FullScreenState::Hooks{[this](bool on) { layOutFullScreen(on); },
                                  [this](BrowserKey page) { engine_.exitFullScreen(page); }}) {
-    if (history_ != nullptr && !history_->path().empty()) {
-        suggester_ = std::make_unique<SuggestionService>(
-            history_->path(), history_->password(),
-            [this](std::uint64_t request, std::vector<HistorySuggestion> found) {
-                QMetaObject::invokeMethod(
-                    this, [this, request, found = std::move(found)] { showFound(request, found); },
-                    Qt::QueuedConnection);
-            });
-    }
     initResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(isPrivate() ? QStringLiteral("隐私窗口 - Tarvel浏览器")
@@ -142,6 +134,11 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     pageHooks.hideSuggestions = [this] { hideSuggestions(); };
     pageHooks.loadFinished = [this] {
         favouritesTimer_.start(1000);
+        // The suggestion index is built once the home page is in (the start page comes before
+        // it), off the start's path.
+        if (events_->finishedLoads() >= 1) {
+            startSuggestions();
+        }
         emit finishedLoad(static_cast<int>(events_->finishedLoads()) + 1);
     };
     pageHooks.recordVisit = [this](const QString& address, const QString& title) {
@@ -175,8 +172,9 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     connect(&favouritesTimer_, &QTimer::timeout, this, &MainWindow::refreshFavouritesButton);
     connect(toolbar_, &Toolbar::forcedViewingClicked, this, &MainWindow::forcedViewing);
     connect(toolbar_, &Toolbar::settingsClicked, this, [this] {
-        openSettingsWindow(runDirectory_, this, siteSettings_.get(),
-                           [this] { clearBrowsingData(); });
+        openSettingsWindow(
+            runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
+            engine_.versionText());
     });
     connect(toolbar_, &Toolbar::fullScreenClicked, this, [this] { toggleFullScreen(); });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
@@ -266,7 +264,9 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 }
 
 MainWindow::~MainWindow() {
-    suggester_.reset();  // no answer comes after this
+    suggester_.reset();            // no answer comes after this
+    delete historyWindow_.data();  // before the worker it posts to
+    historyWorker_.reset();
     for (const QPointer<MainWindow>& window : privateWindows_) {
         delete window.data();
     }
@@ -448,12 +448,19 @@ void MainWindow::makePageTools() {
     hooks.currentBrowser = [this] { return commands_->currentBrowser(); };
     hooks.currentTitle = [this] { return tabs_->tabText(tabSet_->currentTab(), 2); };
     hooks.barsChanged = [this] { layoutPageArea(); };
-    pageTools_ =
-        new PageTools(engine_, *siteSettings_, toolbar_->addressBox(), pageBars_, std::move(hooks));
+    pageTools_ = new PageTools(engine_, *siteSettings_, toolbar_->addressMarks(), pageBars_,
+                               std::move(hooks));
     bars->addWidget(pageTools_->findBar());
+
+    PageSafety::Hooks safety;
+    safety.currentBrowser = [this] { return commands_->currentBrowser(); };
+    safety.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
+    safety.openInNewTab = [this](const QString& address) { tabs_->newBrowser(address); };
+    pageSafety_ = new PageSafety(*siteSettings_, toolbar_->addressMarks(), std::move(safety), this);
 
     tabSet_->setTabShown([this] {
         pageTools_->onTabShown(commands_->currentBrowser());
+        pageSafety_->onTabShown(commands_->currentBrowser());
         if (session_ != nullptr) {
             session_->onTabShown(commands_->currentBrowser());
         }
@@ -470,7 +477,12 @@ void MainWindow::makePageTools() {
     page.browserClosed = [this](BrowserKey b) {
         session_->tabClosing(b);
         pageTools_->onBrowserClosed(b);
+        pageSafety_->onBrowserClosed(b);
     };
+    page.popupRequested = [this](BrowserKey opener, const QString& address, bool userGesture) {
+        return pageSafety_->onPopupRequested(opener, address, userGesture);
+    };
+    page.loadStarted = [this](BrowserKey b) { pageSafety_->onLoadStarted(b); };
     page.findResult = [this](BrowserKey b, int active, int matches) {
         pageTools_->onFindResult(b, active, matches);
     };
@@ -540,19 +552,14 @@ void MainWindow::clearData(const ClearedData& data, std::function<void()> done) 
         }
         return;
     }
-    // Deleting many rows takes a while: a connection of its own, on a thread of its own.
+    // Deleting many rows takes a while: the history worker does it.
     const QPointer<MainWindow> self(this);
     const std::optional<std::time_t> since =
         data.within < 0
             ? std::nullopt
             : std::make_optional(std::time(nullptr) - static_cast<std::time_t>(data.within));
-    std::thread([self, path = history_->path(), password = history_->password(), since, done] {
-        SqliteDatabase database;
-        HistoryStore store(database);
-        store.useSuggestionIndex(false);
-        store.openFile(path, password);
+    historyWorker().post([self, since, done](HistoryStore& store) {
         store.deleteVisitedSince(since);
-        database.close();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, done] {
@@ -561,7 +568,14 @@ void MainWindow::clearData(const ClearedData& data, std::function<void()> done) 
                 }
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
+}
+
+HistoryWorker& MainWindow::historyWorker() {
+    if (historyWorker_ == nullptr) {
+        historyWorker_ = std::make_unique<HistoryWorker>(history_->path(), history_->password());
+    }
+    return *historyWorker_;
 }
 
 HistoryWindow* MainWindow::openHistoryWindow() {
@@ -573,7 +587,7 @@ HistoryWindow* MainWindow::openHistoryWindow() {
     }
     if (historyWindow_ == nullptr) {
         historyWindow_ = new HistoryWindow(
-            history_->path(), history_->password(),
+            historyWorker(),
             [this](const QString& address, bool inNewTab) {
                 if (inNewTab) {
                     tabs_->newBrowser(address);
@@ -703,11 +717,25 @@ void MainWindow::refreshSuggestions() {
     if (text.isEmpty()) {
         text = QStringLiteral("http");
     }
+    startSuggestions();
     if (suggester_ != nullptr) {
         suggestionsAsked_ = suggester_->ask(text.toStdString());
     } else {
         showFound(suggestionsAsked_, {});
     }
+}
+
+void MainWindow::startSuggestions() {
+    if (suggester_ != nullptr || history_ == nullptr || history_->path().empty()) {
+        return;
+    }
+    suggester_ = std::make_unique<SuggestionService>(
+        history_->path(), history_->password(),
+        [this](std::uint64_t request, std::vector<HistorySuggestion> found) {
+            QMetaObject::invokeMethod(
+                this, [this, request, found = std::move(found)] { showFound(request, found); },
+                Qt::QueuedConnection);
+        });
 }
 
 void MainWindow::showFound(std::uint64_t request, const std::vector<HistorySuggestion>& found) {

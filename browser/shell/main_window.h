@@ -36,9 +36,11 @@ class BrowserDatabase;
 class SiteSettings;
 class SqliteDatabase;
 class PageTools;
+class PageSafety;
 class InfoBar;
 class SessionKeeper;
 class HistoryWindow;
+class HistoryWorker;
 class DownloadsList;
 class DownloadsWindow;
 struct ClearedData;
@@ -111,6 +113,7 @@ public:
     SuggestionPopup& suggestions() const { return *popup_; }
     SiteSettings& siteSettings() const { return *siteSettings_; }
     PageTools& pageTools() const { return *pageTools_; }
+    PageSafety& pageSafety() const { return *pageSafety_; }
     SessionKeeper& session() const { return *session_; }
     QTimer& favouritesTimer() { return favouritesTimer_; }
     const QRect& savedWindowRect() const { return savedWindowRect_; }
@@ -130,6 +133,11 @@ private:
     void onAddressKeyUp(int key);
     // The suggestion popup under the address box, for its current text.
     void showSuggestions();
+    // The history worker, started at its first job (history must be open).
+    HistoryWorker& historyWorker();
+    // The suggestion service with its index, from the first finished load or the first text
+    // typed into the address box, whichever comes first.
+    void startSuggestions();
     // The list of the suggestions found for request, unless a newer request was made.
     void showFound(std::uint64_t request, const std::vector<HistorySuggestion>& found);
     // The find bar and the zoom, printing and their events.
@@ -167,7 +175,9 @@ private:
     QWidget* browserArea_ = nullptr;
     QWidget* pageBars_ = nullptr;
     PageTools* pageTools_ = nullptr;
+    PageSafety* pageSafety_ = nullptr;
     SessionKeeper* session_ = nullptr;
+    std::unique_ptr<HistoryWorker> historyWorker_;
     QPointer<HistoryWindow> historyWindow_;
     DownloadsList* downloads_ = nullptr;
     QPointer<DownloadsWindow> downloadsWindow_;

@@ -83,6 +83,11 @@ PopupPlacement PageEventHandler::onBeforePopup(BrowserKey, int disposition) {
                                                 : PopupPlacement::OwnWindow;
 }
 
+bool PageEventHandler::onPopupRequested(BrowserKey opener, const QString& address,
+                                        bool userGesture) {
+    return !hooks_.popupRequested || hooks_.popupRequested(opener, address, userGesture);
+}
+
 void PageEventHandler::onCanClose(BrowserKey browser) {
     if (hooks_.pageFullScreen) {
         hooks_.pageFullScreen(browser, false);
@@ -135,6 +140,9 @@ void PageEventHandler::onLoadStart(BrowserKey browser) {
         hooks_.hideSuggestions();
     }
     strip_.setState(index, ui::TabStrip::Loading);
+    if (hooks_.loadStarted) {
+        hooks_.loadStarted(browser);
+    }
 }
 
 void PageEventHandler::onLoadEnd(BrowserKey browser, int) {

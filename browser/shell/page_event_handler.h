@@ -47,6 +47,10 @@ public:
         // The first load ended (the start page): true when something took the home page's
         // place (a restored session); otherwise the home page opens as designed.
         std::function<bool(BrowserKey firstTab)> insteadOfHomePage;
+        // A page asks to open a tab or window (PopupPlacement aside): false blocks it.
+        std::function<bool(BrowserKey opener, const QString& address, bool userGesture)>
+            popupRequested;
+        std::function<void(BrowserKey browser)> loadStarted;
         // The first tab's address in place of the start page (a private window's home page).
         std::function<QString()> firstPage;
     };
@@ -65,6 +69,7 @@ public:
     void onEngineReady() override;
     void onBrowserCreated(BrowserKey browser) override;
     PopupPlacement onBeforePopup(BrowserKey opener, int disposition) override;
+    bool onPopupRequested(BrowserKey opener, const QString& address, bool userGesture) override;
     void onCanClose(BrowserKey browser) override;
     void onAddressChanged(BrowserKey browser, const QString& address) override;
     void onTitleChanged(BrowserKey browser, const QString& title) override;

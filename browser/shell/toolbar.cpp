@@ -1,5 +1,7 @@
 #include "browser/shell/toolbar.h"
 
+#include "common/ui/edit_marks.h"
+
 #include <QPushButton>
 
 #include "common/ui/edit_box.h"
@@ -30,6 +32,7 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
     home_->setGeometry(113, 45, 35, 40);
 
     address_ = new ui::EditBox(window);
+    marks_ = new ui::EditMarks(address_);
     address_->setFont(ui::uiFont(12));
     address_->setGeometry(175, 55, std::max(0, window->width() - 461), 30);
     address_->setText(firstAddress);

@@ -11,6 +11,7 @@ namespace tarvel {
 
 namespace ui {
 class EditBox;
+class EditMarks;
 class ImageButton;
 }  // namespace ui
 
@@ -33,6 +34,9 @@ public:
     bool favouriteStarFilled() const { return starFilled_; }
 
     ui::EditBox* addressBox() const { return address_; }
+    // The marks inside the address box: the page's security at its left, zoom and blocked
+    // pop-ups at its right.
+    ui::EditMarks& addressMarks() const { return *marks_; }
     ui::ImageButton* backButton() const { return back_; }
     ui::ImageButton* forwardButton() const { return forward_; }
     ui::ImageButton* favouritesButton() const { return favourites_; }
@@ -55,6 +59,7 @@ signals:
     void addressEditedWithoutKey();
 
 private:
+    ui::EditMarks* marks_;
     ui::ImageButton* back_;
     ui::ImageButton* forward_;
     ui::ImageButton* reload_;

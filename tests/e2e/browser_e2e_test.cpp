@@ -112,10 +112,13 @@ TEST_F(BrowserE2E, BackAndForwardFollowTheHistory) {
 }
 
 TEST_F(BrowserE2E, BlankLinkOpensATabAndScriptWindowGetsOneToo) {
-    browser.page("/links", titled("链接", "<a id='blank' href='/a' target='_blank'>new tab</a>"));
+    browser.page("/links", titled("链接",
+                                  "<a id='blank' href='/a' target='_blank'>new tab</a><p><button "
+                                  "id='open' onclick=\"window.open('/popup', 'pop', "
+                                  "'width=420,height=320')\">open</button>"));
     browser.page("/popup", titled("弹出", "<p>popup</p>"));
     startAt("/links");
-    browser.runScript(browser.currentBrowser(), "document.getElementById('blank').click()");
+    click("blank");
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_EQ(strip().currentIndex(), 2);
     EXPECT_TRUE(waitForAddress(browser.url("/a"), 2));
@@ -124,11 +127,10 @@ TEST_F(BrowserE2E, BlankLinkOpensATabAndScriptWindowGetsOneToo) {
     ASSERT_NE(inArea, nullptr);
     EXPECT_EQ(inArea->parentWidget(), browser.window()->browserArea());
 
-    // A script's window with features: a window of its own, and still a tab.
+    // A script's window with features (on a click): a window of its own, and still a tab.
     strip().setCurrentIndex(1);
     browser.window()->tabSet().onTabSelected(1);
-    browser.runScript(browser.window()->tabs().handleAt(1),
-                      "window.open('/popup', 'pop', 'width=420,height=320')");
+    click("open");
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
     const BrowserKey popup = browser.window()->tabs().handleAt(3);
     QWebEngineView* own = browser.engine().view(popup);

@@ -50,6 +50,20 @@ protected:
     bool suggestionsCame() {
         return BrowserHarness::waitFor([&] { return !browser.window()->suggestionsPending(); });
     }
+    // A real click in the middle of the element with that id, as the user's mouse gives it (a
+    // page may open windows only on such a click).
+    void click(const QString& id) {
+        const QVariantList at =
+            browser
+                .runScript(browser.currentBrowser(),
+                           "(() => { const r = document.getElementById('" + id +
+                               "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + "
+                               "r.height / 2]; })()")
+                .toList();
+        ASSERT_EQ(at.size(), 2);
+        QTest::mouseClick(browser.currentView()->focusProxy(), Qt::LeftButton, {},
+                          QPoint(at[0].toInt(), at[1].toInt()));
+    }
     ui::TabStrip& strip() { return browser.window()->tabStrip(); }
     Toolbar& toolbar() { return browser.window()->toolbar(); }
 

@@ -1,0 +1,71 @@
+#include "common/ui/edit_marks.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace tarvel::ui {
+
+EditMarks::EditMarks(QLineEdit* box) : QObject(box), box_(box) {
+    box_->installEventFilter(this);
+}
+
+QToolButton* EditMarks::make() {
+    auto* mark = new QToolButton(box_);
+    mark->setAutoRaise(true);
+    mark->setCursor(Qt::ArrowCursor);
+    mark->setFocusPolicy(Qt::NoFocus);
+    mark->setStyleSheet(QStringLiteral("QToolButton { color: #555; font-size: 8pt; }"));
+    mark->hide();
+    mark->installEventFilter(this);
+    return mark;
+}
+
+QToolButton* EditMarks::addLeft() {
+    left_.push_back(make());
+    return left_.back();
+}
+
+QToolButton* EditMarks::addRight() {
+    right_.push_back(make());
+    return right_.back();
+}
+
+void EditMarks::update() {
+    if (updating_) {
+        return;
+    }
+    updating_ = true;
+    const int height = box_->height() - 4;
+    int leftEdge = 2;
+    for (QToolButton* mark : left_) {
+        if (!mark->isHidden()) {
+            mark->adjustSize();
+            mark->setFixedHeight(height);
+            mark->move(leftEdge, 2);
+            leftEdge += mark->width();
+        }
+    }
+    int rightEdge = box_->width() - 2;
+    for (QToolButton* mark : right_) {
+        if (!mark->isHidden()) {
+            mark->adjustSize();
+            mark->setFixedHeight(height);
+            rightEdge -= mark->width();
+            mark->move(rightEdge, 2);
+        }
+    }
+    box_->setTextMargins(leftEdge - 2, 0, box_->width() - 2 - rightEdge, 0);
+    updating_ = false;
+}
+
+bool EditMarks::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((watched == box_ && type == QEvent::Resize) ||
+        (watched != box_ && (type == QEvent::ShowToParent || type == QEvent::HideToParent))) {
+        update();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tarvel::ui

@@ -1,0 +1,77 @@
+// What the open web may not do without the user, on the real engine: pop-ups.
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineView>
+
+#include "browser/safety/page_safety.h"
+#include "browser/safety/popup_blocker.h"
+#include "browser/shell/browser_commands.h"
+#include "tests/e2e/browser_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+class SafetyE2E : public KeyboardE2E {
+protected:
+    void SetUp() override {
+        // window.open as many times as ?n= says, on load; a link and a button for the user.
+        browser.page("/storm",
+                     titled("弹窗",
+                            "<a id='link' href='/b' target='_blank' "
+                            "style='display:block;width:200px;height:40px'>链接</a>"
+                            "<button id='button' style='width:200px;height:40px' "
+                            "onclick=\"window.open('/a?q=clicked')\">按钮</button>"
+                            "<script>const n=+new URLSearchParams(location.search).get('n');"
+                            "for(let i=0;i<n;i++)window.open('/a?q='+i);</script>"));
+        KeyboardE2E::SetUp();
+    }
+    void load(const std::string& path) {
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
+        ASSERT_TRUE(waitForAddress(browser.url(path)));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(strip().currentIndex()); }));
+    }
+    PageSafety& safety() { return browser.window()->pageSafety(); }
+};
+
+// A storm of window.open on load opens nothing and is counted in the address box; a link and
+// a button the user clicks still open tabs; a blocked one opens from the mark's menu; a site
+// always allowed opens its pop-ups.
+TEST_F(SafetyE2E, APopupStormIsBlockedWhileClicksOpenTabs) {
+    load("/storm?n=30");
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return safety().popups().blocked(browser.currentBrowser()).size() == 30; }));
+    QTest::qWait(300);
+    EXPECT_EQ(strip().count(), 1);
+    EXPECT_TRUE(safety().popupMark()->isVisible());
+    EXPECT_EQ(safety().popupMark()->text(), "已拦截 30 个弹窗");
+    EXPECT_EQ(requestsFor("/a?q=0"), 0);
+
+    click("link");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    press(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().currentIndex() == 1; }));
+    click("button");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/a?q=clicked") == 1; }));
+
+    press(Qt::Key_1, Qt::ControlModifier);
+    QMenu* menu = safety().blockedPopupsMenu();
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 32);  // thirty addresses, a separator, 始终允许此网站弹出窗口
+    EXPECT_TRUE(actions[5]->toolTip().endsWith("/a?q=5"));
+    actions[5]->trigger();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 4; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/a?q=5") == 1; }));
+    press(Qt::Key_1, Qt::ControlModifier);
+    actions.back()->trigger();
+    delete menu;
+    EXPECT_FALSE(safety().popupMark()->isVisible());
+
+    load("/storm?n=2");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 6; }));
+    EXPECT_TRUE(safety().popups().blocked(browser.currentBrowser()).isEmpty());
+}
+
+}  // namespace
+}  // namespace tarvel::test
