@@ -4,17 +4,27 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "browser/safety/page_cover.h"
 #include "browser/safety/popup_blocker.h"
 #include "common/ui/edit_marks.h"
 
 namespace tarvel {
 
-PageSafety::PageSafety(SiteSettings& settings, ui::EditMarks& marks, Hooks hooks, QObject* parent)
+PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& marks, QWidget* area,
+                       Hooks hooks, QObject* parent)
     : QObject(parent),
+      engine_(engine),
       hooks_(std::move(hooks)),
       marks_(marks),
       popups_(new PopupBlocker(settings, this)),
-      popupMark_(marks.addRight()) {
+      popupMark_(marks.addRight()),
+      cover_(new PageCover(area)) {
+    connect(cover_, &PageCover::mainClicked, this, [this] {
+        const BrowserKey browser = hooks_.currentBrowser();
+        if (crashed(browser)) {
+            engine_.reload(browser);
+        }
+    });
     popupMark_->setToolTip("此网页想打开的弹出窗口已被拦截");
     popupMark_->setStyleSheet(QStringLiteral("QToolButton { color: #b3261e; font-size: 8pt; }"));
     connect(popupMark_, &QToolButton::clicked, this, [this] {
@@ -54,14 +64,66 @@ bool PageSafety::onPopupRequested(BrowserKey opener, const QString& address, boo
 
 void PageSafety::onLoadStarted(BrowserKey browser) {
     popups_->pageStarted(browser);
+    if (troubles_.erase(browser) > 0) {
+        hooks_.markCrashed(browser, false);
+        if (browser == hooks_.currentBrowser()) {
+            showCover();
+        }
+    }
 }
 
-void PageSafety::onTabShown(BrowserKey) {
+void PageSafety::onLoadEnded(BrowserKey browser) {
+    if (crashed(browser)) {
+        hooks_.markCrashed(browser, true);  // a load cut off by the renderer's end stays marked
+    }
+}
+
+void PageSafety::onTabShown(BrowserKey browser) {
     showPopupMark();
+    const auto it = troubles_.find(browser);
+    if (it != troubles_.end() && it->second.rendererStatus != 0) {
+        engine_.reload(browser);  // a dead page loads again when its tab is chosen
+    }
+    showCover();
 }
 
 void PageSafety::onBrowserClosed(BrowserKey browser) {
     popups_->forget(browser);
+    troubles_.erase(browser);
+}
+
+bool PageSafety::crashed(BrowserKey browser) const {
+    const auto it = troubles_.find(browser);
+    return it != troubles_.end() && it->second.rendererStatus != 0;
+}
+
+void PageSafety::onRendererGone(BrowserKey browser, int status) {
+    if (status == 0) {
+        return;  // a normal end (the page closed)
+    }
+    troubles_[browser].rendererStatus = status;
+    hooks_.markCrashed(browser, true);
+    if (browser == hooks_.currentBrowser()) {
+        showCover();
+    }
+}
+
+void PageSafety::showCover() {
+    const auto it = troubles_.find(hooks_.currentBrowser());
+    if (it == troubles_.end()) {
+        cover_->hide();
+        return;
+    }
+    if (it->second.rendererStatus != 0) {
+        const int status = it->second.rendererStatus;
+        const QString reason = status == 3
+                                   ? "网页的渲染进程被终止了（可能是内存不足，或被其他程序结束）。"
+                               : status == 2 ? "网页的渲染进程崩溃了。"
+                                             : "网页的渲染进程意外退出了。";
+        cover_->present("喔唷，网页崩溃了！",
+                        "显示此网页时出了问题：" + reason + "\n重新加载可以再次打开它。",
+                        "重新加载");
+    }
 }
 
 void PageSafety::showPopupMark() {

@@ -389,7 +389,10 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     });
     PageEventHandler::Hooks& page = events_->hooks();
     page.browserCreated = [this](BrowserKey b) { session_->onBrowserCreated(b); };
-    page.rendererGone = [this](BrowserKey b, int status) { session_->onRendererGone(b, status); };
+    page.rendererGone = [this](BrowserKey b, int status) {
+        session_->onRendererGone(b, status);
+        pageSafety_->onRendererGone(b, status);
+    };
     page.insteadOfHomePage = [this](BrowserKey first) { return session_->restoreInstead(first); };
     connect(strip_, &ui::TabStrip::menuRequested, this, &MainWindow::showTabMenu);
 
@@ -456,7 +459,11 @@ void MainWindow::makePageTools() {
     safety.currentBrowser = [this] { return commands_->currentBrowser(); };
     safety.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
     safety.openInNewTab = [this](const QString& address) { tabs_->newBrowser(address); };
-    pageSafety_ = new PageSafety(*siteSettings_, toolbar_->addressMarks(), std::move(safety), this);
+    safety.markCrashed = [this](BrowserKey b, bool crashed) {
+        strip_->setState(tabs_->indexOf(b), crashed ? ui::TabStrip::Crashed : ui::TabStrip::Loaded);
+    };
+    pageSafety_ = new PageSafety(engine_, *siteSettings_, toolbar_->addressMarks(), browserArea_,
+                                 std::move(safety), this);
 
     tabSet_->setTabShown([this] {
         pageTools_->onTabShown(commands_->currentBrowser());
@@ -472,6 +479,7 @@ void MainWindow::makePageTools() {
     };
     page.pageLoaded = [this](BrowserKey b) {
         pageTools_->onLoadEnd(b);
+        pageSafety_->onLoadEnded(b);
         session_->changed();
     };
     page.browserClosed = [this](BrowserKey b) {

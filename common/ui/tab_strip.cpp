@@ -249,6 +249,16 @@ void TabStrip::paintEvent(QPaintEvent*) {
                 p.drawRoundedRect(QRectF(iconRect).adjusted(3.5, 1.5, -3.5, -1.5), 1.5, 1.5);
             }
             textLeft += 22;
+        } else if (tab.state == Crashed) {
+            // The page died: a red disc with a white mark.
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(217, 48, 37));
+            p.drawEllipse(QRectF(iconRect).adjusted(1, 1, -1, -1));
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+            const QPointF c = QRectF(iconRect).center();
+            p.drawLine(QPointF(c.x(), c.y() - 4), QPointF(c.x(), c.y() + 1));
+            p.drawPoint(QPointF(c.x(), c.y() + 4));
+            textLeft += 22;
         }
         const QRect close = closeButtonRect(i);
         const QRect sound = audioRect(i);

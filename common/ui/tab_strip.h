@@ -15,7 +15,7 @@ namespace tarvel::ui {
 class TabStrip : public QWidget {
     Q_OBJECT
 public:
-    enum State { Plain = 0, Loading = 1, Loaded = 2 };
+    enum State { Plain = 0, Loading = 1, Loaded = 2, Crashed = 3 };
     // The sound mark: none, a page playing sound, or a muted one.
     enum Audio { Silent = 0, Playing = 1, Muted = 2 };
 

@@ -1,9 +1,13 @@
 // What the open web may not do without the user, on the real engine: pop-ups.
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include <csignal>
+
+#include "browser/safety/page_cover.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
 #include "browser/shell/browser_commands.h"
@@ -71,6 +75,48 @@ TEST_F(SafetyE2E, APopupStormIsBlockedWhileClicksOpenTabs) {
     load("/storm?n=2");
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 6; }));
     EXPECT_TRUE(safety().popups().blocked(browser.currentBrowser()).isEmpty());
+}
+
+// A killed renderer leaves a page saying so, its tab marked, and 重新加载 brings the page back;
+// a tab whose renderer died in the background loads again when chosen. The browser stays.
+TEST_F(SafetyE2E, AKilledRendererIsExplainedAndReloads) {
+    const auto killRenderer = [&](BrowserKey key) {
+        const qint64 pid = browser.engine().view(key)->page()->renderProcessPid();
+        ASSERT_GT(pid, 0);
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    };
+    const BrowserKey first = browser.currentBrowser();
+    killRenderer(first);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return safety().cover()->isVisible(); }));
+    EXPECT_EQ(safety().cover()->heading(), "喔唷，网页崩溃了！");
+    EXPECT_TRUE(safety().cover()->text().contains("终止"));
+    EXPECT_EQ(strip().state(1), ui::TabStrip::Crashed);
+    safety().cover()->mainButton()->click();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !safety().cover()->isVisible(); }));
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.runScript(first, "document.title").toString() == "页面A"; }));
+    EXPECT_NE(strip().state(1), ui::TabStrip::Crashed);
+
+    // Another site in a tab behind, so that it has a renderer of its own.
+    std::string other = browser.url("/b");
+    other.replace(other.find("127.0.0.1"), 9, "localhost");
+    browser.window()->tabs().newBrowser(QString::fromStdString(other));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2 && !loading(2); }));
+    press(Qt::Key_1, Qt::ControlModifier);
+    const BrowserKey second = browser.window()->tabs().handleAt(2);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.engine().view(second)->page()->renderProcessPid() > 0 &&
+               browser.engine().view(second)->page()->renderProcessPid() !=
+                   browser.engine().view(first)->page()->renderProcessPid();
+    }));
+    killRenderer(second);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return safety().crashed(second); }));
+    EXPECT_FALSE(safety().cover()->isVisible());  // the current tab is well
+    EXPECT_EQ(strip().state(2), ui::TabStrip::Crashed);
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.runScript(second, "document.title").toString() == "页面B"; }));
+    EXPECT_FALSE(safety().cover()->isVisible());
 }
 
 }  // namespace
