@@ -46,6 +46,20 @@ enum DownloadState {
     DownloadInterrupted = 4
 };
 
+// A page's certificate the engine refused: what is wrong with it, for whom.
+struct CertificateProblem {
+    quint64 id = 0;  // names the question until it is answered
+    QString address;
+    QString host;
+    int code = 0;  // Chromium's net error (-200 wrong host, -201 expired, -202 unknown issuer…)
+    QString description;
+    bool overridable = false;  // the user may go on past it
+};
+
+// What becomes of a refused certificate: refused, accepted, or asked of the user first
+// (answerCertificate follows).
+enum class CertificateAnswer { Refuse, Accept, Ask };
+
 // Where a browser opened by a page goes.
 enum class PopupPlacement { BrowserArea, OwnWindow };
 
@@ -95,6 +109,12 @@ public:
     // A download's progress or state changed (DownloadState).
     virtual void onDownloadChanged(quint32 /*id*/, qint64 /*received*/, qint64 /*total*/,
                                    int /*state*/, const QString& /*reason*/) {}
+    // A page's certificate was refused; the load waits for the answer (Ask: until
+    // Engine::answerCertificate). A problem that is not overridable is refused whatever the
+    // answer, and the page shows the engine's error.
+    virtual CertificateAnswer onCertificateError(BrowserKey, const CertificateProblem&) {
+        return CertificateAnswer::Refuse;
+    }
     // A page asks to open address in a new tab or window; userGesture when the user clicked
     // for it. False keeps it from opening (a blocked pop-up).
     virtual bool onPopupRequested(BrowserKey /*opener*/, const QString& /*address*/,
@@ -173,6 +193,8 @@ public:
     virtual void printToPdf(BrowserKey browser, const QString& path,
                             std::function<void(bool)> done) = 0;
 
+    // The answer to a certificate problem asked of the user: go on to the page, or not.
+    virtual void answerCertificate(quint64 /*id*/, bool /*proceed*/) {}
     // What the engine is and how old: its own version and the Chromium it is built on, with
     // that Chromium's security patch level.
     virtual QString versionText() const { return {}; }

@@ -223,6 +223,39 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
         }
     };
     connect(page, &QWebEnginePage::recentlyAudibleChanged, this, audio);
+    connect(page, &QWebEnginePage::certificateError, this,
+            [this, key, live](const QWebEngineCertificateError& error) {
+                if (!live()) {
+                    return;
+                }
+                const quint64 id = nextCertificateError_++;
+                const CertificateProblem problem{id,
+                                                 error.url().toString(),
+                                                 error.url().host(),
+                                                 static_cast<int>(error.type()),
+                                                 error.description(),
+                                                 error.isOverridable()};
+                QWebEngineCertificateError answer = error;
+                switch (events_->onCertificateError(key, problem)) {
+                    case CertificateAnswer::Accept:
+                        if (problem.overridable) {
+                            answer.acceptCertificate();
+                        } else {
+                            answer.rejectCertificate();
+                        }
+                        break;
+                    case CertificateAnswer::Ask:
+                        if (problem.overridable) {
+                            answer.defer();
+                            certificateErrors_.emplace(id, answer);
+                            break;
+                        }
+                        [[fallthrough]];
+                    case CertificateAnswer::Refuse:
+                        answer.rejectCertificate();
+                        break;
+                }
+            });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this, key, live](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 if (live()) {
@@ -461,7 +494,25 @@ void WebEngine::release(BrowserKey key) {
     }
 }
 
+void WebEngine::answerCertificate(quint64 id, bool proceed) {
+    const auto it = certificateErrors_.find(id);
+    if (it == certificateErrors_.end()) {
+        return;
+    }
+    QWebEngineCertificateError error = it->second;
+    certificateErrors_.erase(it);
+    if (proceed) {
+        error.acceptCertificate();
+    } else {
+        error.rejectCertificate();
+    }
+}
+
 void WebEngine::quit() {
+    for (auto& [id, error] : certificateErrors_) {
+        error.rejectCertificate();  // nothing waits past the engine's end
+    }
+    certificateErrors_.clear();
     // Pages go before the profile they belong to.
     for (auto& [key, b] : browsers_) {
         if (b.page != nullptr) {

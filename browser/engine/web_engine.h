@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWebEngineCertificateError>
 #include <map>
 
 #include "browser/engine/engine.h"
@@ -60,6 +61,7 @@ public:
     void restoreHistory(BrowserKey browser, const QByteArray& state) override;
     std::unique_ptr<Engine> offTheRecord() const override;
     QString versionText() const override;
+    void answerCertificate(quint64 id, bool proceed) override;
     bool idle() const override { return deciding_ == 0; }
 
     // The view of a browser, for tests that drive a page as a user would; null when none.
@@ -98,6 +100,9 @@ private:
     // Downloads of this run by id, and the files retries go to by address.
     std::map<quint32, QPointer<QWebEngineDownloadRequest>> downloads_;
     std::map<QString, QString> retries_;
+    // Certificate errors waiting for the user, by the id given to the shell.
+    std::map<quint64, QWebEngineCertificateError> certificateErrors_;
+    quint64 nextCertificateError_ = 1;
     void track(QWebEngineDownloadRequest* download);
 };
 

@@ -14,7 +14,7 @@ namespace tarvel {
 PageCover::PageCover(QWidget* area) : QWidget(area) {
     setAutoFillBackground(false);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(80, 70, 80, 40);
+    column->setContentsMargins(80, 40, 80, 20);
     column->setSpacing(14);
     heading_ = new QLabel(this);
     heading_->setFont(ui::uiFont(16));
@@ -43,6 +43,9 @@ PageCover::PageCover(QWidget* area) : QWidget(area) {
     buttons->addWidget(toggle_);
     buttons->addStretch();
     buttons->addWidget(main_);
+    for (QLabel* label : {heading_, text_, advancedText_}) {
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);  // never squeezed
+    }
     column->addWidget(heading_);
     column->addWidget(text_);
     column->addSpacing(10);

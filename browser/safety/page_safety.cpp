@@ -1,14 +1,84 @@
 #include "browser/safety/page_safety.h"
 
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
+#include <QUrl>
 
 #include "browser/safety/page_cover.h"
 #include "browser/safety/popup_blocker.h"
 #include "common/ui/edit_marks.h"
 
 namespace tarvel {
+namespace {
+
+// A padlock, drawn.
+QIcon lockIcon() {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(95, 99, 104), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+    p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+    p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(95, 99, 104));
+    p.drawRoundedRect(QRectF(3, 7.5, 10, 7.5), 1.5, 1.5);
+    return QIcon(picture);
+}
+
+// Chromium's name for a certificate error, as its own pages show it.
+QString certificateErrorName(int code) {
+    static const std::map<int, const char*> kNames = {
+        {-150, "NET::ERR_SSL_PINNED_KEY_NOT_IN_CERT_CHAIN"},
+        {-200, "NET::ERR_CERT_COMMON_NAME_INVALID"},
+        {-201, "NET::ERR_CERT_DATE_INVALID"},
+        {-202, "NET::ERR_CERT_AUTHORITY_INVALID"},
+        {-203, "NET::ERR_CERT_CONTAINS_ERRORS"},
+        {-204, "NET::ERR_CERT_NO_REVOCATION_MECHANISM"},
+        {-205, "NET::ERR_CERT_UNABLE_TO_CHECK_REVOCATION"},
+        {-206, "NET::ERR_CERT_REVOKED"},
+        {-207, "NET::ERR_CERT_INVALID"},
+        {-208, "NET::ERR_CERT_WEAK_SIGNATURE_ALGORITHM"},
+        {-210, "NET::ERR_CERT_NON_UNIQUE_NAME"},
+        {-211, "NET::ERR_CERT_WEAK_KEY"},
+        {-212, "NET::ERR_CERT_NAME_CONSTRAINT_VIOLATION"},
+        {-213, "NET::ERR_CERT_VALIDITY_TOO_LONG"},
+        {-214, "NET::ERR_CERTIFICATE_TRANSPARENCY_REQUIRED"},
+        {-215, "NET::ERR_CERT_SYMANTEC_LEGACY"},
+        {-217, "NET::ERR_CERT_KNOWN_INTERCEPTION_BLOCKED"},
+        {-218, "NET::ERR_SSL_OBSOLETE_VERSION"}};
+    const auto it = kNames.find(code);
+    return it != kNames.end() ? QString::fromLatin1(it->second)
+                              : QStringLiteral("NET::ERROR %1").arg(code);
+}
+
+// What is wrong, in words (host already escaped).
+QString certificateReason(int code, const QString& host) {
+    switch (code) {
+        case -200:
+            return "此服务器无法证明它是 " + host + "：它的安全证书是为其他网域签发的。";
+        case -201:
+            return "此服务器无法证明它是 " + host + "：它的安全证书已过期或尚未生效。";
+        case -202:
+            return "此服务器无法证明它是 " + host +
+                   "：你的计算机不信任它的安全证书（签发机构未知，或证书是自签名的）。";
+        case -206:
+            return host + " 的安全证书已被签发机构吊销。";
+        case -208:
+        case -211:
+            return host + " 的安全证书使用了不安全的签名算法或密钥。";
+        default:
+            return "此服务器无法证明它是 " + host + "：它的安全证书有误。";
+    }
+}
+
+}  // namespace
 
 PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& marks, QWidget* area,
                        Hooks hooks, QObject* parent)
@@ -18,13 +88,17 @@ PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& ma
       marks_(marks),
       popups_(new PopupBlocker(settings, this)),
       popupMark_(marks.addRight()),
-      cover_(new PageCover(area)) {
+      cover_(new PageCover(area)),
+      securityMark_(marks.addLeft()) {
     connect(cover_, &PageCover::mainClicked, this, [this] {
         const BrowserKey browser = hooks_.currentBrowser();
         if (crashed(browser)) {
             engine_.reload(browser);
+        } else {
+            backToSafety();
         }
     });
+    connect(cover_, &PageCover::advancedClicked, this, &PageSafety::proceedAnyway);
     popupMark_->setToolTip("此网页想打开的弹出窗口已被拦截");
     popupMark_->setStyleSheet(QStringLiteral("QToolButton { color: #b3261e; font-size: 8pt; }"));
     connect(popupMark_, &QToolButton::clicked, this, [this] {
@@ -64,7 +138,9 @@ bool PageSafety::onPopupRequested(BrowserKey opener, const QString& address, boo
 
 void PageSafety::onLoadStarted(BrowserKey browser) {
     popups_->pageStarted(browser);
-    if (troubles_.erase(browser) > 0) {
+    const auto it = troubles_.find(browser);
+    if (it != troubles_.end() && it->second.rendererStatus != 0) {
+        troubles_.erase(it);
         hooks_.markCrashed(browser, false);
         if (browser == hooks_.currentBrowser()) {
             showCover();
@@ -80,16 +156,75 @@ void PageSafety::onLoadEnded(BrowserKey browser) {
 
 void PageSafety::onTabShown(BrowserKey browser) {
     showPopupMark();
+    showSecurityMark();
     const auto it = troubles_.find(browser);
     if (it != troubles_.end() && it->second.rendererStatus != 0) {
-        engine_.reload(browser);  // a dead page loads again when its tab is chosen
+        // A dead page loads again when its tab is chosen.
+        troubles_.erase(it);
+        hooks_.markCrashed(browser, false);
+        engine_.reload(browser);
     }
     showCover();
 }
 
 void PageSafety::onBrowserClosed(BrowserKey browser) {
     popups_->forget(browser);
+    dropCertificate(browser);
     troubles_.erase(browser);
+}
+
+CertificateAnswer PageSafety::onCertificateError(BrowserKey browser,
+                                                 const CertificateProblem& problem) {
+    if (passed_.count({problem.host, problem.code}) != 0) {
+        return CertificateAnswer::Accept;  // passed before, this run
+    }
+    dropCertificate(browser);  // an earlier question of the tab's is moot
+    troubles_[browser].certificate = problem;
+    if (browser == hooks_.currentBrowser()) {
+        showCover();
+    }
+    return problem.overridable ? CertificateAnswer::Ask : CertificateAnswer::Refuse;
+}
+
+void PageSafety::onPageAddress(BrowserKey browser) {
+    if (browser == hooks_.currentBrowser()) {
+        showSecurityMark();
+    }
+}
+
+void PageSafety::dropCertificate(BrowserKey browser) {
+    const auto it = troubles_.find(browser);
+    if (it != troubles_.end() && it->second.certificate) {
+        engine_.answerCertificate(it->second.certificate->id, false);
+        it->second.certificate.reset();
+    }
+}
+
+void PageSafety::backToSafety() {
+    const BrowserKey browser = hooks_.currentBrowser();
+    dropCertificate(browser);
+    troubles_.erase(browser);
+    cover_->hide();
+    if (engine_.canGoBack(browser)) {
+        engine_.goBack(browser);
+    } else {
+        hooks_.openHomePage();
+    }
+}
+
+void PageSafety::proceedAnyway() {
+    const BrowserKey browser = hooks_.currentBrowser();
+    const auto it = troubles_.find(browser);
+    if (it == troubles_.end() || !it->second.certificate || !it->second.certificate->overridable) {
+        return;
+    }
+    const CertificateProblem problem = *it->second.certificate;
+    passed_.insert({problem.host, problem.code});
+    passedHosts_.insert(problem.host);
+    troubles_.erase(it);
+    cover_->hide();
+    engine_.answerCertificate(problem.id, true);
+    showSecurityMark();
 }
 
 bool PageSafety::crashed(BrowserKey browser) const {
@@ -109,9 +244,26 @@ void PageSafety::onRendererGone(BrowserKey browser, int status) {
 }
 
 void PageSafety::showCover() {
+    showSecurityMark();
     const auto it = troubles_.find(hooks_.currentBrowser());
     if (it == troubles_.end()) {
         cover_->hide();
+        return;
+    }
+    if (it->second.certificate) {
+        const CertificateProblem& problem = *it->second.certificate;
+        const QString host = problem.host.toHtmlEscaped();
+        QString text = "攻击者可能会试图从 <b>" + host +
+                       "</b> 窃取你的信息（例如：密码、通讯内容或信用卡信息）。<br><br>" +
+                       certificateReason(problem.code, host) + "<br><br><span style='color:#777'>" +
+                       certificateErrorName(problem.code) + "</span>";
+        const QString more = problem.overridable ? "此服务器无法证明它是 " + host +
+                                                       "。这可能是因为配置有误，或者有攻击者拦截了"
+                                                       "你的连接。只有在你信任此网站时才继续。"
+                                                 : "此错误无法忽略：你现在无法访问 " + host + "。";
+        cover_->present(
+            "你的连接不是私密连接", text, "返回安全页面", more,
+            problem.overridable ? "继续前往 " + problem.host + "（不安全）" : QString());
         return;
     }
     if (it->second.rendererStatus != 0) {
@@ -124,6 +276,34 @@ void PageSafety::showCover() {
                         "显示此网页时出了问题：" + reason + "\n重新加载可以再次打开它。",
                         "重新加载");
     }
+}
+
+void PageSafety::showSecurityMark() {
+    const BrowserKey browser = hooks_.currentBrowser();
+    const QUrl page(hooks_.pageAddress(browser));
+    const QString scheme = page.scheme();
+    const auto trouble = troubles_.find(browser);
+    const bool refused = trouble != troubles_.end() && trouble->second.certificate.has_value();
+    if (scheme == QLatin1String("https") && !refused && passedHosts_.count(page.host()) == 0) {
+        securityMark_->setText({});
+        securityMark_->setIcon(lockIcon());
+        securityMark_->setToolTip("连接是安全的");
+        securityMark_->setStyleSheet({});
+        securityMark_->show();
+    } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        securityMark_->setIcon({});
+        securityMark_->setText("不安全");
+        securityMark_->setToolTip(scheme == QLatin1String("http")
+                                      ? "与此网站的连接未加密，请勿在此输入密码等敏感信息"
+                                      : "此网站的证书有问题，你选择了继续访问");
+        securityMark_->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; font-size: 8pt; }")
+                .arg(scheme == QLatin1String("http") ? "#5f6368" : "#d93025"));
+        securityMark_->show();
+    } else {
+        securityMark_->hide();
+    }
+    marks_.update();
 }
 
 void PageSafety::showPopupMark() {

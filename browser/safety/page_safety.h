@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "browser/engine/engine.h"
 
@@ -22,7 +24,10 @@ class SiteSettings;
 // What keeps the open web from acting without the user, and explains what went wrong with a
 // page, for the window's tabs: pop-ups kept back (with their mark in the address box); a page
 // whose renderer died, covered by a page saying so with 重新加载 (a tab it happened to in the
-// background loads again when selected).
+// background loads again when selected); a refused certificate, covered by an interstitial
+// page that explains it and, for errors that may be passed, offers to go on to that host for
+// the rest of the run. The address box's left mark shows a page's security: a lock for HTTPS,
+// 不安全 for plain HTTP and for a page shown past a certificate error.
 class PageSafety : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +37,7 @@ public:
         std::function<void(const QString&)> openInNewTab;
         // The tab's caption shows (or no longer shows) that its page died.
         std::function<void(BrowserKey, bool)> markCrashed;
+        std::function<void()> openHomePage;  // in the current tab
     };
 
     // area: the browser area, where the covering pages go.
@@ -41,6 +47,7 @@ public:
     PopupBlocker& popups() const { return *popups_; }
     QToolButton* popupMark() const { return popupMark_; }
     PageCover* cover() const { return cover_; }
+    QToolButton* securityMark() const { return securityMark_; }
     bool crashed(BrowserKey browser) const;
     // The mark's menu for the current tab: each blocked address, then 始终允许此网站.
     QMenu* blockedPopupsMenu();
@@ -52,15 +59,24 @@ public:
     void onBrowserClosed(BrowserKey browser);
     // The page's renderer ended (QWebEnginePage::RenderProcessTerminationStatus; 0 normally).
     void onRendererGone(BrowserKey browser, int status);
+    CertificateAnswer onCertificateError(BrowserKey browser, const CertificateProblem& problem);
+    void onPageAddress(BrowserKey browser);
+    // 返回安全页面 / 继续前往 on the current tab's interstitial.
+    void backToSafety();
+    void proceedAnyway();
 
 private:
     struct Trouble {
-        int rendererStatus = 0;  // the renderer died this way
+        int rendererStatus = 0;                         // the renderer died this way
+        std::optional<CertificateProblem> certificate;  // waiting for the user
     };
 
     void showPopupMark();
     // The cover for the current tab's trouble, or none.
     void showCover();
+    void showSecurityMark();
+    // Drops a tab's certificate question, refusing it when it still waits.
+    void dropCertificate(BrowserKey browser);
 
     Engine& engine_;
     Hooks hooks_;
@@ -68,7 +84,11 @@ private:
     PopupBlocker* popups_;
     QToolButton* popupMark_;
     PageCover* cover_;
+    QToolButton* securityMark_;
     std::map<BrowserKey, Trouble> troubles_;
+    // Certificate errors passed this run, by host and error; and the hosts passed.
+    std::set<std::pair<QString, int>> passed_;
+    std::set<QString> passedHosts_;
 };
 
 }  // namespace tarvel

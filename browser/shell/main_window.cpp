@@ -459,6 +459,7 @@ void MainWindow::makePageTools() {
     safety.currentBrowser = [this] { return commands_->currentBrowser(); };
     safety.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
     safety.openInNewTab = [this](const QString& address) { tabs_->newBrowser(address); };
+    safety.openHomePage = [this] { commands_->openHomePage(); };
     safety.markCrashed = [this](BrowserKey b, bool crashed) {
         strip_->setState(tabs_->indexOf(b), crashed ? ui::TabStrip::Crashed : ui::TabStrip::Loaded);
     };
@@ -475,6 +476,7 @@ void MainWindow::makePageTools() {
     PageEventHandler::Hooks& page = events_->hooks();
     page.pageAddress = [this](BrowserKey b, const QString& a) {
         pageTools_->onPageAddress(b, a);
+        pageSafety_->onPageAddress(b);
         session_->changed();
     };
     page.pageLoaded = [this](BrowserKey b) {
@@ -491,6 +493,9 @@ void MainWindow::makePageTools() {
         return pageSafety_->onPopupRequested(opener, address, userGesture);
     };
     page.loadStarted = [this](BrowserKey b) { pageSafety_->onLoadStarted(b); };
+    page.certificateError = [this](BrowserKey b, const CertificateProblem& problem) {
+        return pageSafety_->onCertificateError(b, problem);
+    };
     page.findResult = [this](BrowserKey b, int active, int matches) {
         pageTools_->onFindResult(b, active, matches);
     };

@@ -88,6 +88,12 @@ bool PageEventHandler::onPopupRequested(BrowserKey opener, const QString& addres
     return !hooks_.popupRequested || hooks_.popupRequested(opener, address, userGesture);
 }
 
+CertificateAnswer PageEventHandler::onCertificateError(BrowserKey browser,
+                                                       const CertificateProblem& problem) {
+    return hooks_.certificateError ? hooks_.certificateError(browser, problem)
+                                   : CertificateAnswer::Refuse;
+}
+
 void PageEventHandler::onCanClose(BrowserKey browser) {
     if (hooks_.pageFullScreen) {
         hooks_.pageFullScreen(browser, false);

@@ -51,6 +51,8 @@ public:
         std::function<bool(BrowserKey opener, const QString& address, bool userGesture)>
             popupRequested;
         std::function<void(BrowserKey browser)> loadStarted;
+        std::function<CertificateAnswer(BrowserKey browser, const CertificateProblem& problem)>
+            certificateError;
         // The first tab's address in place of the start page (a private window's home page).
         std::function<QString()> firstPage;
     };
@@ -70,6 +72,8 @@ public:
     void onBrowserCreated(BrowserKey browser) override;
     PopupPlacement onBeforePopup(BrowserKey opener, int disposition) override;
     bool onPopupRequested(BrowserKey opener, const QString& address, bool userGesture) override;
+    CertificateAnswer onCertificateError(BrowserKey browser,
+                                         const CertificateProblem& problem) override;
     void onCanClose(BrowserKey browser) override;
     void onAddressChanged(BrowserKey browser, const QString& address) override;
     void onTitleChanged(BrowserKey browser, const QString& title) override;

@@ -12,6 +12,7 @@
 #include "browser/safety/popup_blocker.h"
 #include "browser/shell/browser_commands.h"
 #include "tests/e2e/browser_fixture.h"
+#include "tests/support/https_server.h"
 
 namespace tarvel::test {
 namespace {
@@ -117,6 +118,55 @@ TEST_F(SafetyE2E, AKilledRendererIsExplainedAndReloads) {
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return browser.runScript(second, "document.title").toString() == "页面B"; }));
     EXPECT_FALSE(safety().cover()->isVisible());
+}
+
+// A self-signed certificate stops the page with an interstitial that says why: 返回安全页面
+// goes back; 高级 → 继续前往 shows the page, marked 不安全, and holds for that host for the run,
+// while a second host is still stopped.
+TEST_F(SafetyE2E, ACertificateInterstitialIsPassedForOneHostOnly) {
+    HttpsServer https;
+    https.server().Get("/.*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(titled("加密页"), "text/html; charset=utf-8");
+    });
+    https.start();
+    PageCover* cover = safety().cover();
+    const auto open = [&](const std::string& address) {
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(address));
+    };
+    const auto title = [&] {
+        return browser.runScript(browser.currentBrowser(), "document.title").toString();
+    };
+
+    open(https.url("/one"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
+    EXPECT_EQ(cover->heading(), "你的连接不是私密连接");
+    EXPECT_TRUE(cover->text().contains("127.0.0.1"));
+    EXPECT_TRUE(cover->text().contains("NET::ERR_CERT_AUTHORITY_INVALID"));
+    EXPECT_EQ(cover->mainButton()->text(), "返回安全页面");
+    cover->mainButton()->click();
+    EXPECT_FALSE(cover->isVisible());
+    EXPECT_TRUE(waitForAddress(browser.url("/a")));
+
+    open(https.url("/one"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
+    cover->advancedToggle()->click();
+    ASSERT_TRUE(cover->advancedButton()->isVisible());
+    EXPECT_EQ(cover->advancedButton()->text(), "继续前往 127.0.0.1（不安全）");
+    cover->advancedButton()->click();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "加密页"; }));
+    EXPECT_FALSE(cover->isVisible());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return safety().securityMark()->isVisible() && safety().securityMark()->text() == "不安全";
+    }));
+
+    open(https.url("/two"));  // the same host: on without asking
+    EXPECT_TRUE(waitForAddress(https.url("/two")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !loading(1) && title() == "加密页"; }));
+    EXPECT_FALSE(cover->isVisible());
+
+    open(https.url("/one", "localhost"));  // another host is still stopped
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
+    EXPECT_TRUE(cover->text().contains("localhost"));
 }
 
 }  // namespace
