@@ -60,6 +60,18 @@ struct CertificateProblem {
 // (answerCertificate follows).
 enum class CertificateAnswer { Refuse, Accept, Ask };
 
+// What a page may ask to use (QWebEnginePage::Feature, in that order).
+enum class PagePermission {
+    Notifications = 0,
+    Location = 1,
+    Microphone = 2,
+    Camera = 3,
+    CameraAndMicrophone = 4,
+    MouseLock = 5,
+    Screen = 6,
+    ScreenAndSound = 7
+};
+
 // Where a browser opened by a page goes.
 enum class PopupPlacement { BrowserArea, OwnWindow };
 
@@ -115,6 +127,13 @@ public:
     virtual CertificateAnswer onCertificateError(BrowserKey, const CertificateProblem&) {
         return CertificateAnswer::Refuse;
     }
+    // A page's origin asks to use something; Engine::answerPermission answers, at once or
+    // later. The page may give up asking first (onPermissionCanceled).
+    virtual void onPermissionRequested(BrowserKey, const QString& /*origin*/, PagePermission) {}
+    virtual void onPermissionCanceled(BrowserKey, const QString& /*origin*/, PagePermission) {}
+    // A page the user let show notifications shows one.
+    virtual void onNotification(const QString& /*origin*/, const QString& /*title*/,
+                                const QString& /*message*/) {}
     // A page asks to open address in a new tab or window; userGesture when the user clicked
     // for it. False keeps it from opening (a blocked pop-up).
     virtual bool onPopupRequested(BrowserKey /*opener*/, const QString& /*address*/,
@@ -193,6 +212,9 @@ public:
     virtual void printToPdf(BrowserKey browser, const QString& path,
                             std::function<void(bool)> done) = 0;
 
+    // The answer to a page's request to use something.
+    virtual void answerPermission(BrowserKey /*browser*/, const QString& /*origin*/,
+                                  PagePermission /*permission*/, bool /*granted*/) {}
     // The answer to a certificate problem asked of the user: go on to the page, or not.
     virtual void answerCertificate(quint64 /*id*/, bool /*proceed*/) {}
     // What the engine is and how old: its own version and the Chromium it is built on, with

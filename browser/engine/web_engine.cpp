@@ -17,6 +17,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineNotification>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -104,6 +105,14 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     interceptor_ = new ReferrerInterceptor(this);
     profile_->setUrlRequestInterceptor(interceptor_);
     connect(profile_, &QWebEngineProfile::downloadRequested, this, &WebEngine::onDownloadRequested);
+    profile_->setNotificationPresenter(
+        [this](std::unique_ptr<QWebEngineNotification> notification) {
+            if (events_ != nullptr) {
+                events_->onNotification(notification->origin().toString(), notification->title(),
+                                        notification->message());
+            }
+            notification->show();
+        });
 
     QTimer::singleShot(0, this, [this] {
         if (events_ != nullptr) {
@@ -254,6 +263,20 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                     case CertificateAnswer::Refuse:
                         answer.rejectCertificate();
                         break;
+                }
+            });
+    connect(page, &QWebEnginePage::featurePermissionRequested, this,
+            [this, key, live](const QUrl& origin, QWebEnginePage::Feature feature) {
+                if (live()) {
+                    events_->onPermissionRequested(key, origin.toString(),
+                                                   static_cast<PagePermission>(feature));
+                }
+            });
+    connect(page, &QWebEnginePage::featurePermissionRequestCanceled, this,
+            [this, key, live](const QUrl& origin, QWebEnginePage::Feature feature) {
+                if (live()) {
+                    events_->onPermissionCanceled(key, origin.toString(),
+                                                  static_cast<PagePermission>(feature));
                 }
             });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -491,6 +514,16 @@ void WebEngine::release(BrowserKey key) {
     if (b.view) {
         b.view->hide();
         b.view->deleteLater();
+    }
+}
+
+void WebEngine::answerPermission(BrowserKey browser, const QString& origin,
+                                 PagePermission permission, bool granted) {
+    if (const Browser* b = find(browser)) {
+        b->page->setFeaturePermission(QUrl(origin),
+                                      static_cast<QWebEnginePage::Feature>(permission),
+                                      granted ? QWebEnginePage::PermissionGrantedByUser
+                                              : QWebEnginePage::PermissionDeniedByUser);
     }
 }
 

@@ -62,6 +62,8 @@ public:
     std::unique_ptr<Engine> offTheRecord() const override;
     QString versionText() const override;
     void answerCertificate(quint64 id, bool proceed) override;
+    void answerPermission(BrowserKey browser, const QString& origin, PagePermission permission,
+                          bool granted) override;
     bool idle() const override { return deciding_ == 0; }
 
     // The view of a browser, for tests that drive a page as a user would; null when none.

@@ -8,7 +8,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "browser/safety/desktop_notification.h"
 #include "browser/safety/page_cover.h"
+#include "browser/safety/permission_requests.h"
 #include "browser/safety/popup_blocker.h"
 #include "common/ui/edit_marks.h"
 
@@ -87,6 +89,10 @@ PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& ma
       hooks_(std::move(hooks)),
       marks_(marks),
       popups_(new PopupBlocker(settings, this)),
+      permissions_(new PermissionRequests(
+          engine, settings,
+          PermissionRequests::Hooks{hooks_.currentBrowser, hooks_.showBar, hooks_.barsChanged},
+          this)),
       popupMark_(marks.addRight()),
       cover_(new PageCover(area)),
       securityMark_(marks.addLeft()) {
@@ -138,6 +144,7 @@ bool PageSafety::onPopupRequested(BrowserKey opener, const QString& address, boo
 
 void PageSafety::onLoadStarted(BrowserKey browser) {
     popups_->pageStarted(browser);
+    permissions_->onLoadStarted(browser);
     const auto it = troubles_.find(browser);
     if (it != troubles_.end() && it->second.rendererStatus != 0) {
         troubles_.erase(it);
@@ -156,6 +163,7 @@ void PageSafety::onLoadEnded(BrowserKey browser) {
 
 void PageSafety::onTabShown(BrowserKey browser) {
     showPopupMark();
+    permissions_->onTabShown(browser);
     showSecurityMark();
     const auto it = troubles_.find(browser);
     if (it != troubles_.end() && it->second.rendererStatus != 0) {
@@ -167,8 +175,15 @@ void PageSafety::onTabShown(BrowserKey browser) {
     showCover();
 }
 
+void PageSafety::onNotification(const QString& origin, const QString& title,
+                                const QString& message) {
+    showDesktopNotification(title, message, origin);
+    emit notificationShown(title, message);
+}
+
 void PageSafety::onBrowserClosed(BrowserKey browser) {
     popups_->forget(browser);
+    permissions_->onBrowserClosed(browser);
     dropCertificate(browser);
     troubles_.erase(browser);
 }

@@ -17,14 +17,17 @@ namespace tarvel {
 namespace ui {
 class EditMarks;
 }
+class InfoBar;
 class PageCover;
+class PermissionRequests;
 class PopupBlocker;
 class SiteSettings;
 
 // What keeps the open web from acting without the user, and explains what went wrong with a
 // page, for the window's tabs: pop-ups kept back (with their mark in the address box); a page
 // whose renderer died, covered by a page saying so with 重新加载 (a tab it happened to in the
-// background loads again when selected); a refused certificate, covered by an interstitial
+// background loads again when selected); requests to use the camera, location and the like,
+// asked in a bar; a refused certificate, covered by an interstitial
 // page that explains it and, for errors that may be passed, offers to go on to that host for
 // the rest of the run. The address box's left mark shows a page's security: a lock for HTTPS,
 // 不安全 for plain HTTP and for a page shown past a certificate error.
@@ -37,7 +40,9 @@ public:
         std::function<void(const QString&)> openInNewTab;
         // The tab's caption shows (or no longer shows) that its page died.
         std::function<void(BrowserKey, bool)> markCrashed;
-        std::function<void()> openHomePage;  // in the current tab
+        std::function<void()> openHomePage;     // in the current tab
+        std::function<void(InfoBar*)> showBar;  // above the pages
+        std::function<void()> barsChanged;
     };
 
     // area: the browser area, where the covering pages go.
@@ -45,6 +50,7 @@ public:
                Hooks hooks, QObject* parent);
 
     PopupBlocker& popups() const { return *popups_; }
+    PermissionRequests& permissions() const { return *permissions_; }
     QToolButton* popupMark() const { return popupMark_; }
     PageCover* cover() const { return cover_; }
     QToolButton* securityMark() const { return securityMark_; }
@@ -64,6 +70,11 @@ public:
     // 返回安全页面 / 继续前往 on the current tab's interstitial.
     void backToSafety();
     void proceedAnyway();
+    // A page allowed to notify shows a notification: on the desktop.
+    void onNotification(const QString& origin, const QString& title, const QString& message);
+
+signals:
+    void notificationShown(const QString& title, const QString& message);
 
 private:
     struct Trouble {
@@ -82,6 +93,7 @@ private:
     Hooks hooks_;
     ui::EditMarks& marks_;
     PopupBlocker* popups_;
+    PermissionRequests* permissions_;
     QToolButton* popupMark_;
     PageCover* cover_;
     QToolButton* securityMark_;

@@ -1,5 +1,8 @@
 #include "browser/settings/settings_window.h"
 
+#include "browser/safety/permission_requests.h"
+#include "browser/site_settings/site_settings.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -61,6 +64,7 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     if (settings_ != nullptr) {
         tabs->addTab(makeStartPage(), "启动");
         tabs->addTab(makeSearchPage(), "搜索");
+        tabs->addTab(makePermissionsPage(), "网站权限");
     }
     if (clearData_) {
         tabs->addTab(makePrivacyPage(), "隐私");
@@ -131,6 +135,51 @@ QWidget* SettingsWindow::makeAboutPage(const QString& engineVersion) {
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #666;"));
     return page;
+}
+
+QWidget* SettingsWindow::makePermissionsPage() {
+    auto* page = new QWidget;
+    permissions_ = new QTreeWidget(page);
+    permissions_->setGeometry(12, 8, 400, 190);
+    permissions_->setRootIsDecorated(false);
+    permissions_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    permissions_->setHeaderLabels({"网站", "权限", "设置"});
+    permissions_->setColumnWidth(0, 210);
+    permissions_->setColumnWidth(1, 110);
+    auto* remove = new QPushButton("删除", page);
+    remove->setGeometry(424, 8, 80, 28);
+    connect(remove, &QPushButton::clicked, this, &SettingsWindow::removeSelectedPermissions);
+    fillPermissionList();
+    return page;
+}
+
+void SettingsWindow::fillPermissionList() {
+    permissions_->clear();
+    for (const KeptPermission& kept : PermissionRequests::kept(*settings_)) {
+        auto* row = new QTreeWidgetItem(permissions_,
+                                        {kept.origin, PermissionRequests::label(kept.permission),
+                                         kept.allowed ? "允许" : "拒绝"});
+        row->setData(0, Qt::UserRole, static_cast<int>(kept.permission));
+    }
+    for (const auto& [origin, value] : settings_->sitesWith("popups")) {
+        auto* row = new QTreeWidgetItem(permissions_,
+                                        QStringList{QString::fromStdString(origin), "弹出窗口",
+                                                    value == "allow" ? "允许" : "拒绝"});
+        row->setData(0, Qt::UserRole, -1);
+    }
+}
+
+void SettingsWindow::removeSelectedPermissions() {
+    for (const QTreeWidgetItem* row : permissions_->selectedItems()) {
+        const int permission = row->data(0, Qt::UserRole).toInt();
+        if (permission < 0) {
+            settings_->remove(row->text(0).toStdString(), "popups");
+        } else {
+            PermissionRequests::forget(*settings_, row->text(0),
+                                       static_cast<PagePermission>(permission));
+        }
+    }
+    fillPermissionList();
 }
 
 QWidget* SettingsWindow::makeSearchPage() {

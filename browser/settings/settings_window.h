@@ -34,6 +34,9 @@ public:
     QLineEdit* customSearchBox() const { return customSearch_; }
     // 启动: 启动时打开上次的标签页.
     QCheckBox* restoreTabsBox() const { return restoreTabs_; }
+    // 网站权限: each kept answer (网站, 权限, 允许 / 拒绝) and 删除.
+    QTreeWidget* permissionList() const { return permissions_; }
+    void removeSelectedPermissions();
 
     // 确定: saves a non-empty home page and closes the window.
     void confirm();
@@ -44,6 +47,8 @@ private:
     QWidget* makeSearchPage();
     QWidget* makePrivacyPage();
     QWidget* makeAboutPage(const QString& engineVersion);
+    QWidget* makePermissionsPage();
+    void fillPermissionList();
     void keepSearchChoice();
 
     std::filesystem::path runDirectory_;
@@ -53,6 +58,7 @@ private:
     QButtonGroup* searchChoice_ = nullptr;
     QLineEdit* customSearch_ = nullptr;
     QCheckBox* restoreTabs_ = nullptr;
+    QTreeWidget* permissions_ = nullptr;
     std::function<void()> clearData_;
 };
 

@@ -22,6 +22,7 @@
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/safety/page_safety.h"
+#include "browser/safety/permission_requests.h"
 #include "browser/session/session_keeper.h"
 #include "browser/settings/clear_data_window.h"
 #include "browser/settings/home_page.h"
@@ -460,6 +461,8 @@ void MainWindow::makePageTools() {
     safety.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
     safety.openInNewTab = [this](const QString& address) { tabs_->newBrowser(address); };
     safety.openHomePage = [this] { commands_->openHomePage(); };
+    safety.showBar = [this](InfoBar* bar) { showInfoBar(bar); };
+    safety.barsChanged = [this] { layoutPageArea(); };
     safety.markCrashed = [this](BrowserKey b, bool crashed) {
         strip_->setState(tabs_->indexOf(b), crashed ? ui::TabStrip::Crashed : ui::TabStrip::Loaded);
     };
@@ -495,6 +498,16 @@ void MainWindow::makePageTools() {
     page.loadStarted = [this](BrowserKey b) { pageSafety_->onLoadStarted(b); };
     page.certificateError = [this](BrowserKey b, const CertificateProblem& problem) {
         return pageSafety_->onCertificateError(b, problem);
+    };
+    page.permissionRequested = [this](BrowserKey b, const QString& origin, PagePermission p) {
+        pageSafety_->permissions().onRequested(b, origin, p);
+    };
+    page.permissionCanceled = [this](BrowserKey b, const QString& origin, PagePermission p) {
+        pageSafety_->permissions().onCanceled(b, origin, p);
+    };
+    page.notification = [this](const QString& origin, const QString& title,
+                               const QString& message) {
+        pageSafety_->onNotification(origin, title, message);
     };
     page.findResult = [this](BrowserKey b, int active, int matches) {
         pageTools_->onFindResult(b, active, matches);

@@ -94,6 +94,29 @@ CertificateAnswer PageEventHandler::onCertificateError(BrowserKey browser,
                                    : CertificateAnswer::Refuse;
 }
 
+void PageEventHandler::onPermissionRequested(BrowserKey browser, const QString& origin,
+                                             PagePermission permission) {
+    if (hooks_.permissionRequested) {
+        hooks_.permissionRequested(browser, origin, permission);
+    } else {
+        engine_.answerPermission(browser, origin, permission, false);  // nobody to ask
+    }
+}
+
+void PageEventHandler::onPermissionCanceled(BrowserKey browser, const QString& origin,
+                                            PagePermission permission) {
+    if (hooks_.permissionCanceled) {
+        hooks_.permissionCanceled(browser, origin, permission);
+    }
+}
+
+void PageEventHandler::onNotification(const QString& origin, const QString& title,
+                                      const QString& message) {
+    if (hooks_.notification) {
+        hooks_.notification(origin, title, message);
+    }
+}
+
 void PageEventHandler::onCanClose(BrowserKey browser) {
     if (hooks_.pageFullScreen) {
         hooks_.pageFullScreen(browser, false);

@@ -53,6 +53,10 @@ public:
         std::function<void(BrowserKey browser)> loadStarted;
         std::function<CertificateAnswer(BrowserKey browser, const CertificateProblem& problem)>
             certificateError;
+        std::function<void(BrowserKey, const QString& origin, PagePermission)> permissionRequested;
+        std::function<void(BrowserKey, const QString& origin, PagePermission)> permissionCanceled;
+        std::function<void(const QString& origin, const QString& title, const QString& message)>
+            notification;
         // The first tab's address in place of the start page (a private window's home page).
         std::function<QString()> firstPage;
     };
@@ -74,6 +78,12 @@ public:
     bool onPopupRequested(BrowserKey opener, const QString& address, bool userGesture) override;
     CertificateAnswer onCertificateError(BrowserKey browser,
                                          const CertificateProblem& problem) override;
+    void onPermissionRequested(BrowserKey browser, const QString& origin,
+                               PagePermission permission) override;
+    void onPermissionCanceled(BrowserKey browser, const QString& origin,
+                              PagePermission permission) override;
+    void onNotification(const QString& origin, const QString& title,
+                        const QString& message) override;
     void onCanClose(BrowserKey browser) override;
     void onAddressChanged(BrowserKey browser, const QString& address) override;
     void onTitleChanged(BrowserKey browser, const QString& title) override;

@@ -7,10 +7,17 @@
 
 #include <csignal>
 
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTreeWidget>
+
 #include "browser/safety/page_cover.h"
 #include "browser/safety/page_safety.h"
+#include "browser/safety/permission_requests.h"
 #include "browser/safety/popup_blocker.h"
+#include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
+#include "browser/shell/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 #include "tests/support/https_server.h"
 
@@ -29,6 +36,21 @@ protected:
                             "onclick=\"window.open('/a?q=clicked')\">按钮</button>"
                             "<script>const n=+new URLSearchParams(location.search).get('n');"
                             "for(let i=0;i<n;i++)window.open('/a?q='+i);</script>"));
+        // Pages that ask, on load, and put the answer in their titles.
+        browser.page("/notify", titled("问",
+                                       "<script>Notification.requestPermission().then(r => {"
+                                       "document.title = r; if (r === 'granted') new Notification("
+                                       "'标题', {body: '正文'}); });</script>"));
+        browser.page("/where", titled("问",
+                                      "<script>navigator.geolocation.getCurrentPosition("
+                                      "() => document.title = 'granted', "
+                                      "e => document.title = 'denied:' + e.code);</script>"));
+        browser.page("/camera", titled("问",
+                                       "<script>navigator.mediaDevices.getUserMedia({video: true})"
+                                       ".then(() => document.title = 'granted', "
+                                       "e => document.title = e.name);</script>"));
+        // A camera that is there under Xvfb, so that a page may ask for it.
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
         KeyboardE2E::SetUp();
     }
     void load(const std::string& path) {
@@ -167,6 +189,76 @@ TEST_F(SafetyE2E, ACertificateInterstitialIsPassedForOneHostOnly) {
     open(https.url("/one", "localhost"));  // another host is still stopped
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
     EXPECT_TRUE(cover->text().contains("localhost"));
+}
+
+// Each request shows a bar over the asking tab; 允许 and 拒绝 are kept for the origin and
+// answer the next visit at once; closing the bar or leaving the page refuses without keeping;
+// a granted notification reaches the desktop; 设置 lists the kept answers and removes them.
+TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
+    PermissionRequests& permissions = safety().permissions();
+    const auto title = [&] {
+        return browser.runScript(browser.currentBrowser(), "document.title").toString();
+    };
+    const auto barAsking = [&](const QString& question) {
+        InfoBar* bar = nullptr;
+        BrowserHarness::waitFor([&] {
+            bar = permissions.barFor(browser.currentBrowser());
+            return bar != nullptr && bar->isVisible();
+        });
+        EXPECT_TRUE(bar != nullptr && bar->text() == question)
+            << (bar != nullptr ? bar->text().toStdString() : "no bar");
+        return bar;
+    };
+    const auto press = [](InfoBar* bar, const QString& caption) {
+        for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
+            if (button->text() == caption) {
+                button->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    };
+    QSignalSpy notified(&safety(), &PageSafety::notificationShown);
+
+    load("/notify");
+    InfoBar* bar = barAsking("127.0.0.1 想要向你显示通知");
+    ASSERT_NE(bar, nullptr);
+    press(bar, "允许");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "granted"; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return notified.count() == 1; }));
+    EXPECT_EQ(notified.value(0).value(0).toString(), "标题");
+
+    load("/where");
+    bar = barAsking("127.0.0.1 想要使用你的位置信息");
+    ASSERT_NE(bar, nullptr);
+    press(bar, "拒绝");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "denied:1"; }));
+    load("/where");  // answered at once from what was kept
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "denied:1"; }));
+    EXPECT_EQ(permissions.barFor(browser.currentBrowser()), nullptr);
+
+    load("/camera");
+    bar = barAsking("127.0.0.1 想要使用你的摄像头");
+    ASSERT_NE(bar, nullptr);
+    press(bar, "✕");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "NotAllowedError"; }));
+    load("/camera");  // not kept: asked again, and leaving the page refuses
+    ASSERT_NE(barAsking("127.0.0.1 想要使用你的摄像头"), nullptr);
+    load("/a");
+    EXPECT_EQ(permissions.barFor(browser.currentBrowser()), nullptr);
+
+    SettingsWindow settings(browser.runDirectory(), nullptr, &browser.window()->siteSettings());
+    QTreeWidget* list = settings.permissionList();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "通知");
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "允许");
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "位置信息");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "拒绝");
+    list->topLevelItem(1)->setSelected(true);
+    settings.removeSelectedPermissions();
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    load("/where");  // asked again once forgotten
+    EXPECT_NE(barAsking("127.0.0.1 想要使用你的位置信息"), nullptr);
 }
 
 }  // namespace
