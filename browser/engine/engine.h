@@ -72,6 +72,16 @@ enum class PagePermission {
     ScreenAndSound = 7
 };
 
+// A page's JavaScript dialog: alert, confirm or prompt, and the user's answer.
+struct PageDialog {
+    enum Kind { Alert, Confirm, Prompt };
+    Kind kind = Alert;
+    QString origin;
+    QString message;
+    QString text;           // a prompt's text: its default, then the answer
+    bool accepted = false;  // 确定
+};
+
 // Where a browser opened by a page goes.
 enum class PopupPlacement { BrowserArea, OwnWindow };
 
@@ -131,6 +141,9 @@ public:
     // later. The page may give up asking first (onPermissionCanceled).
     virtual void onPermissionRequested(BrowserKey, const QString& /*origin*/, PagePermission) {}
     virtual void onPermissionCanceled(BrowserKey, const QString& /*origin*/, PagePermission) {}
+    // A page shows a JavaScript dialog and waits for it; true when the answer is in dialog.
+    // False leaves the engine's own dialog to ask.
+    virtual bool onPageDialog(BrowserKey, PageDialog& /*dialog*/) { return false; }
     // A page the user let show notifications shows one.
     virtual void onNotification(const QString& /*origin*/, const QString& /*title*/,
                                 const QString& /*message*/) {}
@@ -212,6 +225,11 @@ public:
     virtual void printToPdf(BrowserKey browser, const QString& path,
                             std::function<void(bool)> done) = 0;
 
+    // Calls answered from the event loop once the page's renderer has run a trivial script:
+    // a page that loops in script never answers.
+    virtual void ping(BrowserKey /*browser*/, std::function<void()> /*answered*/) {}
+    // Ends the page's renderer at once (the page shows as killed).
+    virtual void killRenderer(BrowserKey /*browser*/) {}
     // The answer to a page's request to use something.
     virtual void answerPermission(BrowserKey /*browser*/, const QString& /*origin*/,
                                   PagePermission /*permission*/, bool /*granted*/) {}

@@ -6,6 +6,33 @@ EnginePage::EnginePage(QWebEngineProfile* profile, BrowserKey key, EngineEvents*
                        QObject* parent)
     : QWebEnginePage(profile, parent), key_(key), events_(events) {}
 
+void EnginePage::javaScriptAlert(const QUrl& origin, const QString& message) {
+    PageDialog dialog{PageDialog::Alert, origin.toString(), message, {}, false};
+    if (events_ == nullptr || !events_->onPageDialog(key_, dialog)) {
+        QWebEnginePage::javaScriptAlert(origin, message);
+    }
+}
+
+bool EnginePage::javaScriptConfirm(const QUrl& origin, const QString& message) {
+    PageDialog dialog{PageDialog::Confirm, origin.toString(), message, {}, false};
+    if (events_ == nullptr || !events_->onPageDialog(key_, dialog)) {
+        return QWebEnginePage::javaScriptConfirm(origin, message);
+    }
+    return dialog.accepted;
+}
+
+bool EnginePage::javaScriptPrompt(const QUrl& origin, const QString& message,
+                                  const QString& defaultText, QString* result) {
+    PageDialog dialog{PageDialog::Prompt, origin.toString(), message, defaultText, false};
+    if (events_ == nullptr || !events_->onPageDialog(key_, dialog)) {
+        return QWebEnginePage::javaScriptPrompt(origin, message, defaultText, result);
+    }
+    if (dialog.accepted && result != nullptr) {
+        *result = dialog.text;
+    }
+    return dialog.accepted;
+}
+
 void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                                           const QString& message, int line, const QString& source) {
     if (events_ != nullptr &&

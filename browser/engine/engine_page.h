@@ -6,7 +6,8 @@
 
 namespace tarvel {
 
-// A page that knows its browser's key and hands console messages to the browser first.
+// A page that knows its browser's key and hands console messages and JavaScript dialogs to the
+// browser first.
 class EnginePage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -16,6 +17,10 @@ public:
     void detach() { events_ = nullptr; }
 
 protected:
+    void javaScriptAlert(const QUrl& origin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultText,
+                          QString* result) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString& source) override;
 

@@ -1,5 +1,6 @@
 #include "browser/engine/web_engine.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
@@ -19,6 +20,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -485,9 +487,36 @@ void WebEngine::focus(BrowserKey browser) {
 }
 
 void WebEngine::close(BrowserKey browser) {
+    const auto it = browsers_.find(browser);
+    if (it == browsers_.end() || !it->second.view) {
+        return;
+    }
+    Browser& b = it->second;
+    if (b.closeAsked || b.page->renderProcessPid() <= 0) {
+        // Asked before (a beforeunload prompt may hold a tab back once, not for ever; a page
+        // looping in script never answers), or nothing runs to ask: it goes now.
+        events_->onCanClose(browser);
+        release(browser);
+        return;
+    }
+    b.closeAsked = true;
+    // Runs the page's unload handlers; windowCloseRequested follows unless it refuses.
+    b.page->triggerAction(QWebEnginePage::RequestClose);
+}
+
+void WebEngine::ping(BrowserKey browser, std::function<void()> answered) {
     if (const Browser* b = find(browser)) {
-        // Runs the page's unload handlers; windowCloseRequested follows unless it refuses.
-        b->page->triggerAction(QWebEnginePage::RequestClose);
+        b->page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                               [answered = std::move(answered)](const QVariant&) { answered(); });
+    }
+}
+
+void WebEngine::killRenderer(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        const qint64 pid = b->page->renderProcessPid();
+        if (pid > 0) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
     }
 }
 
@@ -514,6 +543,8 @@ void WebEngine::release(BrowserKey key) {
     if (b.view) {
         b.view->hide();
         b.view->deleteLater();
+        std::erase_if(released_, [](const QPointer<QWebEngineView>& v) { return v.isNull(); });
+        released_.emplace_back(b.view);
     }
 }
 
@@ -542,6 +573,11 @@ void WebEngine::answerCertificate(quint64 id, bool proceed) {
 }
 
 void WebEngine::quit() {
+    // Views released but not yet deleted go now: no page may outlive its profile.
+    for (const QPointer<QWebEngineView>& view : released_) {
+        delete view.data();
+    }
+    released_.clear();
     for (auto& [id, error] : certificateErrors_) {
         error.rejectCertificate();  // nothing waits past the engine's end
     }

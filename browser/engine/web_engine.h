@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWebEngineCertificateError>
 #include <map>
+#include <vector>
 
 #include "browser/engine/engine.h"
 
@@ -62,6 +63,8 @@ public:
     std::unique_ptr<Engine> offTheRecord() const override;
     QString versionText() const override;
     void answerCertificate(quint64 id, bool proceed) override;
+    void ping(BrowserKey browser, std::function<void()> answered) override;
+    void killRenderer(BrowserKey browser) override;
     void answerPermission(BrowserKey browser, const QString& origin, PagePermission permission,
                           bool granted) override;
     bool idle() const override { return deciding_ == 0; }
@@ -78,6 +81,7 @@ private:
         QPointer<QWebEngineView> view;
         EnginePage* page = nullptr;
         bool ownWindow = false;
+        bool closeAsked = false;  // its unload handlers were asked once
     };
 
     // The first engine's profile, on disk where the settings say, and Chromium's switches.
@@ -96,6 +100,7 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     ReferrerInterceptor* interceptor_ = nullptr;
     std::map<BrowserKey, Browser> browsers_;
+    std::vector<QPointer<QWebEngineView>> released_;  // closed, their deletion pending
     BrowserKey nextKey_ = 1;
     int deciding_ = 0;  // downloads whose save-as question is open
     QWebEngineProfile* retiredProfile_ = nullptr;

@@ -10,8 +10,10 @@
 
 #include "browser/safety/desktop_notification.h"
 #include "browser/safety/page_cover.h"
+#include "browser/safety/page_dialogs.h"
 #include "browser/safety/permission_requests.h"
 #include "browser/safety/popup_blocker.h"
+#include "browser/shell/info_bar.h"
 #include "common/ui/edit_marks.h"
 
 namespace tarvel {
@@ -93,6 +95,7 @@ PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& ma
           engine, settings,
           PermissionRequests::Hooks{hooks_.currentBrowser, hooks_.showBar, hooks_.barsChanged},
           this)),
+      dialogs_(new PageDialogs(area->window())),
       popupMark_(marks.addRight()),
       cover_(new PageCover(area)),
       securityMark_(marks.addLeft()) {
@@ -105,6 +108,8 @@ PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& ma
         }
     });
     connect(cover_, &PageCover::advancedClicked, this, &PageSafety::proceedAnyway);
+    connect(&watchdog_, &QTimer::timeout, this, &PageSafety::watch);
+    watchdog_.start(1000);
     popupMark_->setToolTip("此网页想打开的弹出窗口已被拦截");
     popupMark_->setStyleSheet(QStringLiteral("QToolButton { color: #b3261e; font-size: 8pt; }"));
     connect(popupMark_, &QToolButton::clicked, this, [this] {
@@ -144,6 +149,7 @@ bool PageSafety::onPopupRequested(BrowserKey opener, const QString& address, boo
 
 void PageSafety::onLoadStarted(BrowserKey browser) {
     popups_->pageStarted(browser);
+    dialogs_->onLoadStarted(browser);
     permissions_->onLoadStarted(browser);
     const auto it = troubles_.find(browser);
     if (it != troubles_.end() && it->second.rendererStatus != 0) {
@@ -162,6 +168,10 @@ void PageSafety::onLoadEnded(BrowserKey browser) {
 }
 
 void PageSafety::onTabShown(BrowserKey browser) {
+    if (watched_ != browser) {
+        watched_ = 0;
+        closeHungBar();
+    }
     showPopupMark();
     permissions_->onTabShown(browser);
     showSecurityMark();
@@ -175,6 +185,52 @@ void PageSafety::onTabShown(BrowserKey browser) {
     showCover();
 }
 
+bool PageSafety::onPageDialog(BrowserKey browser, PageDialog& dialog) {
+    return dialogs_->ask(browser, dialog);
+}
+
+void PageSafety::watch() {
+    constexpr qint64 kHungMs = 8000;
+    const BrowserKey browser = hooks_.currentBrowser();
+    if (browser == 0 || dialogs_->showing() || hooks_.loading(browser)) {
+        watched_ = 0;  // a dialog or a load holds the page: no verdict now
+        return;
+    }
+    if (watched_ != browser) {
+        watched_ = browser;
+        const quint64 number = ++pingNumber_;
+        pingAge_.start();
+        const QPointer<PageSafety> self(this);
+        engine_.ping(browser, [self, number] {
+            if (self && self->pingNumber_ == number) {
+                self->watched_ = 0;  // it answered: ask again at the next tick
+                self->closeHungBar();
+            }
+        });
+        return;
+    }
+    if (pingAge_.elapsed() < kHungMs || hungBar_) {
+        return;
+    }
+    auto* bar = new InfoBar("此网页无响应。你可以等待它恢复，或关闭此网页。");
+    bar->addButton("等待", [this] { pingAge_.restart(); });
+    bar->addButton("关闭网页", [this, browser] {
+        engine_.killRenderer(browser);
+        hooks_.closeTab(browser);
+    });
+    hungBar_ = bar;
+    hooks_.showBar(bar);
+}
+
+void PageSafety::closeHungBar() {
+    if (hungBar_) {
+        hungBar_->hide();
+        hungBar_->deleteLater();
+        hungBar_ = nullptr;
+        hooks_.barsChanged();
+    }
+}
+
 void PageSafety::onNotification(const QString& origin, const QString& title,
                                 const QString& message) {
     showDesktopNotification(title, message, origin);
@@ -183,6 +239,11 @@ void PageSafety::onNotification(const QString& origin, const QString& title,
 
 void PageSafety::onBrowserClosed(BrowserKey browser) {
     popups_->forget(browser);
+    dialogs_->onBrowserClosed(browser);
+    if (browser == watched_) {
+        watched_ = 0;
+        closeHungBar();
+    }
     permissions_->onBrowserClosed(browser);
     dropCertificate(browser);
     troubles_.erase(browser);

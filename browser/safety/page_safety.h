@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +22,7 @@ class EditMarks;
 }
 class InfoBar;
 class PageCover;
+class PageDialogs;
 class PermissionRequests;
 class PopupBlocker;
 class SiteSettings;
@@ -27,10 +31,11 @@ class SiteSettings;
 // page, for the window's tabs: pop-ups kept back (with their mark in the address box); a page
 // whose renderer died, covered by a page saying so with 重新加载 (a tab it happened to in the
 // background loads again when selected); requests to use the camera, location and the like,
-// asked in a bar; a refused certificate, covered by an interstitial
-// page that explains it and, for errors that may be passed, offers to go on to that host for
-// the rest of the run. The address box's left mark shows a page's security: a lock for HTTPS,
-// 不安全 for plain HTTP and for a page shown past a certificate error.
+// asked in a bar; JavaScript dialogs, which a page showing one after another can be kept from
+// showing; a page that loops in script, which the user may close; a refused certificate, covered by
+// an interstitial page that explains it and, for errors that may be passed, offers to go on to that
+// host for the rest of the run. The address box's left mark shows a page's security: a lock for
+// HTTPS, 不安全 for plain HTTP and for a page shown past a certificate error.
 class PageSafety : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +48,8 @@ public:
         std::function<void()> openHomePage;     // in the current tab
         std::function<void(InfoBar*)> showBar;  // above the pages
         std::function<void()> barsChanged;
+        std::function<bool(BrowserKey)> loading;
+        std::function<void(BrowserKey)> closeTab;
     };
 
     // area: the browser area, where the covering pages go.
@@ -51,6 +58,9 @@ public:
 
     PopupBlocker& popups() const { return *popups_; }
     PermissionRequests& permissions() const { return *permissions_; }
+    PageDialogs& dialogs() const { return *dialogs_; }
+    // The bar saying the current page does not answer, while it shows.
+    InfoBar* hungBar() const { return hungBar_; }
     QToolButton* popupMark() const { return popupMark_; }
     PageCover* cover() const { return cover_; }
     QToolButton* securityMark() const { return securityMark_; }
@@ -70,6 +80,7 @@ public:
     // 返回安全页面 / 继续前往 on the current tab's interstitial.
     void backToSafety();
     void proceedAnyway();
+    bool onPageDialog(BrowserKey browser, PageDialog& dialog);
     // A page allowed to notify shows a notification: on the desktop.
     void onNotification(const QString& origin, const QString& title, const QString& message);
 
@@ -86,6 +97,10 @@ private:
     // The cover for the current tab's trouble, or none.
     void showCover();
     void showSecurityMark();
+    // Every second: whether the current page still runs script; a page that has not answered
+    // for a while gets a bar offering to wait or to close it.
+    void watch();
+    void closeHungBar();
     // Drops a tab's certificate question, refusing it when it still waits.
     void dropCertificate(BrowserKey browser);
 
@@ -94,6 +109,12 @@ private:
     ui::EditMarks& marks_;
     PopupBlocker* popups_;
     PermissionRequests* permissions_;
+    PageDialogs* dialogs_;
+    QTimer watchdog_;
+    BrowserKey watched_ = 0;  // the page asked, 0 when no question is open
+    quint64 pingNumber_ = 0;
+    QElapsedTimer pingAge_;
+    QPointer<InfoBar> hungBar_;
     QToolButton* popupMark_;
     PageCover* cover_;
     QToolButton* securityMark_;

@@ -463,6 +463,14 @@ void MainWindow::makePageTools() {
     safety.openHomePage = [this] { commands_->openHomePage(); };
     safety.showBar = [this](InfoBar* bar) { showInfoBar(bar); };
     safety.barsChanged = [this] { layoutPageArea(); };
+    safety.loading = [this](BrowserKey b) {
+        return strip_->state(tabs_->indexOf(b)) == ui::TabStrip::Loading;
+    };
+    safety.closeTab = [this](BrowserKey b) {
+        if (const int index = tabs_->indexOf(b); index != 0) {
+            tabSet_->onTabCloseClicked(index);
+        }
+    };
     safety.markCrashed = [this](BrowserKey b, bool crashed) {
         strip_->setState(tabs_->indexOf(b), crashed ? ui::TabStrip::Crashed : ui::TabStrip::Loaded);
     };
@@ -504,6 +512,9 @@ void MainWindow::makePageTools() {
     };
     page.permissionCanceled = [this](BrowserKey b, const QString& origin, PagePermission p) {
         pageSafety_->permissions().onCanceled(b, origin, p);
+    };
+    page.pageDialog = [this](BrowserKey b, PageDialog& dialog) {
+        return pageSafety_->onPageDialog(b, dialog);
     };
     page.notification = [this](const QString& origin, const QString& title,
                                const QString& message) {

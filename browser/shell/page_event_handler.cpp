@@ -117,6 +117,10 @@ void PageEventHandler::onNotification(const QString& origin, const QString& titl
     }
 }
 
+bool PageEventHandler::onPageDialog(BrowserKey browser, PageDialog& dialog) {
+    return hooks_.pageDialog && hooks_.pageDialog(browser, dialog);
+}
+
 void PageEventHandler::onCanClose(BrowserKey browser) {
     if (hooks_.pageFullScreen) {
         hooks_.pageFullScreen(browser, false);

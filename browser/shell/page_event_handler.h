@@ -57,6 +57,7 @@ public:
         std::function<void(BrowserKey, const QString& origin, PagePermission)> permissionCanceled;
         std::function<void(const QString& origin, const QString& title, const QString& message)>
             notification;
+        std::function<bool(BrowserKey, PageDialog&)> pageDialog;
         // The first tab's address in place of the start page (a private window's home page).
         std::function<QString()> firstPage;
     };
@@ -84,6 +85,7 @@ public:
                               PagePermission permission) override;
     void onNotification(const QString& origin, const QString& title,
                         const QString& message) override;
+    bool onPageDialog(BrowserKey browser, PageDialog& dialog) override;
     void onCanClose(BrowserKey browser) override;
     void onAddressChanged(BrowserKey browser, const QString& address) override;
     void onTitleChanged(BrowserKey browser, const QString& title) override;

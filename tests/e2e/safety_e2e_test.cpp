@@ -11,7 +11,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QTimer>
+
 #include "browser/safety/page_cover.h"
+#include "browser/safety/page_dialogs.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/permission_requests.h"
 #include "browser/safety/popup_blocker.h"
@@ -49,6 +54,19 @@ protected:
                                        "<script>navigator.mediaDevices.getUserMedia({video: true})"
                                        ".then(() => document.title = 'granted', "
                                        "e => document.title = e.name);</script>"));
+        // A page that shows one dialog after another; one that loops in script; one that
+        // asks before it is left.
+        browser.page("/nag", titled("唠叨",
+                                    "<script>let n = 0; function nag() { n++; "
+                                    "document.title = 'n' + n; alert('第' + n + '次'); "
+                                    "setTimeout(nag, 0); } setTimeout(nag, 0);</script>"));
+        browser.page("/hang", titled("卡住",
+                                     "<script>setTimeout(() => { for (;;) {} }, 300);"
+                                     "</script>"));
+        browser.page("/stay", titled("留下",
+                                     "<p id='p' style='height:60px'>点这里</p><script>"
+                                     "onbeforeunload = e => { e.preventDefault(); "
+                                     "e.returnValue = ''; };</script>"));
         // A camera that is there under Xvfb, so that a page may ask for it.
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
         KeyboardE2E::SetUp();
@@ -259,6 +277,87 @@ TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
     EXPECT_EQ(list->topLevelItemCount(), 1);
     load("/where");  // asked again once forgotten
     EXPECT_NE(barAsking("127.0.0.1 想要使用你的位置信息"), nullptr);
+}
+
+// From a page's second dialog on, 禁止此网页再显示对话框 silences it: its loop of alerts goes
+// on without a dialog, and the browser is free.
+TEST_F(SafetyE2E, ADialogLoopIsStoppedByTheUser) {
+    int opened = 0;
+    bool offeredFirst = true;
+    QObject::connect(&safety().dialogs(), &PageDialogs::dialogOpened,
+                     [&](PageDialogWindow* window) {
+                         ++opened;
+                         if (opened == 1) {
+                             offeredFirst = window->silenceBox() != nullptr;
+                         } else if (opened == 2 && window->silenceBox() != nullptr) {
+                             window->silenceBox()->setChecked(true);
+                         }
+                         QTimer::singleShot(50, window, [window] { window->finish(1); });
+                     });
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/nag")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        const QString title = browser.window()->tabs().tabText(1, 2);
+        return title.startsWith('n') && title.mid(1).toInt() > 20;
+    }));
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(offeredFirst);
+    EXPECT_TRUE(safety().dialogs().silenced(browser.currentBrowser()));
+    load("/b");  // a new page may show dialogs again
+    EXPECT_FALSE(safety().dialogs().silenced(browser.currentBrowser()));
+}
+
+// A page that loops in script gets a bar; 关闭网页 ends its renderer and closes the tab, and
+// the browser goes on.
+TEST_F(SafetyE2E, APageLoopingInScriptCanBeClosed) {
+    browser.window()->tabs().newBrowser(QString::fromStdString(browser.url("/hang")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return safety().hungBar() != nullptr; }, 30000));
+    InfoBar* bar = safety().hungBar();
+    EXPECT_TRUE(bar->text().startsWith("此网页无响应"));
+    for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
+        if (button->text() == "关闭网页") {
+            button->click();
+        }
+    }
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    load("/b");
+    EXPECT_EQ(browser.runScript(browser.currentBrowser(), "document.title").toString(), "页面B");
+}
+
+// A beforeunload prompt may hold a tab back once; closing it again closes it.
+TEST_F(SafetyE2E, ABeforeUnloadPromptHoldsATabBackOnlyOnce) {
+    browser.window()->tabs().newBrowser(QString::fromStdString(browser.url("/stay")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2 && !loading(2); }));
+    press(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().currentIndex() == 2; }));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "!!document.getElementById('p')")
+            .toBool();
+    }));
+    click("p");  // the prompt needs the user to have touched the page
+    int prompts = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++prompts;
+            box->reject();  // stay on the page
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<PageDialogWindow*>(widget);
+                dialog && dialog->isVisible()) {
+                ++prompts;
+                dialog->finish(0);
+            }
+        }
+    });
+    answer.start(50);
+    browser.window()->tabSet().onTabCloseClicked(2);
+    QTest::qWait(1500);
+    if (strip().count() == 2) {
+        browser.window()->tabSet().onTabCloseClicked(2);  // once more: it goes
+    }
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    EXPECT_LE(prompts, 1);
 }
 
 }  // namespace
