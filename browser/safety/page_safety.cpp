@@ -222,6 +222,10 @@ void PageSafety::watch() {
     hooks_.showBar(bar);
 }
 
+InfoBar* PageSafety::hungBar() const {
+    return hungBar_;
+}
+
 void PageSafety::closeHungBar() {
     if (hungBar_) {
         hungBar_->hide();

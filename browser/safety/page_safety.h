@@ -60,7 +60,7 @@ public:
     PermissionRequests& permissions() const { return *permissions_; }
     PageDialogs& dialogs() const { return *dialogs_; }
     // The bar saying the current page does not answer, while it shows.
-    InfoBar* hungBar() const { return hungBar_; }
+    InfoBar* hungBar() const;
     QToolButton* popupMark() const { return popupMark_; }
     PageCover* cover() const { return cover_; }
     QToolButton* securityMark() const { return securityMark_; }
