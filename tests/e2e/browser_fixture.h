@@ -53,6 +53,14 @@ protected:
     // A real click in the middle of the element with that id, as the user's mouse gives it (a
     // page may open windows only on such a click).
     void click(const QString& id) {
+        // The page must have been drawn, or the engine has nowhere yet to send the click.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.currentView()));
+        browser.runScript(browser.currentBrowser(),
+                          "window.drawn = 0; requestAnimationFrame(() => "
+                          "requestAnimationFrame(() => window.drawn = 1));");
+        ASSERT_TRUE(BrowserHarness::waitFor([&] {
+            return browser.runScript(browser.currentBrowser(), "window.drawn").toInt() == 1;
+        }));
         const QVariantList at =
             browser
                 .runScript(browser.currentBrowser(),
