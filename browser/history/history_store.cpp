@@ -353,6 +353,21 @@ bool HistoryStore::deleteRows(const std::vector<std::int64_t>& ids) {
     return db_.commit();
 }
 
+bool HistoryStore::deleteAddress(std::string_view url) {
+    if (!db_.isOpen()) {
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(db_.handle(), "DELETE FROM bglist WHERE zurl = ?", -1, &statement,
+                                 nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_text(statement, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(statement) == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
 bool HistoryStore::deleteVisitedSince(std::optional<std::time_t> since) {
     std::vector<std::int64_t> ids;
     for (const HistoryRow& row : rows()) {

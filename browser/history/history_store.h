@@ -82,6 +82,8 @@ public:
     // Deletes rows by id, in one transaction. Suggestions follow at once: the suggestion
     // statements read only rows that exist, and ids are never used again.
     bool deleteRows(const std::vector<std::int64_t>& ids);
+    // Deletes every row of the address (the address box's Shift+Delete on a suggestion).
+    bool deleteAddress(std::string_view url);
     // Deletes the rows last visited at or after since (every row without since, and rows whose
     // time cannot be read).
     bool deleteVisitedSince(std::optional<std::time_t> since);

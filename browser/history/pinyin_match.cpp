@@ -52,14 +52,14 @@ char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Calls each(code point) for the characters of a UTF-8 text until it answers true, and gives
-// that answer; a malformed byte stands for U+FFFD.
+// Calls each(code point, its first byte, the byte after it) for the characters of a UTF-8 text
+// until it answers true, and gives that answer; a malformed byte stands for U+FFFD.
 template <typename Each>
-bool anyCharacter(std::string_view text, Each each) {
+bool anyCharacterAt(std::string_view text, Each each) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            if (each(static_cast<char32_t>(lead))) {
+            if (each(static_cast<char32_t>(lead), i, i + 1)) {
                 return true;
             }
             ++i;
@@ -73,12 +73,18 @@ bool anyCharacter(std::string_view text, Each each) {
             valid = (next & 0xC0) == 0x80;
             c = (c << 6) | (next & 0x3F);
         }
-        if (each(valid ? c : char32_t{0xFFFD})) {
+        const std::size_t end = i + (valid ? length : 1);
+        if (each(valid ? c : char32_t{0xFFFD}, i, end)) {
             return true;
         }
-        i += valid ? length : 1;
+        i = end;
     }
     return false;
+}
+
+template <typename Each>
+bool anyCharacter(std::string_view text, Each each) {
+    return anyCharacterAt(text, [&each](char32_t c, std::size_t, std::size_t) { return each(c); });
 }
 
 bool isLetter(char c) {
@@ -267,6 +273,57 @@ bool PinyinPattern::matchesLongText(std::string_view titleUtf8) const {
 
 bool matchesPinyin(std::string_view titleUtf8, std::string_view typed) {
     return PinyinPattern(typed).matches(titleUtf8);
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> pinyinMatchedRun(std::string_view titleUtf8,
+                                                                    std::string_view typed) {
+    std::string text;
+    std::transform(typed.begin(), typed.end(), std::back_inserter(text), lower);
+    const std::size_t n = text.size();
+    if (n == 0) {
+        return std::nullopt;
+    }
+    // For each k, the first byte of the latest run of characters that text[0, k) names up to
+    // the character before this one (npos: none).
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::vector<std::size_t> reached(n + 1, kNone);
+    std::vector<std::size_t> next(n + 1, kNone);
+    std::optional<std::pair<std::size_t, std::size_t>> run;
+    anyCharacterAt(titleUtf8, [&](char32_t c, std::size_t begin, std::size_t end) {
+        reached[0] = begin;  // a run may begin at this character
+        std::fill(next.begin(), next.end(), kNone);
+        const auto reach = [&](std::size_t k, std::size_t from) {
+            if (next[k] == kNone || from > next[k]) {
+                next[k] = from;  // the shortest run
+            }
+        };
+        const std::vector<std::string_view> readings = pinyinReadings(c);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (reached[k] == kNone) {
+                continue;
+            }
+            if (readings.empty()) {
+                if (c < 0x80 && lower(static_cast<char>(c)) == text[k]) {
+                    reach(k + 1, reached[k]);
+                }
+                continue;
+            }
+            for (const std::string_view reading : readings) {
+                for (std::size_t used = 0;
+                     used < reading.size() && k + used < n && text[k + used] == reading[used];
+                     ++used) {
+                    reach(k + used + 1, reached[k]);
+                }
+            }
+        }
+        reached.swap(next);
+        if (reached[n] != kNone) {
+            run.emplace(reached[n], end);
+            return true;
+        }
+        return false;
+    });
+    return run;
 }
 
 }  // namespace tarvel

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvel {
@@ -56,5 +59,11 @@ private:
 
 // The same for one title.
 bool matchesPinyin(std::string_view titleUtf8, std::string_view typed);
+
+// The characters of the title that the typed text names as PinyinPattern matches them: the
+// bytes [first, second) of the first run to end, the shortest one ending there; nothing when
+// the text names no run.
+std::optional<std::pair<std::size_t, std::size_t>> pinyinMatchedRun(std::string_view titleUtf8,
+                                                                    std::string_view typed);
 
 }  // namespace tarvel

@@ -16,7 +16,6 @@
 #include "browser/history/history_window.h"
 #include "browser/history/history_worker.h"
 #include "browser/history/pinyin.h"
-#include "browser/history/suggestion_service.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
@@ -27,6 +26,7 @@
 #include "browser/settings/clear_data_window.h"
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
+#include "browser/shell/address_suggestions.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/info_bar.h"
 #include "browser/shell/key_bindings.h"
@@ -206,6 +206,30 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     popup_ = new SuggestionPopup(this);
     connect(popup_, &SuggestionPopup::chosen, this, &MainWindow::openSuggestion);
     connect(popup_, &SuggestionPopup::left, this, &MainWindow::hideSuggestions);
+    AddressSuggestions::Hooks suggestionHooks;
+    suggestionHooks.show = [this] { showSuggestions(); };
+    suggestionHooks.open = [this](int row) { openSuggestion(row); };
+    suggestionHooks.visitTyped = [this] { commands_->visitAddress(); };
+    suggestionHooks.pageAddress = [this] { return tabs_->tabText(tabSet_->currentTab(), 1); };
+    suggestionHooks.forget = [this](const std::string& url, std::function<void()> done) {
+        if (history_ == nullptr || history_->path().empty()) {
+            return;
+        }
+        const QPointer<MainWindow> self(this);
+        historyWorker().post([self, url, done = std::move(done)](HistoryStore& store) {
+            store.deleteAddress(url);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, done] {
+                    if (self) {
+                        done();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    suggestions_ =
+        new AddressSuggestions(*toolbar_->addressBox(), *popup_, std::move(suggestionHooks), this);
 
     // 8. Alt+A anywhere opens the favourites
     if (!isPrivate()) {
@@ -265,7 +289,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 }
 
 MainWindow::~MainWindow() {
-    suggester_.reset();            // no answer comes after this
+    delete suggestions_;           // no answer comes after this
     delete historyWindow_.data();  // before the worker it posts to
     historyWorker_.reset();
     for (const QPointer<MainWindow>& window : privateWindows_) {
@@ -478,6 +502,7 @@ void MainWindow::makePageTools() {
                                  std::move(safety), this);
 
     tabSet_->setTabShown([this] {
+        hideSuggestions();  // they were for the tab that was shown
         pageTools_->onTabShown(commands_->currentBrowser());
         pageSafety_->onTabShown(commands_->currentBrowser());
         if (session_ != nullptr) {
@@ -716,17 +741,17 @@ void MainWindow::forcedViewing() {
 }
 
 void MainWindow::hideSuggestions() {
-    if (popup_ != nullptr) {
-        popup_->hide();
+    if (suggestions_ != nullptr) {
+        suggestions_->hide();
     }
 }
 
+bool MainWindow::suggestionsPending() const {
+    return suggestions_->pending();
+}
+
 void MainWindow::onAddressKeyUp(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        commands_->visitAddress();
-        return;
-    }
-    showSuggestions();
+    suggestions_->keyReleased(key);
 }
 
 void MainWindow::showSuggestions() {
@@ -734,10 +759,8 @@ void MainWindow::showSuggestions() {
     if (popup_->x() != 175) {
         popup_->setGeometry(175, box->y() + box->height(), width() - 175, popup_->height());
     }
-    refreshSuggestions();
-    popup_->show();
-    popup_->raise();
-    activateWindow();  // typing goes on in the address box
+    refreshSuggestions();  // the popup shows when the answer has rows
+    activateWindow();      // typing goes on in the address box
 }
 
 void MainWindow::recordVisit(const QString& address, const QString& title) {
@@ -750,40 +773,13 @@ void MainWindow::recordVisit(const QString& address, const QString& title) {
 }
 
 void MainWindow::refreshSuggestions() {
-    QString text = toolbar_->addressText();
-    if (text.isEmpty()) {
-        text = QStringLiteral("http");
-    }
     startSuggestions();
-    if (suggester_ != nullptr) {
-        suggestionsAsked_ = suggester_->ask(text.toStdString());
-    } else {
-        showFound(suggestionsAsked_, {});
-    }
+    suggestions_->refresh();
 }
 
 void MainWindow::startSuggestions() {
-    if (suggester_ != nullptr || history_ == nullptr || history_->path().empty()) {
-        return;
-    }
-    suggester_ = std::make_unique<SuggestionService>(
-        history_->path(), history_->password(),
-        [this](std::uint64_t request, std::vector<HistorySuggestion> found) {
-            QMetaObject::invokeMethod(
-                this, [this, request, found = std::move(found)] { showFound(request, found); },
-                Qt::QueuedConnection);
-        });
-}
-
-void MainWindow::showFound(std::uint64_t request, const std::vector<HistorySuggestion>& found) {
-    if (request != suggestionsAsked_) {
-        return;  // a newer text's suggestions are coming
-    }
-    suggestionsShown_ = request;
-    QListWidget* list = popup_->list();
-    list->clear();
-    for (const HistorySuggestion& suggestion : found) {
-        list->addItem(QString::fromStdString(suggestion.url + " - " + suggestion.title));
+    if (history_ != nullptr && !history_->path().empty()) {
+        suggestions_->start(history_->path(), history_->password());
     }
 }
 
@@ -792,7 +788,7 @@ void MainWindow::openSuggestion(int row) {
     if (item == nullptr) {
         return;
     }
-    const QString address = item->text().split(QStringLiteral(" - ")).constFirst();
+    const QString address = suggestions_->rowAddress(row);
     toolbar_->setAddressText(address);
     commands_->loadInCurrentTab(address);
     popup_->setFocus();

@@ -26,10 +26,9 @@ class TabSet;
 class BrowserCommands;
 class PageEventHandler;
 class SuggestionPopup;
+class AddressSuggestions;
 class GlobalHotKey;
 class HistoryStore;
-struct HistorySuggestion;
-class SuggestionService;
 class VuzazizLink;
 class KeyBindings;
 class BrowserDatabase;
@@ -87,7 +86,7 @@ public:
     // Asks for the suggestions for the address box's text; the list follows when they come.
     void refreshSuggestions();
     // True while the newest suggestions asked for have not come.
-    bool suggestionsPending() const { return suggestionsShown_ != suggestionsAsked_; }
+    bool suggestionsPending() const;
     // A finished load goes into the history with the pinyin initials of its title.
     void recordVisit(const QString& address, const QString& title);
     void openSuggestion(int row);
@@ -111,6 +110,7 @@ public:
     BrowserCommands& commands() const { return *commands_; }
     PageEventHandler& events() const { return *events_; }
     SuggestionPopup& suggestions() const { return *popup_; }
+    AddressSuggestions& addressSuggestions() const { return *suggestions_; }
     SiteSettings& siteSettings() const { return *siteSettings_; }
     PageTools& pageTools() const { return *pageTools_; }
     PageSafety& pageSafety() const { return *pageSafety_; }
@@ -138,8 +138,6 @@ private:
     // The suggestion service with its index, from the first finished load or the first text
     // typed into the address box, whichever comes first.
     void startSuggestions();
-    // The list of the suggestions found for request, unless a newer request was made.
-    void showFound(std::uint64_t request, const std::vector<HistorySuggestion>& found);
     // The find bar and the zoom, printing and their events.
     void makePageTools();
     // Saving and restoring the tabs, and the recently closed ones.
@@ -167,9 +165,6 @@ private:
     BrowserDatabase* store_;
     PluginChoice plugin_;
     HistoryStore* history_;
-    std::unique_ptr<SuggestionService> suggester_;
-    std::uint64_t suggestionsAsked_ = 0;
-    std::uint64_t suggestionsShown_ = 0;
     VuzazizLink* favourites_;
     std::unique_ptr<SiteSettings> siteSettings_;
     QWidget* browserArea_ = nullptr;
@@ -185,6 +180,7 @@ private:
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;
     SuggestionPopup* popup_ = nullptr;
+    AddressSuggestions* suggestions_ = nullptr;
     std::unique_ptr<TabList> tabs_;
     TabSet* tabSet_ = nullptr;
     std::unique_ptr<BrowserCommands> commands_;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "browser/shell/suggestion_row.h"
 #include "common/ui/theme.h"
 
 namespace tarvel {
@@ -16,15 +17,13 @@ SuggestionPopup::SuggestionPopup(QWidget* mainWindow) : QWidget(mainWindow) {
     list_->setFont(ui::uiFont(10));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setMouseTracking(true);
+    list_->setFocusPolicy(Qt::NoFocus);  // a click on a row leaves the focus in the address box
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setStyleSheet(
-        QStringLiteral(
-            "QListWidget { background: white; outline: none; }"
-            "QListWidget::item { padding: 2px 8px; }"
-            "QListWidget::item:selected, QListWidget::item:hover { background: rgb(%1, %2, %3); "
-            "color: white; }")
-            .arg(ui::themeColour().red())
-            .arg(ui::themeColour().green())
-            .arg(ui::themeColour().blue()));
+        QStringLiteral("QListWidget { background: white; outline: none; }"
+                       "QListWidget::item { padding: 2px 8px; }"));
+    list_->setItemDelegate(new SuggestionRow(list_));
     list_->viewport()->installEventFilter(this);
     list_->installEventFilter(this);
     hide();
@@ -61,8 +60,25 @@ bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void SuggestionPopup::selectRow(int row) {
+    if (row < 0) {
+        list_->setCurrentItem(nullptr);
+        list_->clearSelection();
+    } else {
+        list_->setCurrentRow(row);
+    }
+}
+
+void SuggestionPopup::fitRows() {
+    int rows = 0;
+    for (int i = 0; i < list_->count(); ++i) {
+        rows += list_->sizeHintForRow(i);
+    }
+    resize(width(), std::clamp(rows, 0, 98) + 2);
+}
+
 void SuggestionPopup::resizeEvent(QResizeEvent*) {
-    list_->setGeometry(1, 1, width() - 2, 98);
+    list_->setGeometry(1, 1, width() - 2, height() - 2);
 }
 
 void SuggestionPopup::paintEvent(QPaintEvent*) {

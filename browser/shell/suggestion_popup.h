@@ -7,13 +7,18 @@ class QListWidget;
 namespace tarvel {
 
 // The list of visited pages under the address box: a child form of the main window with one
-// list in it, hidden until the user types in the address box.
+// list in it, as high as its rows, hidden while it has none. The list never takes the keyboard
+// focus: typing and choosing by keyboard stay in the address box.
 class SuggestionPopup : public QWidget {
     Q_OBJECT
 public:
     explicit SuggestionPopup(QWidget* mainWindow);
 
     QListWidget* list() const { return list_; }
+    // The row the keyboard chose (-1: none), drawn selected.
+    void selectRow(int row);
+    // As high as the rows the list holds.
+    void fitRows();
 
 signals:
     // A suggestion was chosen: the left button released over the item where it was pressed,

@@ -471,8 +471,8 @@ TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
     box->setFocus();
     QTest::keyClicks(box, "ymb");
     SuggestionPopup& popup = browser.window()->suggestions();
-    ASSERT_TRUE(popup.isVisible());
     ASSERT_TRUE(suggestionsCame());
+    ASSERT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.x(), 175);
     EXPECT_EQ(popup.width(), browser.window()->width() - 175);
     QListWidget* list = popup.list();
@@ -495,9 +495,9 @@ TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
     QTest::keyClicks(box, "ymA");
     ASSERT_TRUE(suggestionsCame());
     ASSERT_EQ(list->count(), 1);
-    list->setFocus();
-    list->setCurrentRow(0);
-    QTest::keyClick(list, Qt::Key_Return);
+    // The left button released over the row it was pressed on opens it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/a")));
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
@@ -526,8 +526,8 @@ TEST_F(BrowserE2E, TextCommittedByAnInputMethodIsSuggestedFor) {
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("新闻"));
     QCoreApplication::sendEvent(box, &commit);
-    ASSERT_TRUE(popup.isVisible());
     ASSERT_TRUE(suggestionsCame());
+    ASSERT_TRUE(popup.isVisible());
     QListWidget* list = popup.list();
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QString::fromStdString(browser.url("/news")) + " - 新闻中心");

@@ -302,6 +302,15 @@ TEST_F(HistoryStoreTest, RowsAreListedSearchedAndDeleted) {
     std::string third = "行李";
     store.recordVisit({"http://new.test/", third, pinyinInitials(third)});
     EXPECT_EQ(suggested("hangli"), std::vector<std::string>{"http://new.test/"});
+
+    // Shift+Delete on a suggestion: every row of that address, whatever quotes it holds.
+    store.recordVisit({"http://q.test/it's", "引号", "yh"});
+    ASSERT_TRUE(
+        db.execute("INSERT INTO bglist (zurl, ztittle, zpiny, ztime, zint) VALUES "
+                   "('http://q.test/it''s', '引号', 'yh', 'x', '0')"));
+    EXPECT_TRUE(store.deleteAddress("http://q.test/it's"));
+    EXPECT_TRUE(suggested("yh").empty());
+    EXPECT_EQ(suggested("hangli"), std::vector<std::string>{"http://new.test/"});
 }
 
 // Clearing a time range keeps what was visited before it (and clears a row whose time cannot

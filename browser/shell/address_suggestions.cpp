@@ -1,0 +1,218 @@
+#include "browser/shell/address_suggestions.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <algorithm>
+
+#include "browser/history/suggestion_match.h"
+#include "browser/history/suggestion_service.h"
+#include "browser/shell/suggestion_popup.h"
+#include "browser/shell/suggestion_row.h"
+#include "common/ui/edit_box.h"
+
+namespace tarvel {
+
+AddressSuggestions::AddressSuggestions(ui::EditBox& box, SuggestionPopup& popup, Hooks hooks,
+                                       QObject* parent)
+    : QObject(parent), box_(box), popup_(popup), hooks_(std::move(hooks)) {
+    box_.installEventFilter(this);
+}
+
+AddressSuggestions::~AddressSuggestions() {
+    service_.reset();  // no answer comes after this
+}
+
+void AddressSuggestions::start(const std::string& path, const std::string& password) {
+    if (service_ != nullptr) {
+        return;
+    }
+    service_ = std::make_unique<SuggestionService>(
+        path, password, [this](std::uint64_t request, std::vector<HistorySuggestion> rows) {
+            QMetaObject::invokeMethod(
+                this, [this, request, rows = std::move(rows)] { found(request, rows); },
+                Qt::QueuedConnection);
+        });
+}
+
+void AddressSuggestions::refresh() {
+    typed_ = box_.text();
+    chooseAgain_.clear();
+    ask(typed_);
+}
+
+void AddressSuggestions::ask(const QString& text) {
+    wanted_ = true;
+    if (service_ == nullptr) {
+        found(asked_, {});  // no history: nothing to suggest
+        return;
+    }
+    asked_ = service_->ask(text.isEmpty() ? std::string("http") : text.toStdString());
+}
+
+void AddressSuggestions::hide() {
+    wanted_ = false;
+    chosen_ = -1;
+    chooseAgain_.clear();
+    popup_.selectRow(-1);
+    popup_.hide();
+}
+
+void AddressSuggestions::found(std::uint64_t request, const std::vector<HistorySuggestion>& rows) {
+    if (request != asked_) {
+        return;  // a newer text's answer is coming
+    }
+    shown_ = request;
+    if (!wanted_) {
+        return;  // hidden since it was asked for
+    }
+    if (chosen_ >= 0 && chooseAgain_.empty()) {
+        chooseAgain_ = rows_[static_cast<std::size_t>(chosen_)].url;  // kept if still found
+    }
+    rows_ = rows;
+    chosen_ = -1;
+    QListWidget* list = popup_.list();
+    list->clear();
+    const std::string typed = typed_.toStdString();
+    for (const HistorySuggestion& row : rows_) {
+        list->addItem(SuggestionRow::makeItem(row.url, row.title,
+                                              suggestionMatch(row.url, row.title, typed)));
+    }
+    const auto again = std::find_if(rows_.begin(), rows_.end(), [this](const HistorySuggestion& r) {
+        return !chooseAgain_.empty() && r.url == chooseAgain_;
+    });
+    const bool wasChosen = !chooseAgain_.empty();
+    chooseAgain_.clear();
+    if (again != rows_.end()) {
+        choose(static_cast<int>(again - rows_.begin()));
+    } else {
+        popup_.selectRow(-1);
+        if (wasChosen) {
+            box_.setText(typed_);  // the chosen page is no longer suggested
+        }
+    }
+    if (rows_.empty()) {
+        popup_.hide();
+        return;
+    }
+    popup_.fitRows();
+    popup_.show();
+    popup_.raise();
+}
+
+void AddressSuggestions::keyReleased(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (chosen_ >= 0 && popup_.isVisible()) {
+            hooks_.open(chosen_);
+        } else {
+            hooks_.visitTyped();
+        }
+        return;
+    }
+    if (wanted_ && box_.text() == shownText()) {
+        return;  // the list already answers the box's text (Shift, a cursor key, ...)
+    }
+    hooks_.show();
+}
+
+QString AddressSuggestions::rowAddress(int row) const {
+    const QListWidgetItem* item = popup_.list()->item(row);
+    return item != nullptr ? item->text().split(QStringLiteral(" - ")).constFirst() : QString();
+}
+
+QString AddressSuggestions::shownText() const {
+    return chosen_ >= 0 ? rowAddress(chosen_) : typed_;
+}
+
+void AddressSuggestions::choose(int row) {
+    chosen_ = row;
+    popup_.selectRow(row);
+    box_.setText(row >= 0 ? rowAddress(row) : typed_);
+}
+
+void AddressSuggestions::step(int by) {
+    const int count = static_cast<int>(rows_.size());
+    int next = chosen_ + by;
+    if (next >= count) {
+        next = -1;  // past the last row: the typed text
+    } else if (next < -1) {
+        next = count - 1;
+    }
+    choose(next);
+}
+
+void AddressSuggestions::forgetChosen() {
+    const int row = chosen_;
+    const std::string url = rows_[static_cast<std::size_t>(row)].url;
+    rows_.erase(rows_.begin() + row);
+    delete popup_.list()->takeItem(row);
+    if (rows_.empty()) {
+        chosen_ = -1;
+        box_.setText(typed_);
+        popup_.hide();
+    } else {
+        choose(std::min(row, static_cast<int>(rows_.size()) - 1));
+        popup_.fitRows();
+    }
+    if (!hooks_.forget) {
+        return;
+    }
+    // Once it is gone, the list is asked again: a page that was not among the rows may come up.
+    const QPointer<AddressSuggestions> self(this);
+    hooks_.forget(url, [self] {
+        if (self && self->wanted_) {
+            if (self->chosen_ >= 0) {
+                self->chooseAgain_ = self->rows_[static_cast<std::size_t>(self->chosen_)].url;
+            }
+            self->ask(self->typed_);
+        }
+    });
+}
+
+bool AddressSuggestions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &box_) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const QWidget* now = QApplication::focusWidget();
+        if (now == nullptr || (now != &popup_ && !popup_.isAncestorOf(now))) {
+            hide();  // a click into the page, another window, a menu
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool listed = popup_.isVisible() && !rows_.empty();
+    switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (!listed) {
+                return false;  // its release asks for the list
+            }
+            step(key->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        case Qt::Key_Escape:
+            if (popup_.isVisible()) {
+                choose(-1);
+                hide();
+            } else if (hooks_.pageAddress) {
+                // With no list, Esc gives up what was typed: the page's own address comes back.
+                box_.setText(hooks_.pageAddress());
+                box_.selectAll();
+            }
+            return true;
+        case Qt::Key_Delete:
+            if (listed && chosen_ >= 0 && key->modifiers() == Qt::ShiftModifier) {
+                forgetChosen();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace tarvel
