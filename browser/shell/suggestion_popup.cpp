@@ -74,7 +74,7 @@ void SuggestionPopup::fitRows() {
     for (int i = 0; i < list_->count(); ++i) {
         rows += list_->sizeHintForRow(i);
     }
-    resize(width(), std::clamp(rows, 0, 98) + 2);
+    resize(width(), rows + 2);  // at most five rows, all of them whole
 }
 
 void SuggestionPopup::resizeEvent(QResizeEvent*) {

@@ -136,6 +136,20 @@ TEST_F(SuggestionsE2E, NoListForNothingFoundNorAfterLeavingTheBox) {
     ASSERT_TRUE(suggestionsCame());
     EXPECT_FALSE(popup().isVisible());
 
+    // Another window.
+    box()->setFocus();
+    type("xw");
+    ASSERT_TRUE(popup().isVisible());
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(popup().isVisible());
+    other.close();
+    browser.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.window()));
+
     // Another tab chosen.
     browser.window()->tabSet().newTab();
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2 && !loading(2); }));
