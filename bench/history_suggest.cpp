@@ -13,40 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/generated_history.h"
 #include "browser/history/history_store.h"
-#include "browser/history/pinyin.h"
 #include "browser/history/suggestion_service.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* const kWords[] = {"新闻", "中心", "视频", "体育", "财经", "科技", "娱乐", "汽车",
-                              "房产", "教育", "游戏", "旅游", "健康", "军事", "历史", "文化",
-                              "首页", "直播", "电影", "音乐", "小说", "图片", "论坛", "天气"};
-const char* const kHosts[] = {
-    "news.sina.com.cn", "www.163.com",      "v.qq.com",       "www.iqiyi.com",   "tieba.baidu.com",
-    "www.zhihu.com",    "www.bilibili.com", "www.youku.com",  "sports.sohu.com", "www.ifeng.com",
-    "www.douban.com",   "www.jd.com",       "www.taobao.com", "weibo.com",       "www.csdn.net"};
-const char* const kPaths[] = {"article", "video", "news", "p", "detail", "item", "s", "topic"};
-
-tarvel::HistoryEntry makeEntry(std::mt19937& random, int i) {
-    std::string title;
-    const int words = 2 + static_cast<int>(random() % 4);
-    for (int w = 0; w < words; ++w) {
-        title += kWords[random() % std::size(kWords)];
-    }
-    title += " - " + std::to_string(random() % 100000);
-    tarvel::HistoryEntry entry{"https://" + std::string(kHosts[random() % std::size(kHosts)]) +
-                                   "/" + kPaths[random() % std::size(kPaths)] + "/" +
-                                   std::to_string(i) +
-                                   ".html?from=" + std::to_string(random() % 1000),
-                               title,
-                               {}};
-    entry.initials = tarvel::pinyinInitials(entry.title);
-    return entry;
-}
 
 struct Timing {
     double p50 = 0;
@@ -94,7 +68,7 @@ struct History {
         std::mt19937 random(42);
         db.beginTransaction();
         for (int i = 0; i < n; ++i) {
-            store.insertEntry(makeEntry(random, i));
+            store.insertEntry(tarvel::bench::generatedEntry(random, i));
         }
         db.commit();
         // Opened again, as at the next start: the index is built on its own thread.
@@ -135,9 +109,10 @@ struct History {
     Timing recordVisit() {
         std::mt19937 random(7);
         return measure(200, [&](int i) {
-            tarvel::HistoryEntry entry = makeEntry(random, i % 2 == 0 ? rows + i : i * 13 % rows);
+            tarvel::HistoryEntry entry =
+                tarvel::bench::generatedEntry(random, i % 2 == 0 ? rows + i : i * 13 % rows);
             if (i % 2 != 0) {
-                entry.url = "https://" + std::string(kHosts[0]) + "/revisit/" + std::to_string(i);
+                entry.url = "https://news.sina.com.cn/revisit/" + std::to_string(i);
             }
             store.recordVisit(entry);
         });

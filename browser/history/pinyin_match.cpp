@@ -8,10 +8,13 @@ namespace {
 
 #include "browser/history/pinyin_readings.inc"
 
-// The readings' syllables, numbered, and each reading set as the numbers of its syllables.
+// The readings' syllables, numbered, and each reading set as the numbers of its syllables;
+// the syllables by their first letter, and the sets each one is in (with its place there).
 struct Syllables {
     std::vector<std::string_view> names;
     std::vector<std::vector<std::uint16_t>> sets;
+    std::array<std::vector<std::uint16_t>, 26> byFirstLetter;
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> setsOf;
 
     Syllables() {
         std::map<std::string_view, std::uint16_t> numbers;
@@ -28,6 +31,19 @@ struct Syllables {
                 set.push_back(at->second);
                 text =
                     blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+            }
+        }
+        setsOf.resize(names.size());
+        for (std::size_t s = 0; s < names.size(); ++s) {
+            if (names[s][0] >= 'a' && names[s][0] <= 'z') {
+                byFirstLetter[static_cast<std::size_t>(names[s][0] - 'a')].push_back(
+                    static_cast<std::uint16_t>(s));
+            }
+        }
+        for (std::size_t set = 0; set < sets.size(); ++set) {
+            for (std::size_t place = 0; place < sets[set].size(); ++place) {
+                setsOf[sets[set][place]].emplace_back(static_cast<std::uint32_t>(set),
+                                                      static_cast<std::uint32_t>(place));
             }
         }
     }
@@ -187,29 +203,58 @@ PinyinPattern::PinyinPattern(std::string_view typed) {
             character_[c] |= std::uint64_t{1} << k;
         }
     }
-    // Where the first 1..6 letters of each syllable stand in the typed text.
+    // Where the first 1..6 letters of each syllable stand in the typed text: only syllables
+    // that begin with a letter typed can stand anywhere.
     const Syllables& table = syllables();
     std::vector<std::array<std::uint64_t, 6>> beginnings(table.names.size());
-    for (std::size_t s = 0; s < table.names.size(); ++s) {
-        const std::string_view name = table.names[s];
-        for (std::size_t k = 0; k < n; ++k) {
+    std::vector<std::uint16_t> found;  // the syllables that stand somewhere
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!isLetter(typed_[k])) {
+            continue;
+        }
+        for (const std::uint16_t s :
+             table.byFirstLetter[static_cast<std::size_t>(typed_[k] - 'a')]) {
+            const std::string_view name = table.names[s];
+            if (beginnings[s][0] == 0) {
+                found.push_back(s);
+            }
             for (std::size_t used = 0;
                  used < name.size() && k + used < n && typed_[k + used] == name[used]; ++used) {
                 beginnings[s][used] |= std::uint64_t{1} << k;
             }
         }
     }
-    setSteps_.reserve(table.sets.size() + 1);
-    setSteps_.push_back(0);
-    for (const std::vector<std::uint16_t>& set : table.sets) {
-        for (const std::uint16_t s : set) {
+    // Each reading set's steps, in the order of the set's syllables: gathered from the few
+    // syllables found, then laid out set by set.
+    struct SetStep {
+        std::uint32_t set;
+        std::uint32_t order;  // the syllable's place in the set, then its letters used
+        Step step;
+    };
+    std::vector<SetStep> gathered;
+    for (const std::uint16_t s : found) {
+        for (const auto& [set, place] : table.setsOf[s]) {
             for (std::size_t used = 0; used < table.names[s].size(); ++used) {
                 if (beginnings[s][used] != 0) {
-                    steps_.push_back({beginnings[s][used], static_cast<std::uint32_t>(used + 1)});
+                    gathered.push_back(
+                        {set,
+                         place * 8 + static_cast<std::uint32_t>(used),
+                         {beginnings[s][used], static_cast<std::uint32_t>(used + 1)}});
                 }
             }
         }
-        setSteps_.push_back(static_cast<std::uint32_t>(steps_.size()));
+    }
+    std::sort(gathered.begin(), gathered.end(), [](const SetStep& a, const SetStep& b) {
+        return a.set != b.set ? a.set < b.set : a.order < b.order;
+    });
+    setSteps_.assign(table.sets.size() + 1, 0);
+    steps_.reserve(gathered.size());
+    for (const SetStep& g : gathered) {
+        steps_.push_back(g.step);
+        ++setSteps_[g.set + 1];
+    }
+    for (std::size_t set = 0; set < table.sets.size(); ++set) {
+        setSteps_[set + 1] += setSteps_[set];
     }
 }
 
@@ -243,32 +288,7 @@ bool PinyinPattern::matches(std::string_view titleUtf8) const {
 
 // The same walk for a typed text too long for one word of bits.
 bool PinyinPattern::matchesLongText(std::string_view titleUtf8) const {
-    const std::size_t n = typed_.size();
-    std::vector<char> reached(n + 1, 0);
-    std::vector<char> next(n + 1, 0);
-    return anyCharacter(titleUtf8, [&](char32_t c) {
-        reached[0] = 1;
-        std::fill(next.begin(), next.end(), 0);
-        const std::vector<std::string_view> readings = pinyinReadings(c);
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!reached[k]) {
-                continue;
-            }
-            if (readings.empty()) {
-                next[k + 1] |= c < 0x80 && lower(static_cast<char>(c)) == typed_[k];
-                continue;
-            }
-            for (const std::string_view reading : readings) {
-                for (std::size_t used = 0;
-                     used < reading.size() && k + used < n && typed_[k + used] == reading[used];
-                     ++used) {
-                    next[k + used + 1] = 1;
-                }
-            }
-        }
-        reached.swap(next);
-        return reached[n] != 0;
-    });
+    return pinyinMatchedRun(titleUtf8, typed_).has_value();
 }
 
 bool matchesPinyin(std::string_view titleUtf8, std::string_view typed) {
@@ -283,45 +303,55 @@ std::optional<std::pair<std::size_t, std::size_t>> pinyinMatchedRun(std::string_
     if (n == 0) {
         return std::nullopt;
     }
-    // For each k, the first byte of the latest run of characters that text[0, k) names up to
-    // the character before this one (npos: none).
-    constexpr std::size_t kNone = std::string_view::npos;
-    std::vector<std::size_t> reached(n + 1, kNone);
-    std::vector<std::size_t> next(n + 1, kNone);
+    const Syllables& table = syllables();
+    // The runs that text[0, k) names up to the character before this one, each as k and the
+    // first byte of the latest such run (so the shortest); few at a time.
+    struct Reached {
+        std::size_t k;
+        std::size_t from;
+    };
+    std::vector<Reached> reached;
+    std::vector<Reached> next;
+    std::vector<std::size_t> slot(n + 1, 0);  // where k stands in next, plus 1 (0: not there)
     std::optional<std::pair<std::size_t, std::size_t>> run;
     anyCharacterAt(titleUtf8, [&](char32_t c, std::size_t begin, std::size_t end) {
-        reached[0] = begin;  // a run may begin at this character
-        std::fill(next.begin(), next.end(), kNone);
+        reached.push_back({0, begin});  // a run may begin at this character
+        next.clear();
         const auto reach = [&](std::size_t k, std::size_t from) {
-            if (next[k] == kNone || from > next[k]) {
-                next[k] = from;  // the shortest run
+            if (slot[k] == 0) {
+                next.push_back({k, from});
+                slot[k] = next.size();
+            } else if (from > next[slot[k] - 1].from) {
+                next[slot[k] - 1].from = from;
             }
         };
-        const std::vector<std::string_view> readings = pinyinReadings(c);
-        for (std::size_t k = 0; k < n; ++k) {
-            if (reached[k] == kNone) {
-                continue;
-            }
-            if (readings.empty()) {
-                if (c < 0x80 && lower(static_cast<char>(c)) == text[k]) {
-                    reach(k + 1, reached[k]);
+        const std::vector<std::uint16_t>& set = table.sets[readingSet(c)];
+        for (const Reached& at : reached) {
+            if (set.empty()) {
+                if (c < 0x80 && lower(static_cast<char>(c)) == text[at.k]) {
+                    reach(at.k + 1, at.from);
                 }
                 continue;
             }
-            for (const std::string_view reading : readings) {
+            for (const std::uint16_t syllable : set) {
+                const std::string_view reading = table.names[syllable];
                 for (std::size_t used = 0;
-                     used < reading.size() && k + used < n && text[k + used] == reading[used];
+                     used < reading.size() && at.k + used < n && text[at.k + used] == reading[used];
                      ++used) {
-                    reach(k + used + 1, reached[k]);
+                    reach(at.k + used + 1, at.from);
                 }
             }
         }
-        reached.swap(next);
-        if (reached[n] != kNone) {
-            run.emplace(reached[n], end);
-            return true;
+        reached.clear();
+        for (const Reached& at : next) {
+            slot[at.k] = 0;
+            if (at.k == n) {
+                run.emplace(at.from, end);
+            } else {
+                reached.push_back(at);
+            }
         }
-        return false;
+        return run.has_value();
     });
     return run;
 }

@@ -10,9 +10,8 @@
 namespace tarvel {
 namespace {
 
-// A hand-over: the number of addresses, then each; the answer is one byte.
+// The answer to a hand-over: one byte.
 constexpr char kTaken = 'k';
-constexpr quint32 kMostAddresses = 1000;
 
 }  // namespace
 
@@ -26,6 +25,75 @@ QString handoverSocketName(const std::filesystem::path& runDirectory) {
         .arg(QString::fromLatin1(digest.toHex().left(16)));
 }
 
+QByteArray handoverMessage(const QStringList& addresses) {
+    // Only what a running one takes: the first addresses, none longer than an address can be.
+    QStringList taken;
+    for (const QString& address : addresses) {
+        if (taken.size() == static_cast<qsizetype>(kMostHandedOver)) {
+            break;
+        }
+        if (address.size() <= static_cast<qsizetype>(kMostAddressCharacters)) {
+            taken << address;
+        }
+    }
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << static_cast<quint32>(taken.size());
+    for (const QString& address : taken) {
+        out << address;
+    }
+    return message;
+}
+
+HandoverMessage readHandoverMessage(QIODevice& device) {
+    QDataStream in(&device);
+    in.startTransaction();
+    quint32 count = 0;
+    in >> count;
+    HandoverMessage message;
+    for (quint32 i = 0; i < count && i < kMostHandedOver && in.status() == QDataStream::Ok; ++i) {
+        // The address's length first: one that is not all there yet is waited for, one no
+        // address can have is refused, before anything is made for it.
+        quint32 bytes = 0;
+        in >> bytes;
+        if (in.status() != QDataStream::Ok) {
+            break;
+        }
+        if (bytes == 0xFFFFFFFFu) {
+            message.addresses << QString();
+            continue;
+        }
+        if (bytes % 2 != 0 || bytes > 2 * kMostAddressCharacters) {
+            in.setStatus(QDataStream::ReadCorruptData);
+            break;
+        }
+        if (device.bytesAvailable() < static_cast<qint64>(bytes)) {
+            in.setStatus(QDataStream::ReadPastEnd);
+            break;
+        }
+        QByteArray utf16(static_cast<qsizetype>(bytes), Qt::Uninitialized);
+        in.readRawData(utf16.data(), static_cast<int>(bytes));
+        QString address(static_cast<qsizetype>(bytes / 2), Qt::Uninitialized);
+        for (qsizetype k = 0; k < address.size(); ++k) {
+            address[k] = QChar(static_cast<char16_t>(
+                (static_cast<unsigned char>(utf16[2 * k]) << 8) |
+                static_cast<unsigned char>(utf16[2 * k + 1])));  // as QDataStream writes it
+        }
+        message.addresses << address;
+    }
+    if (in.status() == QDataStream::ReadPastEnd) {
+        in.rollbackTransaction();
+        return {};
+    }
+    const bool sound = in.status() == QDataStream::Ok && count <= kMostHandedOver;
+    in.commitTransaction();
+    if (!sound) {
+        return {HandoverMessage::State::Refused, {}};
+    }
+    message.state = HandoverMessage::State::Complete;
+    return message;
+}
+
 bool handOverToRunningInstance(const std::filesystem::path& runDirectory,
                                const QStringList& addresses, int timeoutMs) {
     QLocalSocket socket;
@@ -33,13 +101,7 @@ bool handOverToRunningInstance(const std::filesystem::path& runDirectory,
     if (!socket.waitForConnected(timeoutMs)) {
         return false;
     }
-    QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    out << static_cast<quint32>(addresses.size());
-    for (const QString& address : addresses) {
-        out << address;
-    }
-    socket.write(message);
+    socket.write(handoverMessage(addresses));
     if (!socket.waitForBytesWritten(timeoutMs)) {
         return false;
     }
@@ -66,23 +128,18 @@ InstanceServer::InstanceServer(const std::filesystem::path& runDirectory,
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                QDataStream in(socket);
-                in.startTransaction();
-                quint32 count = 0;
-                in >> count;
-                QStringList addresses;
-                for (quint32 i = 0; i < count && i < kMostAddresses; ++i) {
-                    QString address;
-                    in >> address;
-                    addresses << address;
-                }
-                if (!in.commitTransaction()) {
+                const HandoverMessage message = readHandoverMessage(*socket);
+                if (message.state == HandoverMessage::State::Incomplete) {
                     return;  // the rest has not come yet
+                }
+                if (message.state == HandoverMessage::State::Refused) {
+                    socket->abort();
+                    return;
                 }
                 socket->write(QByteArray(1, kTaken));
                 socket->flush();
                 if (received_) {
-                    received_(addresses);
+                    received_(message.addresses);
                 }
             });
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+class QIODevice;
 class QLocalServer;
 
 namespace tarvel {
@@ -20,6 +21,23 @@ QString handoverSocketName(const std::filesystem::path& runDirectory);
 // (the caller then ends). False when none runs.
 bool handOverToRunningInstance(const std::filesystem::path& runDirectory,
                                const QStringList& addresses, int timeoutMs = 1000);
+
+// A second start's message as the running one reads it: the number of addresses (at most
+// kMostHandedOver), then each (at most kMostAddressCharacters long, as in Chromium).
+constexpr unsigned kMostHandedOver = 1000;
+constexpr unsigned kMostAddressCharacters = 2 * 1024 * 1024;
+struct HandoverMessage {
+    enum class State {
+        Incomplete,  // more is to come: nothing was taken from the device
+        Complete,
+        Refused,  // too many addresses or a malformed one: the sender is dropped
+    };
+    State state = State::Incomplete;
+    QStringList addresses;
+};
+HandoverMessage readHandoverMessage(QIODevice& device);
+// The message for addresses: the first kMostHandedOver of them that are not too long.
+QByteArray handoverMessage(const QStringList& addresses);
 
 // Listens for later starts from the same run directory.
 class InstanceServer : public QObject {

@@ -1,17 +1,11 @@
 #include "browser/navigation/search_engines.h"
 
-#include <QUrl>
-
 #include "browser/site_settings/site_settings.h"
 
 namespace tarvel {
 namespace {
 
 constexpr char kPreference[] = "search_template";
-
-bool isTemplate(const QString& text) {
-    return text.contains(QLatin1String("%s"));
-}
 
 }  // namespace
 
@@ -25,27 +19,20 @@ const std::vector<SearchEngine>& searchEngines() {
     return engines;
 }
 
-QString searchAddress(const QString& addressTemplate, const QString& words) {
-    QString address = addressTemplate;
-    return address.replace(QLatin1String("%s"),
-                           QString::fromLatin1(QUrl::toPercentEncoding(words)));
-}
-
 QString chosenSearchTemplate(const SiteSettings& settings) {
-    const QString fromEnvironment = qEnvironmentVariable("TARVEL_SEARCH_URL");
-    if (isTemplate(fromEnvironment)) {
-        return fromEnvironment;
+    if (const auto fromEnvironment = searchTemplateOf(qEnvironmentVariable("TARVEL_SEARCH_URL"))) {
+        return *fromEnvironment;
     }
     const auto kept = settings.value("", kPreference);
-    if (kept && isTemplate(QString::fromStdString(*kept))) {
-        return QString::fromStdString(*kept);
+    if (const auto chosen = kept ? searchTemplateOf(QString::fromStdString(*kept)) : std::nullopt) {
+        return *chosen;
     }
     return searchEngines().front().addressTemplate;
 }
 
 void chooseSearchTemplate(SiteSettings& settings, const QString& addressTemplate) {
-    if (isTemplate(addressTemplate)) {
-        settings.setValue("", kPreference, addressTemplate.trimmed().toStdString());
+    if (const auto chosen = searchTemplateOf(addressTemplate)) {
+        settings.setValue("", kPreference, chosen->toStdString());
     } else {
         settings.remove("", kPreference);
     }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "browser/navigation/search_template.h"
+
 namespace tarvel {
 
 class SiteSettings;
@@ -16,14 +18,10 @@ struct SearchEngine {
 // The engines 设置 offers, 百度 (the default) first.
 const std::vector<SearchEngine>& searchEngines();
 
-// The address of a search: every %s of the template replaced by the words, UTF-8 and
-// percent-encoded.
-QString searchAddress(const QString& addressTemplate, const QString& words);
-
-// The template in use: TARVEL_SEARCH_URL when it holds %s, else the one chosen in 设置 (kept in
+// The template in use: TARVEL_SEARCH_URL when it is one, else the one chosen in 设置 (kept in
 // the preferences), else 百度's.
 QString chosenSearchTemplate(const SiteSettings& settings);
-// Keeps the choice (a template with %s; an empty one goes back to the default).
+// Keeps the choice (a template; any other text goes back to the default).
 void chooseSearchTemplate(SiteSettings& settings, const QString& addressTemplate);
 
 }  // namespace tarvel

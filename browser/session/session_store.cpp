@@ -1,5 +1,7 @@
 #include "browser/session/session_store.h"
 
+#include <cmath>
+
 #include "common/db/bound_statement.h"
 #include "common/db/sqlite_database.h"
 
@@ -10,11 +12,16 @@ std::string_view view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// A zoom kept in a damaged file (or none) is 100 %.
+double soundZoom(double zoom) {
+    return std::isfinite(zoom) && zoom >= kLeastZoom && zoom <= kMostZoom ? zoom : 1.0;
+}
+
 SavedTab tabOf(const BoundStatement& row) {
     const std::string history = row.text(2);
     return SavedTab{QString::fromStdString(row.text(0)), QString::fromStdString(row.text(1)),
                     QByteArray(history.data(), static_cast<qsizetype>(history.size())),
-                    row.number(3)};
+                    soundZoom(row.number(3))};
 }
 
 }  // namespace

@@ -9,7 +9,10 @@ namespace tarvel {
 
 class SqliteDatabase;
 
-// A tab as it is kept: what it showed, its back/forward list (the engine's own form) and zoom.
+// A tab as it is kept: what it showed, its back/forward list (the engine's own form) and zoom
+// (kLeastZoom to kMostZoom; 1.0 for any other value read back).
+constexpr double kLeastZoom = 0.25;
+constexpr double kMostZoom = 5.0;
 struct SavedTab {
     QString address;
     QString title;

@@ -208,7 +208,7 @@ QWidget* SettingsWindow::makeSearchPage() {
     auto* note = new QLabel(page);
     note->setGeometry(40, 100, 454, 40);
     note->setWordWrap(true);
-    if (qEnvironmentVariable("TARVEL_SEARCH_URL").contains(QLatin1String("%s"))) {
+    if (searchTemplateOf(qEnvironmentVariable("TARVEL_SEARCH_URL"))) {
         note->setText("环境变量 TARVEL_SEARCH_URL 已设置，它优先于这里的选择。");
     }
     connect(searchChoice_, &QButtonGroup::idClicked, this, [this] { keepSearchChoice(); });
@@ -225,7 +225,7 @@ void SettingsWindow::keepSearchChoice() {
     const auto& engines = searchEngines();
     if (id < engines.size()) {
         chooseSearchTemplate(*settings_, engines[id].addressTemplate);
-    } else if (customSearch_->text().contains(QLatin1String("%s"))) {
+    } else if (searchTemplateOf(customSearch_->text())) {
         chooseSearchTemplate(*settings_, customSearch_->text());
     }
 }

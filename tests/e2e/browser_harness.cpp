@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "browser/settings/home_page.h"
@@ -71,6 +75,36 @@ void BrowserHarness::slowDownload(const std::string& path, const std::string& by
                     return sink.write(bytes.data() + offset, chunk);
                 });
         });
+}
+
+void BrowserHarness::streamedDownload(const std::string& path, std::uint64_t size) {
+    server_.server().Get(path, [size](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Disposition", "attachment; filename=\"big.bin\"");
+        response.set_content_provider(size, "application/octet-stream",
+                                      [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                          static const std::string block(1 << 20, 'x');
+                                          return sink.write(block.data(),
+                                                            std::min(length, block.size()));
+                                      });
+    });
+}
+
+void BrowserHarness::answerSaveAs(const std::filesystem::path& target) {
+    saveAs_ = std::make_unique<QTimer>();
+    QObject::connect(saveAs_.get(), &QTimer::timeout, [target] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->setDirectory(QString::fromStdString(target.parent_path().string()));
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                name->setText(QString::fromStdString(target.filename().string()));
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    saveAs_->start(100);
+}
+
+void BrowserHarness::stopAnsweringSaveAs() {
+    saveAs_.reset();
 }
 
 std::vector<std::string> BrowserHarness::requests() {
@@ -149,9 +183,11 @@ bool BrowserHarness::waitFor(const std::function<bool()>& condition, int millise
         if (timer.elapsed() > milliseconds) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(5);
+        // The loop turns meanwhile: no sleep holds the window (benchmarks watch it).
+        QEventLoop pause;
+        QTimer::singleShot(5, &pause, &QEventLoop::quit);
+        pause.exec();
     }
     return true;
 }

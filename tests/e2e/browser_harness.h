@@ -15,6 +15,7 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
+class QTimer;
 class QWebEngineView;
 
 namespace tarvel::test {
@@ -35,6 +36,11 @@ public:
     std::string url(const std::string& path) const { return server_.url(path); }
     // A download served slowly, 64 KiB every delayMs, so that it can be paused or cancelled.
     void slowDownload(const std::string& path, const std::string& bytes, int delayMs);
+    // A download of size bytes served as fast as the engine takes them.
+    void streamedDownload(const std::string& path, std::uint64_t size);
+    // Answers every save-as chooser with target, as a user would, until stopped.
+    void answerSaveAs(const std::filesystem::path& target);
+    void stopAnsweringSaveAs();
     // Every path the server was asked for, in order.
     std::vector<std::string> requests();
 
@@ -75,6 +81,7 @@ private:
     BrowserDatabase store_;
     WebEngine engine_;
     std::unique_ptr<VuzazizLink> favourites_;
+    std::unique_ptr<QTimer> saveAs_;
     QPointer<MainWindow> window_;
 };
 

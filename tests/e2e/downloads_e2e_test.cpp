@@ -1,9 +1,6 @@
 // The downloads list on the real engine: after the designed save-as step every download is
 // listed, can be paused, resumed, cancelled and retried, and the list outlives the run.
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <fstream>
 
@@ -18,26 +15,13 @@ namespace {
 class DownloadsE2E : public KeyboardE2E {
 protected:
     // Answers the save-as chooser with target, as a user would.
-    void answerSaveAs(const std::filesystem::path& target) {
-        QObject::connect(&answer_, &QTimer::timeout, [target] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                dialog->setDirectory(QString::fromStdString(target.parent_path().string()));
-                if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-                    name->setText(QString::fromStdString(target.filename().string()));
-                }
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
-        });
-        answer_.start(100);
-    }
+    void answerSaveAs(const std::filesystem::path& target) { browser.answerSaveAs(target); }
     DownloadsList& list() { return browser.window()->downloads(); }
     int stateOfNewest() { return list().entries().empty() ? -1 : list().entries().front().state; }
     bool sameBytes(const std::filesystem::path& file, const std::string& bytes) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {}) == bytes;
     }
-
-    QTimer answer_;
 };
 
 TEST_F(DownloadsE2E, PauseResumeCancelRetryAndTheListOutlivesTheRun) {
@@ -51,7 +35,7 @@ TEST_F(DownloadsE2E, PauseResumeCancelRetryAndTheListOutlivesTheRun) {
     answerSaveAs(target);
     browser.runScript(browser.currentBrowser(), "location.href = '/slow.bin'");
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadRunning; }));
-    answer_.stop();
+    browser.stopAnsweringSaveAs();
     const std::int64_t first = list().entries().front().row;
     EXPECT_EQ(list().entries().front().path, QString::fromStdString(target.string()));
 

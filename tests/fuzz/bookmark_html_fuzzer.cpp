@@ -1,19 +1,9 @@
 // Any file read as a bookmark file: nothing breaks, every text is UTF-8 within its limit,
 // folders balance, and what the writer makes of it reads back the same.
-#include <cstdlib>
-
 #include "collect/transfer/bookmark_html.h"
 #include "tests/fuzz/fuzz_input.h"
 
-namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
+using tarvel::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using vuzaziz::BookmarkItem;

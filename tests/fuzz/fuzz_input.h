@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace tarvel::fuzz {
@@ -28,6 +29,13 @@ public:
 private:
     std::string_view rest_;
 };
+
+// A property of the target: the run stops as a finding when it does not hold.
+inline void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
 
 // Whether text is well-formed UTF-8.
 inline bool isUtf8(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QUrl>
 #include <fstream>
 
@@ -32,6 +34,57 @@ TEST(CommandLine, EachRunDirectoryHasItsOwnBrowser) {
     EXPECT_NE(handoverSocketName(a.path()), handoverSocketName(b.path()));
     EXPECT_EQ(handoverSocketName(a.path()), handoverSocketName(a.path() / "." / ""));
     EXPECT_FALSE(handOverToRunningInstance(a.path(), {"http://x/"}, 200));  // nobody listens
+}
+
+// A message read as it arrives: nothing is taken before the whole of it is there, and a sender
+// of too many or malformed addresses is refused.
+TEST(CommandLine, HandOverMessagesAreReadWholeOrRefused) {
+    using State = HandoverMessage::State;
+    const QByteArray two = handoverMessage({"http://a/", "新闻"});
+    QByteArray tooMany;
+    {
+        QDataStream out(&tooMany, QIODevice::WriteOnly);
+        out << static_cast<quint32>(kMostHandedOver + 1);
+        for (unsigned i = 0; i <= kMostHandedOver; ++i) {
+            out << QString("x");
+        }
+    }
+    QByteArray oddLength = two.left(4);
+    oddLength.append(QByteArray::fromHex("00000003616263"));  // 3 bytes cannot be UTF-16
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        State state;
+        int addresses;
+    } cases[] = {
+        {"whole", two, State::Complete, 2},
+        {"none", handoverMessage({}), State::Complete, 0},
+        {"cut in the count", two.left(2), State::Incomplete, 0},
+        {"cut in an address", two.left(two.size() - 1), State::Incomplete, 0},
+        {"too many", tooMany, State::Refused, 0},
+        {"odd length", oddLength, State::Refused, 0},
+    };
+    for (const auto& c : cases) {
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const HandoverMessage message = readHandoverMessage(buffer);
+        EXPECT_EQ(message.state, c.state) << c.name;
+        EXPECT_EQ(message.addresses.size(), c.addresses) << c.name;
+        if (c.state == State::Incomplete) {
+            EXPECT_EQ(buffer.pos(), 0) << c.name;  // left for the rest to come
+        }
+    }
+    QStringList many;
+    for (unsigned i = 0; i < kMostHandedOver + 5; ++i) {
+        many << QString::number(i);
+    }
+    QBuffer buffer;
+    buffer.setData(handoverMessage(many));
+    buffer.open(QIODevice::ReadOnly);
+    const HandoverMessage first = readHandoverMessage(buffer);
+    EXPECT_EQ(first.state, State::Complete);  // the sender keeps to what a message holds
+    EXPECT_EQ(first.addresses, many.mid(0, kMostHandedOver));
 }
 
 }  // namespace

@@ -50,5 +50,32 @@ TEST(TypedText, SearchWordsArePercentEncodedUtf8) {
     EXPECT_EQ(searchEngines().front().name, "百度");
 }
 
+// Only an http or https address with a host and %s is a template: never a script or a file.
+TEST(TypedText, SearchTemplatesAreWebAddressesWithAPlaceForTheWords) {
+    const struct {
+        const char* text;
+        const char* taken;  // nullptr: refused
+    } cases[] = {
+        {"https://www.baidu.com/s?wd=%s", "https://www.baidu.com/s?wd=%s"},
+        {"  http://127.0.0.1:8080/find?q=%s&n=%s \n", "http://127.0.0.1:8080/find?q=%s&n=%s"},
+        {"https://%s.example.com/", nullptr},
+        {"https://example.com:%s/", nullptr},
+        {"https://www.baidu.com/s?wd=", nullptr},
+        {"javascript:alert(%s)", nullptr},
+        {"file:///etc/passwd?%s", nullptr},
+        {"data:text/html,%s", nullptr},
+        {"http:///path?q=%s", nullptr},
+        {"%s", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto taken = searchTemplateOf(QString::fromUtf8(c.text));
+        EXPECT_EQ(taken.has_value(), c.taken != nullptr) << c.text;
+        if (taken && c.taken != nullptr) {
+            EXPECT_EQ(*taken, QString::fromUtf8(c.taken));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvel

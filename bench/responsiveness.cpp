@@ -1,0 +1,332 @@
+// How long the window's event loop is held (a probe timer on the interface thread notes every
+// tick that comes late) while Tarvel does what takes long: it starts on a 1,000,000-row history
+// and takes 30 key releases in its first five seconds, opens 20 tabs of Chinese pages, restores
+// a 20-tab session, deletes 10,000 history rows, imports 100,000 favourites and downloads 1 GB
+// from a loopback server. Needs an X display.
+//   bench_responsiveness [start|tabs|restore|delete|import|download ...]   (default: all)
+//   BENCH_HISTORY_ROWS: the history's rows for start (default 1000000)
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "bench/generated_history.h"
+#include "bench/stall_probe.h"
+#include "browser/downloads/downloads_list.h"
+#include "browser/engine/engine.h"
+#include "browser/history/history_window.h"
+#include "browser/session/session_keeper.h"
+#include "browser/shell/page_event_handler.h"
+#include "browser/shell/tab_list.h"
+#include "browser/shell/toolbar.h"
+#include "collect/favourites_library.h"
+#include "collect/windows/favourites_window.h"
+#include "collect/windows/transfer_window.h"
+#include "common/ui/edit_box.h"
+#include "common/ui/tab_strip.h"
+#include "tests/e2e/browser_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarvel::bench::StallProbe;
+using tarvel::test::BrowserHarness;
+
+const char* const kWords[] = {"新闻", "中心", "国际", "财经", "体育", "科技", "北京", "上海",
+                              "发布", "记者", "报道", "经济", "发展", "城市", "文化", "教育",
+                              "天气", "交通", "市场", "企业", "政策", "研究", "健康", "旅游"};
+
+std::string words(std::mt19937& random, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += kWords[random() % std::size(kWords)];
+    }
+    return text;
+}
+
+// A portal's front page as Chinese news sites make them: a menu, 300 headlines, long articles,
+// a table, and a script that builds part of the page on load.
+std::string chinesePage(int n) {
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::string html = "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" +
+                       words(random, 3) + " 第" + std::to_string(n) + "版</title><style>";
+    for (int i = 0; i < 60; ++i) {
+        html += ".c" + std::to_string(i) + "{margin:" + std::to_string(i % 7) + "px;color:#" +
+                std::to_string(100 + i) + ";font-size:" + std::to_string(12 + i % 6) + "px}";
+    }
+    html += "</style></head><body><div class='c1'>";
+    for (int i = 0; i < 30; ++i) {
+        html += "<a class='c2' href='#m" + std::to_string(i) + "'>" + words(random, 1) + "</a> ";
+    }
+    html += "</div><ul>";
+    for (int i = 0; i < 300; ++i) {
+        html += "<li class='c" + std::to_string(i % 60) + "'><a href='/a/" + std::to_string(i) +
+                "'>" + words(random, 3 + i % 4) + "</a> <span>12-1" + std::to_string(i % 10) +
+                "</span></li>";
+    }
+    html += "</ul>";
+    for (int i = 0; i < 40; ++i) {
+        html += "<p>" + words(random, 100) + "。</p>";
+    }
+    html += "<table>";
+    for (int i = 0; i < 50; ++i) {
+        html += "<tr><td>" + words(random, 2) + "</td><td>" + std::to_string(i * 37 % 1000) +
+                "</td><td>" + words(random, 4) + "</td></tr>";
+    }
+    html +=
+        "</table><div id='more'></div><script>window.onload = () => { const more = "
+        "document.getElementById('more'); for (let i = 0; i < 500; ++i) { const d = "
+        "document.createElement('div'); d.textContent = '推荐阅读 ' + i; more.appendChild(d); "
+        "} };</script></body></html>";
+    return html;
+}
+
+// A bookmark file of count links in folders of a thousand.
+std::string bookmarkFile(int count) {
+    std::mt19937 random(5);
+    std::string html =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+        "CONTENT=\"text/html; charset=UTF-8\">\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
+        "<DL><p>\n<DT><H3>书签栏</H3>\n<DL><p>\n";
+    for (int i = 0; i < count; ++i) {
+        if (i % 1000 == 0) {
+            html += (i > 0 ? "</DL><p>\n" : "") + std::string("<DT><H3>") + words(random, 2) +
+                    std::to_string(i / 1000) + "</H3>\n<DL><p>\n";
+        }
+        html += "<DT><A HREF=\"https://www.example" + std::to_string(i % 97) + ".cn/page/" +
+                std::to_string(i) + ".html\" ADD_DATE=\"1700000000\">" + words(random, 3) +
+                "</A>\n";
+    }
+    return html + "</DL><p>\n</DL><p>\n</DL><p>\n";
+}
+
+bool waitUntil(const std::function<bool()>& condition, int seconds) {
+    return BrowserHarness::waitFor(condition, seconds * 1000);
+}
+
+void pause(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    waitUntil([&] { return timer.elapsed() >= milliseconds; }, 600);
+}
+
+void report(const char* scenario, const StallProbe& probe, bool ok = true) {
+    const StallProbe::Figures f = probe.figures();
+    const bool met = f.longestMs <= 50 && f.p99Ms <= 16;
+    std::printf("%-40s %7.1f %7zu %7zu %8.1f %7.2f %8.1f  %s\n", scenario, f.seconds, f.ticks,
+                f.stalls, f.longestMs, f.p99Ms, f.longestAtS,
+                !ok   ? "did not finish"
+                : met ? "yes"
+                      : "no");
+    std::fflush(stdout);
+}
+
+bool visible(BrowserHarness& browser) {
+    return browser.window() != nullptr && browser.window()->isVisible();
+}
+
+int finishedLoads(BrowserHarness& browser) {
+    return static_cast<int>(browser.window()->events().finishedLoads());
+}
+
+// Starts the browser on its home page and lets it settle.
+void startOnHome(BrowserHarness& browser) {
+    browser.start(browser.url("/home"));
+    waitUntil([&] { return finishedLoads(browser) >= 2; }, 60);
+    pause(1000);
+}
+
+// Starts on a large history; a key is released every 150 ms from the window's showing on, as
+// someone typing at once: 30 in the first five seconds.
+void startScenario(int rows) {
+    tarvel::test::TempDir dir;
+    const fs::path run = dir / "Tarvel";
+    const fs::path kept =
+        fs::temp_directory_path() / ("tarvel-bench-history-" + std::to_string(rows) + ".db");
+    if (!fs::exists(kept)) {
+        std::fprintf(stderr, "making a history of %d rows (once)...\n", rows);
+        tarvel::test::TempDir making;
+        tarvel::bench::addGeneratedHistory(making.path(), rows);
+        fs::copy_file(making / "cnn" / "convenient2.db", kept);
+    }
+    fs::create_directories(run / "cnn");
+    fs::copy_file(kept, run / "cnn" / "convenient2.db");
+
+    BrowserHarness browser(run);
+    browser.page("/home", chinesePage(0));
+    const std::string typed = "xinwenzhongxintianqiyubaobeiji";
+    std::size_t sent = 0;
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (visible(browser) && sent < typed.size()) {
+            tarvel::ui::EditBox* box = browser.window()->toolbar().addressBox();
+            if (sent == 0) {
+                box->clear();
+            }
+            QTest::keyClick(box, typed[sent++]);
+        }
+    });
+    keys.start(150);
+    StallProbe probe;
+    probe.start([&] { return visible(browser); });
+    browser.start(browser.url("/home"));
+    const bool ok = waitUntil([&] { return sent == typed.size(); }, 60) &&
+                    waitUntil([&] { return !browser.window()->suggestionsPending(); }, 60);
+    pause(500);
+    probe.stop();
+    report(("start, " + std::to_string(rows) + "-row history, 30 keys").c_str(), probe, ok);
+}
+
+// Twenty tabs opened one after another, as links opened in new tabs; then the same twenty
+// restored at the next start.
+void tabsAndRestore(bool tabs, bool restore) {
+    BrowserHarness browser;
+    for (int i = 0; i < 20; ++i) {
+        browser.page("/news/" + std::to_string(i), chinesePage(i + 1));
+    }
+    browser.page("/home", chinesePage(0));
+    startOnHome(browser);
+
+    StallProbe probe;
+    probe.start();
+    const int before = finishedLoads(browser);
+    int opened = 0;
+    QTimer opener;
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+        if (opened < 20) {
+            browser.window()->tabs().newBrowser(
+                QString::fromStdString(browser.url("/news/" + std::to_string(opened++))));
+        }
+    });
+    opener.start(150);
+    bool ok = waitUntil([&] { return finishedLoads(browser) >= before + 20; }, 120);
+    opener.stop();
+    pause(2000);
+    probe.stop();
+    if (tabs) {
+        report("open 20 tabs of Chinese pages", probe, ok);
+    }
+    if (!restore) {
+        return;
+    }
+    tarvel::SessionKeeper::setRestoresEveryStart(browser.window()->siteSettings(), true);
+    pause(1500);  // the session is kept within a second of a change
+    browser.restart([&] { probe.start([&] { return visible(browser); }); });
+    ok = waitUntil([&] { return browser.window()->tabStrip().count() == 21; }, 60);
+    pause(3000);
+    probe.stop();
+    report("restore a 20-tab session", probe, ok);
+}
+
+// 10,000 history rows listed in 历史记录, selected and deleted.
+void deleteScenario() {
+    tarvel::test::TempDir dir;
+    const fs::path run = dir / "Tarvel";
+    tarvel::bench::addGeneratedHistory(run, 10000);
+    BrowserHarness browser(run);
+    browser.page("/home", chinesePage(0));
+    startOnHome(browser);
+
+    StallProbe probe;
+    probe.start();
+    tarvel::HistoryWindow* window = browser.window()->openHistoryWindow();
+    bool ok = waitUntil([&] { return !window->busy() && window->listedRows() >= 10000; }, 120);
+    // The window lists the newest 5,000: select all and Delete until they are gone.
+    for (int round = 0; ok && window->listedRows() > 2 && round < 10; ++round) {
+        pause(300);
+        window->list()->selectAll();
+        window->deleteSelected();
+        ok = waitUntil([&] { return !window->busy(); }, 120);
+    }
+    ok = ok && window->listedRows() <= 2;  // the pages of this start stay
+    pause(300);
+    probe.stop();
+    report("delete 10,000 history rows", probe, ok);
+}
+
+// 100,000 links from a bookmark file into the favourites, through 导入收藏夹.
+void importScenario() {
+    tarvel::test::TempDir dir;
+    fs::create_directories(dir / "cnn");
+    fs::create_directories(dir / "Files" / "img");
+    fs::copy_file(ICON_FILE, dir / "Files" / "img" / "url.ico");
+    const fs::path file = dir / "bookmarks.html";
+    std::ofstream(file) << bookmarkFile(100000);
+    vuzaziz::FavouritesLibrary library{dir.path()};
+    library.connect((dir / "cnn" / "Collection.db").string(), "key");
+    library.openCollectWindow();
+    pause(1000);
+
+    StallProbe probe;
+    probe.start();
+    vuzaziz::TransferWindow* transfer =
+        library.window()->importFrom(QString::fromStdString(file.string()));
+    const bool ok = waitUntil([&] { return transfer->ended(); }, 600);
+    pause(500);
+    probe.stop();
+    report("import 100,000 favourites", probe, ok);
+    library.closeWindows();
+}
+
+// 1 GB from the loopback server, after the save-as step.
+void downloadScenario() {
+    BrowserHarness browser;
+    browser.page("/home", chinesePage(0));
+    browser.streamedDownload("/big.bin", std::uint64_t{1} << 30);
+    startOnHome(browser);
+    const fs::path target = browser.runDirectory() / "big.bin";
+    browser.answerSaveAs(target);
+
+    StallProbe probe;
+    probe.start();
+    browser.runScript(browser.currentBrowser(), "location.href = '/big.bin'");
+    const auto& entries = browser.window()->downloads().entries();
+    const bool ok = waitUntil(
+        [&] { return !entries.empty() && entries.front().state == tarvel::DownloadDone; }, 600);
+    pause(500);
+    probe.stop();
+    browser.stopAnsweringSaveAs();
+    report("download 1 GB", probe, ok);
+    fs::remove(target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (::geteuid() == 0) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");  // as Tarvel does for root
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QStringList chosen = app.arguments().mid(1);
+    if (chosen.isEmpty()) {
+        chosen = {"start", "tabs", "restore", "delete", "import", "download"};
+    }
+    const int rows = qEnvironmentVariableIsSet("BENCH_HISTORY_ROWS")
+                         ? qEnvironmentVariableIntValue("BENCH_HISTORY_ROWS")
+                         : 1000000;
+    std::printf("%-40s %7s %7s %7s %8s %7s %8s  %s\n", "scenario (goal: longest <= 50, p99 <= 16)",
+                "seconds", "ticks", ">5 ms", "longest", "p99", "at s", "met");
+    if (chosen.contains("start")) {
+        startScenario(rows);
+    }
+    if (chosen.contains("tabs") || chosen.contains("restore")) {
+        tabsAndRestore(chosen.contains("tabs"), chosen.contains("restore"));
+    }
+    if (chosen.contains("delete")) {
+        deleteScenario();
+    }
+    if (chosen.contains("import")) {
+        importScenario();
+    }
+    if (chosen.contains("download")) {
+        downloadScenario();
+    }
+    return 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace tarvel::bench {
+
+// How long the event loop of this thread is held: a timer due every millisecond notes how
+// late each of its ticks comes. A tick late by more than 5 ms is a stall.
+class StallProbe : public QObject {
+public:
+    StallProbe();
+    // From now on; counting only while counts() holds at two ticks in a row (when given).
+    void start(std::function<bool()> counts = {});
+    void stop();
+
+    struct Figures {
+        double seconds = 0;
+        std::size_t ticks = 0;
+        std::size_t stalls = 0;  // ticks over 5 ms late
+        double longestMs = 0;
+        double p99Ms = 0;       // of every tick's lateness
+        double longestAtS = 0;  // when the longest one ended, from the start
+    };
+    Figures figures() const;
+
+private:
+    void tick();
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    std::function<bool()> counts_;
+    bool counting_ = false;
+    qint64 last_ = 0;
+    std::vector<double> lateness_;  // ms
+    double longest_ = 0;
+    double longestAtS_ = 0;
+};
+
+}  // namespace tarvel::bench
