@@ -9,12 +9,12 @@ namespace {
 #include "browser/history/pinyin_readings.inc"
 
 // The readings' syllables, numbered, and each reading set as the numbers of its syllables;
-// the syllables by their first letter, and the sets each one is in (with its place there).
+// the syllables by their first letter, and the sets each one is in.
 struct Syllables {
     std::vector<std::string_view> names;
     std::vector<std::vector<std::uint16_t>> sets;
     std::array<std::vector<std::uint16_t>, 26> byFirstLetter;
-    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> setsOf;
+    std::vector<std::vector<std::uint32_t>> setsOf;
 
     Syllables() {
         std::map<std::string_view, std::uint16_t> numbers;
@@ -41,9 +41,8 @@ struct Syllables {
             }
         }
         for (std::size_t set = 0; set < sets.size(); ++set) {
-            for (std::size_t place = 0; place < sets[set].size(); ++place) {
-                setsOf[sets[set][place]].emplace_back(static_cast<std::uint32_t>(set),
-                                                      static_cast<std::uint32_t>(place));
+            for (const std::uint16_t syllable : sets[set]) {
+                setsOf[syllable].push_back(static_cast<std::uint32_t>(set));
             }
         }
     }
@@ -224,37 +223,28 @@ PinyinPattern::PinyinPattern(std::string_view typed) {
             }
         }
     }
-    // Each reading set's steps, in the order of the set's syllables: gathered from the few
-    // syllables found, then laid out set by set.
-    struct SetStep {
-        std::uint32_t set;
-        std::uint32_t order;  // the syllable's place in the set, then its letters used
-        Step step;
-    };
-    std::vector<SetStep> gathered;
+    // Each reading set's steps (their order within a set does not matter): gathered from the
+    // few syllables found, then laid out set by set.
+    std::vector<std::pair<std::uint32_t, Step>> gathered;
+    setSteps_.assign(table.sets.size() + 1, 0);
     for (const std::uint16_t s : found) {
-        for (const auto& [set, place] : table.setsOf[s]) {
+        for (const std::uint32_t set : table.setsOf[s]) {
             for (std::size_t used = 0; used < table.names[s].size(); ++used) {
                 if (beginnings[s][used] != 0) {
-                    gathered.push_back(
-                        {set,
-                         place * 8 + static_cast<std::uint32_t>(used),
-                         {beginnings[s][used], static_cast<std::uint32_t>(used + 1)}});
+                    gathered.emplace_back(
+                        set, Step{beginnings[s][used], static_cast<std::uint32_t>(used + 1)});
+                    ++setSteps_[set + 1];
                 }
             }
         }
     }
-    std::sort(gathered.begin(), gathered.end(), [](const SetStep& a, const SetStep& b) {
-        return a.set != b.set ? a.set < b.set : a.order < b.order;
-    });
-    setSteps_.assign(table.sets.size() + 1, 0);
-    steps_.reserve(gathered.size());
-    for (const SetStep& g : gathered) {
-        steps_.push_back(g.step);
-        ++setSteps_[g.set + 1];
-    }
     for (std::size_t set = 0; set < table.sets.size(); ++set) {
         setSteps_[set + 1] += setSteps_[set];
+    }
+    steps_.resize(gathered.size());
+    std::vector<std::uint32_t> next(setSteps_.begin(), setSteps_.end() - 1);
+    for (const auto& [set, step] : gathered) {
+        steps_[next[set]++] = step;
     }
 }
 

@@ -69,9 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     tarvel::fuzz::FuzzInput input(data + 1, size - 1);
-    tarvel::SqliteDatabase database;
-    check(database.open(":memory:", false));
+    // One in-memory database for every run (opening one is most of a run's time), emptied.
+    static tarvel::SqliteDatabase database = [] {
+        tarvel::SqliteDatabase opened;
+        check(opened.open(":memory:", false));
+        return opened;
+    }();
     tarvel::SessionStore store(&database);
+    check(database.execute("DELETE FROM session_tabs"));
     if (data[0] % 2 == 0) {
         // A session as the browser writes it.
         tarvel::SavedSession written;
@@ -118,6 +123,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sqlite3_finalize(insert);
         checkSound(store.load());
     }
-    database.close();
     return 0;
 }
