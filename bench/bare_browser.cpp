@@ -1,7 +1,7 @@
-// The baseline of the launch and memory figures: the engine's own view showing a file in as
-// many tabs as asked, each shown once, with nothing of Tarvel around it. Prints "loaded N" on
-// standard error for every finished load.
-//   bare_browser FILE [TABS]
+// The baseline of the launch and memory figures: the engine's own view showing a file (or an
+// http address) in as many tabs as asked, each shown once, with nothing of Tarvel around it. Prints
+// "loaded N" on standard error for every finished load.
+//   bare_browser FILE|ADDRESS [TABS]
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bare_browser FILE [TABS]\n");
         return 2;
     }
-    const QUrl page = QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1]));
+    const QString given = QString::fromLocal8Bit(argv[1]);
+    const QUrl page =
+        given.startsWith(QLatin1String("http")) ? QUrl(given) : QUrl::fromLocalFile(given);
     const int tabs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     QTabWidget window;
     window.resize(1024, 700);

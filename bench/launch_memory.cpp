@@ -20,80 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_tree.h"
 #include "browser/settings/home_page.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The whole tree under pid: the program and the engine's helper processes.
-std::vector<int> processTree(int root) {
-    std::map<int, std::vector<int>> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        int parent = 0;
-        rest >> state >> parent;
-        children[parent].push_back(std::stoi(name));
-    }
-    std::vector<int> tree{root};
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        for (int child : children[tree[i]]) {
-            tree.push_back(child);
-        }
-    }
-    return tree;
-}
-
-// Sum of VmRSS over the tree, in MiB. With BENCH_BREAKDOWN set, each process's share and
-// kind are printed too.
-double residentMiB(int root) {
-    long kib = 0;
-    const bool breakdown = std::getenv("BENCH_BREAKDOWN") != nullptr;
-    for (int pid : processTree(root)) {
-        if (breakdown) {
-            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-            std::string command, line;
-            std::getline(cmdline, command, '\0');
-            std::string type;
-            for (std::string argument; std::getline(cmdline, argument, '\0');) {
-                if (argument.rfind("--type=", 0) == 0 && type.empty()) {
-                    type = argument;
-                }
-            }
-            while (std::getline(status, line)) {
-                if (line.rfind("VmRSS:", 0) == 0) {
-                    std::fprintf(stderr, "  %-60s %s %s\n", command.c_str(), type.c_str(),
-                                 line.c_str() + 6);
-                }
-            }
-        }
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::string key;
-        while (status >> key) {
-            if (key == "VmRSS:") {
-                long value = 0;
-                status >> value;
-                kib += value;
-                break;
-            }
-            status.ignore(1 << 12, '\n');
-        }
-    }
-    return static_cast<double>(kib) / 1024.0;
-}
 
 // A started program that reports "loaded N" on standard error.
 class Program {
@@ -182,20 +114,20 @@ int main(int argc, char** argv) {
             Program p(bare, {file}, home);
             bareLaunch.push_back(static_cast<double>(p.waitForLoads(1)));
             settle();
-            bareOne.push_back(residentMiB(p.pid()));
+            bareOne.push_back(tarvel::bench::residentMiB(p.pid()));
         }
         {
             Program p(tarvel, {}, home);
             tarvelLaunch.push_back(static_cast<double>(p.waitForLoads(1)));
             p.waitForLoads(2);  // the first tab goes on to the home page: the same file
             settle();
-            tarvelOne.push_back(residentMiB(p.pid()));
+            tarvelOne.push_back(tarvel::bench::residentMiB(p.pid()));
         }
         {
             Program p(bare, {file, "10"}, home);
             p.waitForLoads(10);
             settle();
-            bareTen.push_back(residentMiB(p.pid()));
+            bareTen.push_back(tarvel::bench::residentMiB(p.pid()));
         }
         {
             Program p(tarvel, {}, home);
@@ -210,7 +142,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "tarvel did not open ten tabs\n");
             }
             settle();
-            tarvelTen.push_back(residentMiB(p.pid()));
+            tarvelTen.push_back(tarvel::bench::residentMiB(p.pid()));
         }
     }
     fs::remove_all(work);

@@ -8,9 +8,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -31,6 +37,7 @@
 #include "common/ui/edit_box.h"
 #include "common/ui/tab_strip.h"
 #include "tests/e2e/browser_harness.h"
+#include "tests/support/loopback_server.h"
 
 namespace {
 
@@ -116,19 +123,86 @@ void pause(int milliseconds) {
     waitUntil([&] { return timer.elapsed() >= milliseconds; }, 600);
 }
 
-void report(const char* scenario, const StallProbe& probe, bool ok = true) {
+void report(const std::string& scenario, const StallProbe& probe, bool ok = true) {
     const StallProbe::Figures f = probe.figures();
     const bool met = f.longestMs <= 50 && f.p99Ms <= 16;
-    std::printf("%-40s %7.1f %7zu %7zu %8.1f %7.2f %8.1f  %s\n", scenario, f.seconds, f.ticks,
-                f.stalls, f.longestMs, f.p99Ms, f.longestAtS,
+    std::printf("%-44s %7.1f %7zu %7zu %8.1f %7.2f %8.1f  %s\n", scenario.c_str(), f.seconds,
+                f.ticks, f.stalls, f.longestMs, f.p99Ms, f.longestAtS,
                 !ok   ? "did not finish"
                 : met ? "yes"
                       : "no");
     std::fflush(stdout);
 }
 
+// The size Tarvel's window had, which the baseline's window takes.
+QSize windowSize(1600, 1000);
+
+// The baseline: the engine's own view in tabs with an edit box above them and nothing of
+// Tarvel, doing the same in the same run; its figures go beside Tarvel's.
+class BareBrowser {
+public:
+    BareBrowser() {
+        server_.server().Get(
+            R"(/news/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+                response.set_content(chinesePage(std::stoi(request.matches[1]) + 1),
+                                     "text/html; charset=utf-8");
+            });
+        server_.server().Get("/home", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(chinesePage(0), "text/html; charset=utf-8");
+        });
+        server_.server().Get("/big.bin", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Content-Disposition", "attachment; filename=\"big.bin\"");
+            response.set_content_provider(
+                std::uint64_t{1} << 30, "application/octet-stream",
+                [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                    static const std::string block(1 << 20, 'x');
+                    return sink.write(block.data(), std::min(length, block.size()));
+                });
+        });
+        server_.start();
+        layout_ = new QVBoxLayout(&window_);
+        layout_->addWidget(&box_);
+        layout_->addWidget(&tabs_);
+        window_.resize(windowSize);
+    }
+    ~BareBrowser() {
+        window_.close();
+        while (tabs_.count() > 0) {
+            delete tabs_.widget(0);
+        }
+    }
+    std::string url(const std::string& path) const { return server_.url(path); }
+    // A new tab loading the address, made current once it has loaded.
+    QWebEngineView* open(const std::string& address) {
+        auto* view = new QWebEngineView(&tabs_);
+        QObject::connect(view, &QWebEngineView::loadFinished, [this, view] {
+            tabs_.setCurrentWidget(view);
+            ++loads_;
+        });
+        tabs_.addTab(view, QString::number(tabs_.count() + 1));
+        view->load(QUrl(QString::fromStdString(address)));
+        return view;
+    }
+    void show() { window_.show(); }
+    bool visible() const { return window_.isVisible(); }
+    int loads() const { return loads_; }
+    QLineEdit& box() { return box_; }
+
+private:
+    tarvel::test::LoopbackServer server_;
+    QWidget window_;
+    QVBoxLayout* layout_;
+    QLineEdit box_;
+    QTabWidget tabs_;
+    int loads_ = 0;
+};
+
 bool visible(BrowserHarness& browser) {
-    return browser.window() != nullptr && browser.window()->isVisible();
+    if (browser.window() != nullptr && browser.window()->isVisible()) {
+        windowSize = browser.window()->size();
+        return true;
+    }
+    return false;
 }
 
 int finishedLoads(BrowserHarness& browser) {
@@ -180,7 +254,76 @@ void startScenario(int rows) {
                     waitUntil([&] { return !browser.window()->suggestionsPending(); }, 60);
     pause(500);
     probe.stop();
-    report(("start, " + std::to_string(rows) + "-row history, 30 keys").c_str(), probe, ok);
+    report("start, " + std::to_string(rows) + "-row history, 30 keys", probe, ok);
+}
+
+// The same start in the bare view: a page shown and 30 keys typed into its edit box.
+void bareStart() {
+    BareBrowser bare;
+    std::size_t sent = 0;
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (bare.visible() && sent < 30) {
+            QTest::keyClick(&bare.box(), static_cast<char>('a' + sent % 26));
+            ++sent;
+        }
+    });
+    keys.start(150);
+    StallProbe probe;
+    probe.start([&] { return bare.visible(); });
+    bare.open(bare.url("/home"));
+    bare.show();
+    const bool ok = waitUntil([&] { return sent == 30 && bare.loads() >= 1; }, 60);
+    pause(500);
+    probe.stop();
+    report("  bare engine view: start, 30 keys", probe, ok);
+}
+
+void bareTabs() {
+    BareBrowser bare;
+    bare.open(bare.url("/home"));
+    bare.show();
+    waitUntil([&] { return bare.loads() >= 1; }, 60);
+    pause(1000);
+    StallProbe probe;
+    probe.start();
+    int opened = 0;
+    QTimer opener;
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+        if (opened < 20) {
+            bare.open(bare.url("/news/" + std::to_string(opened++)));
+        }
+    });
+    opener.start(150);
+    const bool ok = waitUntil([&] { return bare.loads() >= 21; }, 120);
+    pause(2000);
+    probe.stop();
+    report("  bare engine view: open 20 tabs", probe, ok);
+}
+
+void bareDownload() {
+    BareBrowser bare;
+    tarvel::test::TempDir dir;
+    QWebEngineView* view = bare.open(bare.url("/home"));
+    bare.show();
+    waitUntil([&] { return bare.loads() >= 1; }, 60);
+    pause(1000);
+    bool done = false;
+    QObject::connect(
+        view->page()->profile(), &QWebEngineProfile::downloadRequested,
+        [&](QWebEngineDownloadRequest* download) {
+            download->setDownloadDirectory(QString::fromStdString(dir.path().string()));
+            QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged,
+                             [&done] { done = true; });
+            download->accept();
+        });
+    StallProbe probe;
+    probe.start();
+    view->load(QUrl(QString::fromStdString(bare.url("/big.bin"))));
+    const bool ok = waitUntil([&] { return done; }, 600);
+    pause(500);
+    probe.stop();
+    report("  bare engine view: download 1 GB", probe, ok);
 }
 
 // Twenty tabs opened one after another, as links opened in new tabs; then the same twenty
@@ -311,13 +454,17 @@ int main(int argc, char** argv) {
     const int rows = qEnvironmentVariableIsSet("BENCH_HISTORY_ROWS")
                          ? qEnvironmentVariableIntValue("BENCH_HISTORY_ROWS")
                          : 1000000;
-    std::printf("%-40s %7s %7s %7s %8s %7s %8s  %s\n", "scenario (goal: longest <= 50, p99 <= 16)",
+    std::printf("%-44s %7s %7s %7s %8s %7s %8s  %s\n", "scenario (goal: longest <= 50, p99 <= 16)",
                 "seconds", "ticks", ">5 ms", "longest", "p99", "at s", "met");
     if (chosen.contains("start")) {
         startScenario(rows);
+        bareStart();
     }
     if (chosen.contains("tabs") || chosen.contains("restore")) {
         tabsAndRestore(chosen.contains("tabs"), chosen.contains("restore"));
+        if (chosen.contains("tabs")) {
+            bareTabs();
+        }
     }
     if (chosen.contains("delete")) {
         deleteScenario();
@@ -327,6 +474,7 @@ int main(int argc, char** argv) {
     }
     if (chosen.contains("download")) {
         downloadScenario();
+        bareDownload();
     }
     return 0;
 }

@@ -1,13 +1,34 @@
 #include "bench/stall_probe.h"
 
+#include <execinfo.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 
 namespace tarvel::bench {
+namespace {
+
+void* stack[64];
+std::atomic<int> stackDepth{-1};
+
+void takeStack(int) {
+    stackDepth = backtrace(stack, 64);
+}
+
+}  // namespace
 
 StallProbe::StallProbe() {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(1);
     connect(&timer_, &QTimer::timeout, this, &StallProbe::tick);
+}
+
+StallProbe::~StallProbe() {
+    stop();
 }
 
 void StallProbe::start(std::function<bool()> counts) {
@@ -18,15 +39,47 @@ void StallProbe::start(std::function<bool()> counts) {
     longestAtS_ = 0;
     clock_.start();
     last_ = clock_.nsecsElapsed();
+    lastTick_ = last_;
     timer_.start();
+    if (qEnvironmentVariableIsSet("BENCH_STALL_STACKS") && !watchdog_.joinable()) {
+        struct sigaction action {};
+        action.sa_handler = takeStack;
+        sigaction(SIGPROF, &action, nullptr);
+        watching_ = true;
+        const pthread_t probed = pthread_self();
+        watchdog_ = std::thread([this, probed] {
+            qint64 sampled = -1;
+            while (watching_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                const qint64 tick = lastTick_;
+                if (tick != sampled && clock_.nsecsElapsed() - tick > 30'000'000) {
+                    sampled = tick;
+                    stackDepth = -1;
+                    pthread_kill(probed, SIGPROF);
+                    for (int i = 0; i < 50 && stackDepth < 0; ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    std::fprintf(stderr, "== stall at %.3f s\n", static_cast<double>(tick) / 1e9);
+                    if (stackDepth > 0) {
+                        backtrace_symbols_fd(stack, stackDepth, STDERR_FILENO);
+                    }
+                }
+            }
+        });
+    }
 }
 
 void StallProbe::stop() {
     timer_.stop();
+    watching_ = false;
+    if (watchdog_.joinable()) {
+        watchdog_.join();
+    }
 }
 
 void StallProbe::tick() {
     const qint64 now = clock_.nsecsElapsed();
+    lastTick_ = now;
     const double late = std::max(0.0, static_cast<double>(now - last_) / 1e6 - 1.0);
     last_ = now;
     const bool counts = !counts_ || counts_();

@@ -3,16 +3,21 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace tarvel::bench {
 
 // How long the event loop of this thread is held: a timer due every millisecond notes how
-// late each of its ticks comes. A tick late by more than 5 ms is a stall.
+// late each of its ticks comes. A tick late by more than 5 ms is a stall. With
+// BENCH_STALL_STACKS set, the stack of the thread is printed (to standard error) once in every
+// stall that passes 30 ms, to tell what held it.
 class StallProbe : public QObject {
 public:
     StallProbe();
+    ~StallProbe() override;
     // From now on; counting only while counts() holds at two ticks in a row (when given).
     void start(std::function<bool()> counts = {});
     void stop();
@@ -38,6 +43,9 @@ private:
     std::vector<double> lateness_;  // ms
     double longest_ = 0;
     double longestAtS_ = 0;
+    std::atomic<qint64> lastTick_{0};
+    std::atomic<bool> watching_{false};
+    std::thread watchdog_;
 };
 
 }  // namespace tarvel::bench

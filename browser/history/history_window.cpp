@@ -32,8 +32,8 @@ QDateTime visitTime(const HistoryRow& row) {
                      QTime(t->tm_hour, t->tm_min, t->tm_sec));
 }
 
-QString dayCaption(const QDate& day) {
-    const QDate today = QDate::currentDate();
+// today: asked once for a whole list (each asking reads the time zone again).
+QString dayCaption(const QDate& day, const QDate& today) {
     if (!day.isValid()) {
         return QStringLiteral("时间不明");
     }
@@ -146,26 +146,35 @@ void HistoryWindow::showRows(std::vector<HistoryRow> rows) {
     list_->clear();
     QTreeWidgetItem* day = nullptr;
     QString dayText;
+    QDate dayDate;
+    const QDate today = QDate::currentDate();
+    list_->setUpdatesEnabled(false);
     // Long histories list their newest 5,000 pages; the search finds the others.
     const std::size_t shownRows = std::min<std::size_t>(shown_.size(), 5000);
     for (std::size_t i = 0; i < shownRows; ++i) {
         const HistoryRow& row = shown_[i];
-        const QDateTime time = visitTime(row);
-        const QString caption = dayCaption(time.date());
-        if (day == nullptr || caption != dayText) {
-            day = new QTreeWidgetItem(list_, {caption});
-            day->setFirstColumnSpanned(true);
-            day->setFlags(Qt::ItemIsEnabled);
-            day->setExpanded(true);
-            dayText = caption;
+        // The day and the time as written, with no time zone asked for each row.
+        const auto t = parseTimeText(row.time);
+        const QDate date = t ? QDate(t->tm_year + 1900, t->tm_mon + 1, t->tm_mday) : QDate();
+        if (day == nullptr || date != dayDate) {
+            dayDate = date;
+            const QString caption = dayCaption(dayDate, today);
+            if (day == nullptr || caption != dayText) {
+                day = new QTreeWidgetItem(list_, {caption});
+                day->setFirstColumnSpanned(true);
+                day->setFlags(Qt::ItemIsEnabled);
+                day->setExpanded(true);
+                dayText = caption;
+            }
         }
         auto* item = new QTreeWidgetItem(
             day, {QString::fromStdString(row.title), QString::fromStdString(row.url),
-                  time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString()});
+                  t ? QString::asprintf("%02d:%02d", t->tm_hour, t->tm_min) : QString()});
         item->setData(0, kRowId, QVariant::fromValue<qlonglong>(row.id));
         item->setToolTip(1, QString::fromStdString(row.url));
     }
     list_->expandAll();
+    list_->setUpdatesEnabled(true);
     emit listed();
 }
 

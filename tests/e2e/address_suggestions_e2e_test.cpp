@@ -191,6 +191,22 @@ TEST_F(SuggestionsE2E, AnInputMethodsCommitIsAnsweredAndTheMatchIsBold) {
     EXPECT_EQ(SuggestionRow::boldRanges(*list()->item(0)), QList<int>({from, from + 3}));
 }
 
+// 重 is zhong in 重要 but chong in 重庆: the page is found by either reading, by initials or
+// by whole syllables, as typed.
+TEST_F(SuggestionsE2E, APolyphoneIsFoundByTheReadingTyped) {
+    browser.page("/cq", titled("重庆天气"));
+    visit("/cq", "重庆天气");
+    for (const char* typed : {"cqtq", "chongqing", "zqtq", "chongqingt"}) {
+        type(typed);
+        ASSERT_TRUE(popup().isVisible()) << typed;
+        ASSERT_EQ(list()->count(), 1) << typed;
+        EXPECT_EQ(list()->item(0)->text(), address("/cq") + " - 重庆天气") << typed;
+    }
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(waitForAddress(browser.url("/cq")));
+}
+
 TEST_F(SuggestionsE2E, ShiftDeleteForgetsTheChosenPageForGood) {
     type("xw");
     key(Qt::Key_Down);
