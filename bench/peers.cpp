@@ -87,6 +87,8 @@ struct Peer {
     std::string engine;
     // The program and its arguments for these addresses, in a fresh profile under home.
     std::function<QStringList(const fs::path& home, const QStringList& addresses)> command;
+    // For a program that takes only its first address at start: the others, once it runs.
+    std::function<void(const QStringList& others, const QProcessEnvironment& env)> openOthers;
 };
 
 struct Figures {
@@ -134,9 +136,14 @@ Run runOnce(Site& site, const Peer& peer, const QStringList& addresses, int coun
     QElapsedTimer waited;
     waited.start();
     QByteArray errors;
+    bool othersOpened = !peer.openOthers || addresses.size() < 2;
     while (site.loads() < count && waited.elapsed() < 60000 &&
            process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(20);
+        if (!othersOpened && site.loads() >= 1) {
+            peer.openOthers(addresses.mid(1), env);
+            othersOpened = true;
+        }
         errors += process.readAllStandardError();
         if (run.toStartPage < 0 && errors.contains("loaded 1\n")) {
             run.toStartPage =
@@ -177,7 +184,8 @@ int main(int argc, char** argv) {
         {"bare engine view", qtEngine,
          [](const fs::path&, const QStringList& addresses) {
              return QStringList{BARE_PROGRAM, addresses.front(), QString::number(addresses.size())};
-         }},
+         },
+         {}},
         {"Tarvel", qtEngine,
          [&built, &site](const fs::path& home, const QStringList& addresses) {
              // A run directory as a new user has it: the program and its data, no cnn/, no
@@ -191,11 +199,22 @@ int main(int argc, char** argv) {
              QStringList command{QString::fromStdString((run / "tarvel").string())};
              command += addresses.mid(1);  // the others in tabs of their own
              return command;
-         }},
+         },
+         {}},
         {"Falkon",
          "Qt WebEngine " + output("dpkg-query", {"-W", "-f", "${Version}", "libqt5webenginecore5"}),
          [](const fs::path&, const QStringList& addresses) {
-             return QStringList{"falkon", "--no-remote"} + addresses;
+             return QStringList{"falkon", addresses.front()};
+         },
+         // Its command line loads every address in the same tab; a second start hands one
+         // over to a new tab.
+         [](const QStringList& others, const QProcessEnvironment& env) {
+             for (const QString& address : others) {
+                 QProcess more;
+                 more.setProcessEnvironment(env);
+                 more.start("falkon", {"--new-tab", address});
+                 more.waitForFinished(10000);
+             }
          }},
         {"Chromium", output("chromium", {"--version"}),
          [](const fs::path& home, const QStringList& addresses) {
@@ -206,7 +225,8 @@ int main(int argc, char** argv) {
                  command << "--no-sandbox";
              }
              return command + addresses;
-         }},
+         },
+         {}},
     };
 
     QStringList one{QString::fromStdString(site.url(0))};
