@@ -11,9 +11,12 @@ QString searchAddress(const QString& addressTemplate, const QString& words) {
 }
 
 std::optional<QString> searchTemplateOf(const QString& text) {
-    const QString trimmed = text.trimmed();
+    QString trimmed = text.trimmed();
     if (!trimmed.contains(QLatin1String("%s"))) {
         return std::nullopt;
+    }
+    if (!trimmed.contains(QLatin1String("://")) && !trimmed.contains(QLatin1Char(':'))) {
+        trimmed.prepend(QLatin1String("https://"));  // "www.example.com/?q=%s", as typed
     }
     const QUrl example(searchAddress(trimmed, QStringLiteral("words")), QUrl::StrictMode);
     const QUrl other(searchAddress(trimmed, QStringLiteral("other")), QUrl::StrictMode);

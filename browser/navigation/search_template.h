@@ -9,9 +9,10 @@ namespace tarvel {
 // percent-encoded.
 QString searchAddress(const QString& addressTemplate, const QString& words);
 
-// A search template typed in 设置 or given in TARVEL_SEARCH_URL, trimmed: it must hold %s and,
-// with words in place of it, be an http or https address with a host (never javascript: or a
-// file) that the words do not choose. Nothing for any other text.
+// A search template typed in 设置 or given in TARVEL_SEARCH_URL, trimmed (https:// put before
+// one typed without a scheme): it must hold %s and, with words in place of it, be an http or
+// https address with a host (never javascript: or a file) that the words do not choose.
+// Nothing for any other text.
 std::optional<QString> searchTemplateOf(const QString& text);
 
 }  // namespace tarvel

@@ -60,6 +60,7 @@ TEST(TypedText, SearchTemplatesAreWebAddressesWithAPlaceForTheWords) {
         {"  http://127.0.0.1:8080/find?q=%s&n=%s \n", "http://127.0.0.1:8080/find?q=%s&n=%s"},
         {"https://%s.example.com/", nullptr},
         {"https://example.com:%s/", nullptr},
+        {"www.so.com/s?q=%s", "https://www.so.com/s?q=%s"},
         {"https://www.baidu.com/s?wd=", nullptr},
         {"javascript:alert(%s)", nullptr},
         {"file:///etc/passwd?%s", nullptr},
