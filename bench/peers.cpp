@@ -181,12 +181,14 @@ int main(int argc, char** argv) {
     const std::string qtEngine = "Qt WebEngine " + std::string(qWebEngineVersion()) +
                                  ", Chromium " + std::string(qWebEngineChromiumVersion());
     std::vector<Peer> peers = {
-        {"bare engine view", qtEngine,
+        {"bare engine view",
+         qtEngine,
          [](const fs::path&, const QStringList& addresses) {
              return QStringList{BARE_PROGRAM, addresses.front(), QString::number(addresses.size())};
          },
          {}},
-        {"Tarvel", qtEngine,
+        {"Tarvel",
+         qtEngine,
          [&built, &site](const fs::path& home, const QStringList& addresses) {
              // A run directory as a new user has it: the program and its data, no cnn/, no
              // Userdata/, with the home page set to the loopback page.
@@ -216,7 +218,8 @@ int main(int argc, char** argv) {
                  more.waitForFinished(10000);
              }
          }},
-        {"Chromium", output("chromium", {"--version"}),
+        {"Chromium",
+         output("chromium", {"--version"}),
          [](const fs::path& home, const QStringList& addresses) {
              QStringList command{
                  "chromium", "--user-data-dir=" + QString::fromStdString((home / "c").string()),
