@@ -162,10 +162,7 @@ void AddressSuggestions::forgetChosen() {
     const QPointer<AddressSuggestions> self(this);
     hooks_.forget(url, [self] {
         if (self && self->wanted_) {
-            if (self->chosen_ >= 0) {
-                self->chooseAgain_ = self->rows_[static_cast<std::size_t>(self->chosen_)].url;
-            }
-            self->ask(self->typed_);
+            self->ask(self->typed_);  // the answer keeps the chosen row (found)
         }
     });
 }
