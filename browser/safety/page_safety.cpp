@@ -19,6 +19,16 @@
 namespace tarvel {
 namespace {
 
+// A mark's text in the given colour; nothing changes when it already is.
+void setInk(QToolButton* mark, const QColor& colour) {
+    if (mark->palette().color(QPalette::ButtonText) != colour) {
+        QPalette palette = mark->palette();
+        palette.setColor(QPalette::ButtonText, colour);
+        palette.setColor(QPalette::WindowText, colour);
+        mark->setPalette(palette);
+    }
+}
+
 // A padlock, drawn.
 QIcon lockIcon() {
     QPixmap picture(16, 16);
@@ -111,7 +121,9 @@ PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& ma
     connect(&watchdog_, &QTimer::timeout, this, &PageSafety::watch);
     watchdog_.start(1000);
     popupMark_->setToolTip("此网页想打开的弹出窗口已被拦截");
-    popupMark_->setStyleSheet(QStringLiteral("QToolButton { color: #b3261e; font-size: 8pt; }"));
+    // Marks take their colour from the palette, not a style sheet: the security mark changes on
+    // every navigation, and a style sheet costs milliseconds each time it is set.
+    setInk(popupMark_, QColor(0xb3, 0x26, 0x1e));
     connect(popupMark_, &QToolButton::clicked, this, [this] {
         QMenu* menu = blockedPopupsMenu();
         menu->popup(popupMark_->mapToGlobal(QPoint(0, popupMark_->height())));
@@ -368,7 +380,6 @@ void PageSafety::showSecurityMark() {
         securityMark_->setText({});
         securityMark_->setIcon(lockIcon());
         securityMark_->setToolTip("连接是安全的");
-        securityMark_->setStyleSheet({});
         securityMark_->show();
     } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         securityMark_->setIcon({});
@@ -376,9 +387,8 @@ void PageSafety::showSecurityMark() {
         securityMark_->setToolTip(scheme == QLatin1String("http")
                                       ? "与此网站的连接未加密，请勿在此输入密码等敏感信息"
                                       : "此网站的证书有问题，你选择了继续访问");
-        securityMark_->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; font-size: 8pt; }")
-                .arg(scheme == QLatin1String("http") ? "#5f6368" : "#d93025"));
+        setInk(securityMark_, scheme == QLatin1String("http") ? QColor(0x5f, 0x63, 0x68)
+                                                              : QColor(0xd9, 0x30, 0x25));
         securityMark_->show();
     } else {
         securityMark_->hide();

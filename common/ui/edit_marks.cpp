@@ -1,7 +1,10 @@
 #include "common/ui/edit_marks.h"
 
+#include <QColor>
 #include <QEvent>
+#include <QFont>
 #include <QLineEdit>
+#include <QPalette>
 #include <QToolButton>
 
 namespace tarvel::ui {
@@ -15,7 +18,15 @@ QToolButton* EditMarks::make() {
     mark->setAutoRaise(true);
     mark->setCursor(Qt::ArrowCursor);
     mark->setFocusPolicy(Qt::NoFocus);
-    mark->setStyleSheet(QStringLiteral("QToolButton { color: #555; font-size: 8pt; }"));
+    // A palette and a font, not a style sheet: marks change with every page shown, and their
+    // owners recolour them through the palette.
+    QFont font = mark->font();
+    font.setPointSize(8);
+    mark->setFont(font);
+    QPalette palette = mark->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0x55, 0x55, 0x55));
+    palette.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
+    mark->setPalette(palette);
     mark->hide();
     mark->installEventFilter(this);
     return mark;
