@@ -152,7 +152,10 @@ TEST_F(SuggestionsE2E, NoListForNothingFoundNorAfterLeavingTheBox) {
 
     // Another tab chosen.
     browser.window()->tabSet().newTab();
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2 && !loading(2); }));
+    // The new tab's home page in, so that its finished load comes before the typing.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    ASSERT_TRUE(waitForAddress(browser.url("/home"), 2));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
     box()->setFocus();
     type("xw");
     ASSERT_TRUE(popup().isVisible());

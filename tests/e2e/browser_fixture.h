@@ -9,6 +9,7 @@
 
 #include "browser/settings/home_page.h"
 #include "browser/shell/main_window.h"
+#include "browser/shell/page_event_handler.h"
 #include "browser/shell/tab_list.h"
 #include "browser/shell/tab_set.h"
 #include "browser/shell/toolbar.h"
@@ -34,7 +35,10 @@ protected:
         ASSERT_TRUE(waitForAddress(browser.url(homePath)))
             << browser.window()->tabs().tabText(1, 1).toStdString() << " "
             << browser.requests().size() << " " << resolveHomeAddress(browser.runDirectory());
-        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+        // The home page's load finished (the start page's came first): a page's finished load
+        // hides the suggestions, so none may come after a test begins.
+        ASSERT_TRUE(BrowserHarness::waitFor(
+            [&] { return browser.window()->events().finishedLoads() >= 2 && !loading(1); }));
     }
 
     bool waitForAddress(const std::string& address, int tab = 0) {
