@@ -26,6 +26,7 @@
 #include "bench/stall_probe.h"
 #include "browser/downloads/downloads_list.h"
 #include "browser/engine/engine.h"
+#include "browser/engine/software_compositing.h"
 #include "browser/history/history_window.h"
 #include "browser/session/session_keeper.h"
 #include "browser/shell/page_event_handler.h"
@@ -447,6 +448,8 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // As Tarvel chooses at its start; the bare view in this process composites the same way.
+    tarvel::chooseSoftwareCompositing();
     QStringList chosen = app.arguments().mid(1);
     if (chosen.isEmpty()) {
         chosen = {"start", "tabs", "restore", "delete", "import", "download"};

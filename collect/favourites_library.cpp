@@ -21,6 +21,9 @@ FavouritesLibrary::FavouritesLibrary(std::filesystem::path folder)
     : folder_(std::move(folder)), store_(db_, report) {}
 
 FavouritesLibrary::~FavouritesLibrary() {
+    if (connecting_.valid()) {
+        connecting_.wait();
+    }
     closeWindows();
     db_.close();
 }
@@ -43,13 +46,44 @@ void FavouritesLibrary::closeWindows() {
 }
 
 void FavouritesLibrary::connect(const std::string& path, const std::string& key) {
+    settle();
     db_.close();
+    ready_ = false;
     path_ = path;
     key_ = key;
-    ready_ = connectStore(db_, path, key, report);
+    connecting_ = std::async(std::launch::async, [this, path, key] {
+        Connection connection;
+        connection.ready = connectStore(db_, path, key, [&connection](const std::string& message) {
+            connection.messages.push_back(message);
+        });
+        return connection;
+    });
+}
+
+void FavouritesLibrary::settle() {
+    if (!connecting_.valid()) {
+        return;
+    }
+    Connection connection = connecting_.get();
+    ready_ = connection.ready;
+    if (connection.messages.empty()) {
+        return;
+    }
+    // Told from the event loop, not from inside whatever asked for the store.
+    const auto tell = [messages = std::move(connection.messages)] {
+        for (const std::string& message : messages) {
+            report(message);
+        }
+    };
+    if (QCoreApplication::instance() != nullptr) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
+    } else {
+        tell();
+    }
 }
 
 bool FavouritesLibrary::isCollected(const std::string& address) {
+    settle();
     return ready_ && store_.addressExists(address);
 }
 
@@ -59,6 +93,7 @@ void FavouritesLibrary::setCallbacks(OpenAddress open, AddAddress add) {
 }
 
 void FavouritesLibrary::openCollectWindow() {
+    settle();
     if (window_) {
         window_->showNormal();
         window_->raise();
@@ -87,6 +122,7 @@ AddressEditor& FavouritesLibrary::openEditor() {
 }
 
 void FavouritesLibrary::addUrl(const QString& title, const QString& address) {
+    settle();
     openEditor().openForAdding(title, address);
 }
 

@@ -4,7 +4,9 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "collect/icons/shared_icon_list.h"
 #include "collect/store/favourites_store.h"
@@ -29,9 +31,14 @@ public:
     FavouritesLibrary(const FavouritesLibrary&) = delete;
     FavouritesLibrary& operator=(const FavouritesLibrary&) = delete;
 
-    // connectdb: opens the favourites file at path with the store's key.
+    // connectdb: opens the favourites file at path with the store's key. Keying the file takes a
+    // while, so it opens on a thread of its own and whatever needs the store first waits for it;
+    // a failure is told from the event loop after that first use.
     void connect(const std::string& path, const std::string& key);
-    bool storeReady() const { return ready_; }
+    bool storeReady() {
+        settle();
+        return ready_;
+    }
     // ifCollect: whether an entry has exactly this address; false while the store is not ready.
     bool isCollected(const std::string& address);
     // lpUrl: replaces both callbacks; either may be empty.
@@ -47,7 +54,10 @@ public:
     void changeEntry(const FavouriteEntry& entry);
     void openSearch();
 
-    FavouritesStore& store() { return store_; }
+    FavouritesStore& store() {
+        settle();
+        return store_;
+    }
     // The favourites file and its key, for a connection of another thread's own.
     const std::string& databasePath() const { return path_; }
     const std::string& databaseKey() const { return key_; }
@@ -69,6 +79,13 @@ public:
     void closeWindows();
 
 private:
+    // What opening the file came to: ready or not, and what to tell the user.
+    struct Connection {
+        bool ready = false;
+        std::vector<std::string> messages;
+    };
+    // Waits for the file to be open and has what went wrong told; nothing once settled.
+    void settle();
     AddressEditor& openEditor();
     void rememberPlace();
 
@@ -78,6 +95,7 @@ private:
     tarvel::SqliteDatabase db_;
     FavouritesStore store_;
     bool ready_ = false;
+    std::future<Connection> connecting_;
     OpenAddress open_;
     AddAddress add_;
     SharedIconList icons_;

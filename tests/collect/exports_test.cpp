@@ -105,10 +105,14 @@ TEST_F(ExportsTest, IfCollectAnswersOnlyForAConnectedStoreAndAnExactAddress) {
 
     qputenv("VUZAZIZ_KEY", "another");
     connectdb(path);
+    // The file opens beside the caller; the failure is told from the event loop after the first
+    // use, not from inside that use.
+    EXPECT_EQ(ifCollect("http://sina.com.cn/"), 0);
+    EXPECT_TRUE(answers.messages.empty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(answers.messages.size(), 1u);
     EXPECT_EQ(answers.messages[0].first, "收藏夹数据连接失败26");
     EXPECT_EQ(answers.messages[0].second, "信息：");
-    EXPECT_EQ(ifCollect("http://sina.com.cn/"), 0);
     qunsetenv("VUZAZIZ_KEY");
 
     connectdb(path);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include "browser/engine/software_compositing.h"
 #include "browser/settings/home_page.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/page_event_handler.h"
@@ -24,6 +25,10 @@ namespace tarvel::test {
 
 BrowserHarness::BrowserHarness(std::filesystem::path runDirectory)
     : run_(runDirectory.empty() ? dir_.path() : std::move(runDirectory)) {
+    // Pages are composited as the program composites them on this machine; the choice holds
+    // from the first web view of the process on.
+    static const bool softwareCompositing = chooseSoftwareCompositing();
+    static_cast<void>(softwareCompositing);
     oldHome_ = qgetenv("HOME");
     std::filesystem::create_directories(dir_ / "home" / "Desktop");
     qputenv("HOME", QByteArray::fromStdString((dir_ / "home").string()));
