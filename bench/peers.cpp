@@ -89,6 +89,8 @@ struct Peer {
     std::function<QStringList(const fs::path& home, const QStringList& addresses)> command;
     // For a program that takes only its first address at start: the others, once it runs.
     std::function<void(const QStringList& others, const QProcessEnvironment& env)> openOthers;
+    // Variables set for this program alone.
+    std::map<QString, QString> environment = {};
 };
 
 struct Figures {
@@ -125,6 +127,9 @@ Run runOnce(Site& site, const Peer& peer, const QStringList& addresses, int coun
     env.insert("XDG_CACHE_HOME", QString::fromStdString((home / ".cache").string()));
     env.insert("XDG_DATA_HOME", QString::fromStdString((home / ".local/share").string()));
     env.insert("TARVEL_LOAD_LOG", "1");
+    for (const auto& [name, value] : peer.environment) {
+        env.insert(name, value);
+    }
     if (::geteuid() == 0) {
         env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
@@ -180,13 +185,14 @@ int main(int argc, char** argv) {
     const fs::path built = fs::path(TARVEL_PROGRAM).parent_path();
     const std::string qtEngine = "Qt WebEngine " + std::string(qWebEngineVersion()) +
                                  ", Chromium " + std::string(qWebEngineChromiumVersion());
+    const auto bareCommand = [](const fs::path&, const QStringList& addresses) {
+        return QStringList{BARE_PROGRAM, addresses.front(), QString::number(addresses.size())};
+    };
     std::vector<Peer> peers = {
-        {"bare engine view",
-         qtEngine,
-         [](const fs::path&, const QStringList& addresses) {
-             return QStringList{BARE_PROGRAM, addresses.front(), QString::number(addresses.size())};
-         },
-         {}},
+        {"bare engine view", qtEngine, bareCommand, {}},
+        // The same view composited as Tarvel composites where OpenGL is a software rasterizer
+        // (this machine's llvmpipe): Tarvel's own cost, with the compositing choice taken out.
+        {"bare, software", qtEngine, bareCommand, {}, {{"QT_QUICK_BACKEND", "software"}}},
         {"Tarvel",
          qtEngine,
          [&built, &site](const fs::path& home, const QStringList& addresses) {
