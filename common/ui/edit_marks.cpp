@@ -2,10 +2,11 @@
 
 #include <QColor>
 #include <QEvent>
-#include <QFont>
 #include <QLineEdit>
 #include <QPalette>
 #include <QToolButton>
+
+#include "common/ui/theme.h"
 
 namespace tarvel::ui {
 
@@ -20,9 +21,9 @@ QToolButton* EditMarks::make() {
     mark->setFocusPolicy(Qt::NoFocus);
     // A palette and a font, not a style sheet: marks change with every page shown, and their
     // owners recolour them through the palette.
-    QFont font = mark->font();
-    font.setPointSize(8);
-    mark->setFont(font);
+    // The skin's font, which holds Chinese: with the default one, the first "不安全" shown made
+    // the font library search every installed font for a fallback (50-100 ms).
+    mark->setFont(uiFont(8));
     QPalette palette = mark->palette();
     palette.setColor(QPalette::ButtonText, QColor(0x55, 0x55, 0x55));
     palette.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
