@@ -1,5 +1,7 @@
 #include "browser/history/history_store.h"
 
+#include "browser/history/background_priority.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -175,6 +177,7 @@ void HistoryStore::setStop(std::function<bool()> stop) {
 void HistoryStore::startIndexBuild(const std::string& path, const std::string& password) {
     stopBuild_ = false;
     builder_ = std::thread([this, path, password] {
+        lowerThisThreadsPriority(kBackgroundNiceness);
         // A connection of its own: the program goes on using the history meanwhile.
         SqliteDatabase reader;
         SuggestionIndex index;

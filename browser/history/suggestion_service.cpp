@@ -1,5 +1,7 @@
 #include "browser/history/suggestion_service.h"
 
+#include "browser/history/background_priority.h"
+
 namespace tarvel {
 
 SuggestionService::SuggestionService(std::string path, std::string password, Answer answer)
@@ -38,6 +40,7 @@ void SuggestionService::waitForSuggestionIndex() {
 }
 
 void SuggestionService::run(const std::string& path, const std::string& password) {
+    lowerThisThreadsPriority(kUserWaitsNiceness);
     // Keying the connection takes a while: it is done here, not on the caller's thread.
     store_.openFile(path, password);
     std::uint64_t running = 0;
