@@ -28,6 +28,7 @@
 #include "browser/settings/settings_window.h"
 #include "browser/shell/address_suggestions.h"
 #include "browser/shell/browser_commands.h"
+#include "browser/shell/glyph_warmup.h"
 #include "browser/shell/info_bar.h"
 #include "browser/shell/key_bindings.h"
 #include "browser/shell/page_event_handler.h"
@@ -286,6 +287,12 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // 3. shown maximised
     showMaximized();
     layoutMainWindow(width());
+
+    // The suggestions' glyphs drawn ahead, while the window waits for the engine.
+    QFont listFont = popup_->list()->font();
+    QFont boldFont = listFont;
+    boldFont.setBold(true);
+    GlyphWarmup::start({listFont, boldFont}, this);
 }
 
 MainWindow::~MainWindow() {

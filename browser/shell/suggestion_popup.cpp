@@ -14,7 +14,11 @@ SuggestionPopup::SuggestionPopup(QWidget* mainWindow) : QWidget(mainWindow) {
     resize(380, 100);
     list_ = new QListWidget(this);
     list_->setGeometry(0, 0, std::max(0, mainWindow->width() - 110), 100);
-    list_->setFont(ui::uiFont(10));
+    // Whole-pixel glyph positions: a glyph is then rasterised once, not once for each fraction
+    // of a pixel it lands on, and the glyphs drawn ahead (GlyphWarmup) are the ones the rows use.
+    QFont font = ui::uiFont(10);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    list_->setFont(font);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setMouseTracking(true);
     list_->setFocusPolicy(Qt::NoFocus);  // a click on a row leaves the focus in the address box
