@@ -25,6 +25,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <QWidget>
+#include <utility>
 
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
@@ -167,7 +168,7 @@ BrowserKey WebEngine::newBrowser(bool ownWindow) {
         view->setGeometry(area_->rect());
         view->hide();
     }
-    browsers_[key] = Browser{view, page, ownWindow};
+    browsers_[key] = Browser{view, page, ownWindow, false, {}};
     wire(key, page, view);
     return key;
 }
@@ -310,14 +311,22 @@ BrowserKey WebEngine::createBrowser(const QString& address) {
         return 0;
     }
     const BrowserKey key = newBrowser(false);
-    QTimer::singleShot(0, this, [this, key, address] {
+    browsers_[key].firstAddress = address;
+    QTimer::singleShot(0, this, [this, key] {
         if (events_ == nullptr || !exists(key)) {
             return;
         }
         events_->onBrowserCreated(key);
-        if (const Browser* b = find(key); b != nullptr && !address.isEmpty()) {
-            b->page->load(urlOfAddress(address));
-        }
+        // The load starts from the next turn of the event loop: a tab's first load is the
+        // engine's longest step, and the window repaints and takes input in between.
+        QTimer::singleShot(0, this, [this, key] {
+            const auto it = browsers_.find(key);
+            if (it == browsers_.end() || it->second.firstAddress.isEmpty()) {
+                return;
+            }
+            const QString address = std::exchange(it->second.firstAddress, QString());
+            it->second.page->load(urlOfAddress(address));
+        });
     });
     return key;
 }
@@ -636,6 +645,7 @@ void WebEngine::reload(BrowserKey browser) {
 }
 
 void WebEngine::load(BrowserKey browser, const QString& address) {
+    forgetFirstAddress(browser);
     if (const Browser* b = find(browser)) {
         b->page->load(urlOfAddress(address));
     }
@@ -643,10 +653,17 @@ void WebEngine::load(BrowserKey browser, const QString& address) {
 
 void WebEngine::loadWithReferrer(BrowserKey browser, const QString& address,
                                  const QString& referrer) {
+    forgetFirstAddress(browser);
     if (const Browser* b = find(browser)) {
         const QUrl url = urlOfAddress(address);
         interceptor_->expect(url, referrer.toUtf8());
         b->page->load(url);
+    }
+}
+
+void WebEngine::forgetFirstAddress(BrowserKey browser) {
+    if (const auto it = browsers_.find(browser); it != browsers_.end()) {
+        it->second.firstAddress.clear();  // a load asked for now comes after it, and wins
     }
 }
 

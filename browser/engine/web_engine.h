@@ -82,11 +82,16 @@ private:
         EnginePage* page = nullptr;
         bool ownWindow = false;
         bool closeAsked = false;  // its unload handlers were asked once
+        // The address it was created with, until it starts loading; another load asked for
+        // meanwhile takes its place.
+        QString firstAddress;
     };
 
     // The first engine's profile, on disk where the settings say, and Chromium's switches.
     void startProfile(const EngineSettings& settings, const EngineCommandLine& commandLine);
     BrowserKey newBrowser(bool ownWindow);
+    // A load asked for before a new browser's first one started replaces that first one.
+    void forgetFirstAddress(BrowserKey browser);
     void wire(BrowserKey key, EnginePage* page, QWebEngineView* view);
     void release(BrowserKey key);
     void onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowRequest& request);

@@ -71,6 +71,21 @@ TEST_F(BrowserE2E, FirstLoadGoesOnFromTheStartPageToTheHomePage) {
                                         "Tarvel浏览器.desktop"));
 }
 
+// A new tab's first load starts a turn of the event loop after the tab is added. A load asked
+// for before then (an address typed at once, a link handed over) is the later request and wins.
+TEST_F(BrowserE2E, ALoadAskedBeforeANewTabsFirstLoadReplacesIt) {
+    startAt("/home");
+    const BrowserKey key =
+        browser.engine().createBrowser(QString::fromStdString(browser.url("/a")));
+    browser.engine().load(key, QString::fromStdString(browser.url("/b")));
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return strip().count() == 2 && strip().caption(2) == "页面B"; }));
+    BrowserHarness::waitFor([] { return false; }, 300);  // a late first load would come now
+    EXPECT_EQ(browser.window()->tabs().tabText(2, 1), QString::fromStdString(browser.url("/b")));
+    const auto asked = browser.requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/a"), 0);
+}
+
 TEST_F(BrowserE2E, HomePageFromAnotherMachineGivesTheDefault) {
     browser.page("/home", titled("主页"));
     browser.start(browser.url("/home"), "00000000-00000000-00000000-00000000");
