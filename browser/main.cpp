@@ -31,21 +31,6 @@
 int main(int argc, char** argv) {
     // The engine shares the window system's OpenGL contexts; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    const std::filesystem::path runDirectory = tarvel::runDirectory();
-    // The folders come first, so the stores in them work from the very first run on.
-    tarvel::ensureWorkingFolders(runDirectory);
-    // Keying an encrypted store takes a while: the history and cnn/browser.db open on threads of
-    // their own, beside the window system's start-up and the steps that follow, and each is
-    // ready before the main window uses it.
-    static tarvel::SqliteDatabase historyDatabase;  // open until the program ends
-    static tarvel::HistoryStore history(historyDatabase);
-    // The main window suggests from an index of its own, on its own thread; this connection
-    // only records visits.
-    history.useSuggestionIndex(false);
-    static tarvel::BrowserDatabase store;  // cnn/browser.db: preferences and per-site settings
-    std::thread historyOpening([&runDirectory] { history.open(runDirectory); });
-    std::thread storeOpening([&runDirectory] { store.open(runDirectory); });
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvel"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -58,15 +43,27 @@ int main(int argc, char** argv) {
         }
     });
 
+    const std::filesystem::path runDirectory = tarvel::runDirectory();
     // One Tarvel per run directory: a later start hands its addresses (a link from another
     // program) to the running one and ends here.
     const QStringList addresses =
         tarvel::commandLineAddresses(QApplication::arguments().mid(1), QDir::currentPath());
     if (tarvel::handOverToRunningInstance(runDirectory, addresses)) {
-        historyOpening.join();
-        storeOpening.join();
         return 0;
     }
+    // The folders come first, so the stores in them work from the very first run on.
+    tarvel::ensureWorkingFolders(runDirectory);
+    // Keying an encrypted store takes a while: the history and cnn/browser.db open on threads of
+    // their own, beside the steps that follow, and each is ready before the main window uses it.
+    // A start that hands its addresses over never opens them.
+    static tarvel::SqliteDatabase historyDatabase;  // open until the program ends
+    static tarvel::HistoryStore history(historyDatabase);
+    // The main window suggests from an index of its own, on its own thread; this connection
+    // only records visits.
+    history.useSuggestionIndex(false);
+    static tarvel::BrowserDatabase store;  // cnn/browser.db: preferences and per-site settings
+    std::thread historyOpening([&runDirectory] { history.open(runDirectory); });
+    std::thread storeOpening([&runDirectory] { store.open(runDirectory); });
     tarvel::chooseSoftwareCompositing();
     const tarvel::PluginChoice plugin = tarvel::selectPlugin(runDirectory);
     tarvel::writeStartPage(runDirectory);

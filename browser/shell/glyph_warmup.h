@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QList>
 #include <QObject>
+#include <QPixmap>
 
 namespace tarvel {
 
@@ -22,6 +23,9 @@ private:
     QList<QFont> fonts_;
     int font_ = 0;
     int at_ = 0;
+    // A pixmap has the screen's resolution, so its fonts are the very ones the window draws
+    // with; what is drawn on it is never shown.
+    QPixmap canvas_;
 };
 
 }  // namespace tarvel
