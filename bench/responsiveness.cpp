@@ -127,8 +127,8 @@ void pause(int milliseconds) {
 void report(const std::string& scenario, const StallProbe& probe, bool ok = true) {
     const StallProbe::Figures f = probe.figures();
     const bool met = f.longestMs <= 50 && f.p99Ms <= 16;
-    std::printf("%-44s %7.1f %7zu %7zu %8.1f %7.2f %8.1f  %s\n", scenario.c_str(), f.seconds,
-                f.ticks, f.stalls, f.longestMs, f.p99Ms, f.longestAtS,
+    std::printf("%-44s %7.1f %7zu %7zu %8.1f %7.1f %7.2f %8.1f  %s\n", scenario.c_str(), f.seconds,
+                f.ticks, f.stalls, f.longestMs, f.longestCpuMs, f.p99Ms, f.longestAtS,
                 !ok   ? "did not finish"
                 : met ? "yes"
                       : "no");
@@ -457,8 +457,9 @@ int main(int argc, char** argv) {
     const int rows = qEnvironmentVariableIsSet("BENCH_HISTORY_ROWS")
                          ? qEnvironmentVariableIntValue("BENCH_HISTORY_ROWS")
                          : 1000000;
-    std::printf("%-44s %7s %7s %7s %8s %7s %8s  %s\n", "scenario (goal: longest <= 50, p99 <= 16)",
-                "seconds", "ticks", ">5 ms", "longest", "p99", "at s", "met");
+    std::printf("%-44s %7s %7s %7s %8s %7s %7s %8s  %s\n",
+                "scenario (goal: longest <= 50, p99 <= 16)", "seconds", "ticks", ">5 ms", "longest",
+                "its cpu", "p99", "at s", "met");
     if (chosen.contains("start")) {
         startScenario(rows);
         bareStart();

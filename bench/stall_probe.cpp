@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 
 namespace tarvel::bench {
 namespace {
@@ -17,6 +18,14 @@ std::atomic<int> stackDepth{-1};
 
 void takeStack(int) {
     stackDepth = backtrace(stack, 64);
+}
+
+// The processor time this thread has used: beside a stall's length it tells work on this
+// thread from waiting (for a processor, the X server, a lock).
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
 }  // namespace
@@ -37,8 +46,10 @@ void StallProbe::start(std::function<bool()> counts) {
     lateness_.clear();
     longest_ = 0;
     longestAtS_ = 0;
+    longestCpuMs_ = 0;
     clock_.start();
     last_ = clock_.nsecsElapsed();
+    lastCpu_ = threadCpuNs();
     lastTick_ = last_;
     timer_.start();
     if (qEnvironmentVariableIsSet("BENCH_STALL_STACKS") && !watchdog_.joinable()) {
@@ -82,11 +93,15 @@ void StallProbe::tick() {
     lastTick_ = now;
     const double late = std::max(0.0, static_cast<double>(now - last_) / 1e6 - 1.0);
     last_ = now;
+    const qint64 cpu = threadCpuNs();
+    const double cpuMs = static_cast<double>(cpu - lastCpu_) / 1e6;
+    lastCpu_ = cpu;
     const bool counts = !counts_ || counts_();
     if (counting_ && counts) {
         if (late > longest_) {
             longest_ = late;
             longestAtS_ = static_cast<double>(now) / 1e9;
+            longestCpuMs_ = cpuMs;
         }
         lateness_.push_back(late);
     }
@@ -107,6 +122,7 @@ StallProbe::Figures StallProbe::figures() const {
     f.longestMs = sorted.back();
     f.p99Ms = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
     f.longestAtS = longestAtS_;
+    f.longestCpuMs = longestCpuMs_;
     return f;
 }
 

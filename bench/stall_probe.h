@@ -27,8 +27,9 @@ public:
         std::size_t ticks = 0;
         std::size_t stalls = 0;  // ticks over 5 ms late
         double longestMs = 0;
-        double p99Ms = 0;       // of every tick's lateness
-        double longestAtS = 0;  // when the longest one ended, from the start
+        double p99Ms = 0;         // of every tick's lateness
+        double longestAtS = 0;    // when the longest one ended, from the start
+        double longestCpuMs = 0;  // of the longest stall, the time this thread ran on a processor
     };
     Figures figures() const;
 
@@ -40,9 +41,11 @@ private:
     std::function<bool()> counts_;
     bool counting_ = false;
     qint64 last_ = 0;
+    qint64 lastCpu_ = 0;
     std::vector<double> lateness_;  // ms
     double longest_ = 0;
     double longestAtS_ = 0;
+    double longestCpuMs_ = 0;
     std::atomic<qint64> lastTick_{0};
     std::atomic<bool> watching_{false};
     std::thread watchdog_;

@@ -10,9 +10,19 @@ namespace tarvel::test {
 
 // An HTTP server on 127.0.0.1 at a free port, serving from its own thread until destroyed.
 // Add handlers through server() before calling start().
+//
+// Replies go out as they are, never compressed: the engine asks for Brotli, and compressing
+// each page here would spend the processors of the process under test (a benchmark measured
+// this server taking a sixth of the machine while 20 tabs opened).
 class LoopbackServer {
 public:
-    LoopbackServer() = default;
+    LoopbackServer() {
+        server_.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+            // The server's own request object, not a constant: what it asks is read from here.
+            const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }
     ~LoopbackServer() { stop(); }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
