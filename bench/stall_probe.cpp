@@ -53,26 +53,42 @@ void StallProbe::start(std::function<bool()> counts) {
     lastTick_ = last_;
     timer_.start();
     if (qEnvironmentVariableIsSet("BENCH_STALL_STACKS") && !watchdog_.joinable()) {
+        // The first backtrace() loads the unwinder, which must not happen inside the handler: a
+        // thread stopped in the allocator would wait on itself there.
+        backtrace(stack, 64);
         struct sigaction action {};
         action.sa_handler = takeStack;
         sigaction(SIGPROF, &action, nullptr);
         watching_ = true;
         const pthread_t probed = pthread_self();
         watchdog_ = std::thread([this, probed] {
-            qint64 sampled = -1;
+            qint64 sampled = -1;  // the stall sampled last, by the tick it began at
+            qint64 nextSampleAt = 0;
             while (watching_) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 const qint64 tick = lastTick_;
-                if (tick != sampled && clock_.nsecsElapsed() - tick > 30'000'000) {
+                const qint64 held = clock_.nsecsElapsed() - tick;
+                if (tick != sampled) {
+                    nextSampleAt = 30'000'000;
+                }
+                if (held > nextSampleAt) {
+                    // Every 30 ms of one stall: how a long stall moves on tells more than its
+                    // first sample.
                     sampled = tick;
+                    nextSampleAt += 30'000'000;
                     stackDepth = -1;
                     pthread_kill(probed, SIGPROF);
                     for (int i = 0; i < 50 && stackDepth < 0; ++i) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     }
-                    std::fprintf(stderr, "== stall at %.3f s\n", static_cast<double>(tick) / 1e9);
+                    std::fprintf(stderr, "== stall at %.3f s, held %d ms\n",
+                                 static_cast<double>(tick) / 1e9,
+                                 static_cast<int>(held / 1'000'000));
                     if (stackDepth > 0) {
                         backtrace_symbols_fd(stack, stackDepth, STDERR_FILENO);
+                    } else {
+                        std::fprintf(stderr, "(no stack: the thread did not answer)\n");
+                        return;
                     }
                 }
             }

@@ -12,8 +12,8 @@ namespace tarvel::bench {
 
 // How long the event loop of this thread is held: a timer due every millisecond notes how
 // late each of its ticks comes. A tick late by more than 5 ms is a stall. With
-// BENCH_STALL_STACKS set, the stack of the thread is printed (to standard error) once in every
-// stall that passes 30 ms, to tell what held it.
+// BENCH_STALL_STACKS set, the stack of the thread is printed (to standard error) every 30 ms of
+// a stall, to tell what held it.
 class StallProbe : public QObject {
 public:
     StallProbe();

@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -37,7 +38,14 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
     spinner_.setInterval(60);
     connect(&spinner_, &QTimer::timeout, this, [this] {
         spinnerAngle_ = (spinnerAngle_ + 30) % 360;
-        update();
+        // Only the spinners move: the rest of the strip is not drawn again.
+        const int first = firstShown();
+        const int last = std::min(count(), first + shownCount());
+        for (int i = first + 1; i <= last; ++i) {
+            if (tabs_[static_cast<size_t>(i - 1)].state == Loading) {
+                update(stateMarkRect(i));
+            }
+        }
     });
 }
 
@@ -208,13 +216,22 @@ int TabStrip::tabAt(const QPoint& pos) const {
     return 0;
 }
 
-void TabStrip::paintEvent(QPaintEvent*) {
+QRect TabStrip::stateMarkRect(int index) const {
+    const QRectF r = QRectF(tabRect(index)).adjusted(0.5, 2.5, -0.5, 0);
+    return {static_cast<int>(r.left()) + 10, static_cast<int>(r.center().y()) - 8, 16, 16};
+}
+
+void TabStrip::paintEvent(QPaintEvent* event) {
+    const QRegion& dirty = event->region();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor theme = themeColour();
     const int first = firstShown();
     const int last = std::min(count(), first + shownCount());
     for (int i = first + 1; i <= last; ++i) {
+        if (!dirty.intersects(tabRect(i))) {
+            continue;
+        }
         const Tab& tab = tabs_[static_cast<size_t>(i - 1)];
         const QRectF r = QRectF(tabRect(i)).adjusted(0.5, 2.5, -0.5, 0);
         QPainterPath shape;
@@ -232,8 +249,8 @@ void TabStrip::paintEvent(QPaintEvent*) {
         p.drawPath(shape);
 
         const QColor ink = current ? QColor(Qt::white) : QColor(51, 51, 56);
-        int textLeft = static_cast<int>(r.left()) + 10;
-        const QRect iconRect(textLeft, static_cast<int>(r.center().y()) - 8, 16, 16);
+        const QRect iconRect = stateMarkRect(i);
+        int textLeft = iconRect.left();
         if (tab.state == Loading) {
             p.setPen(QPen(current ? QColor(Qt::white) : theme, 2, Qt::SolidLine, Qt::RoundCap));
             p.setBrush(Qt::NoBrush);
@@ -284,10 +301,12 @@ void TabStrip::paintEvent(QPaintEvent*) {
                 p.drawArc(QRectF(o.x() - 4, o.y() - 7, 14, 14), -50 * 16, 100 * 16);
             }
         }
-        p.setPen(ink);
-        p.setFont(font());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(tab.caption, Qt::ElideRight, textRect.width()));
+        if (dirty.intersects(textRect)) {
+            p.setPen(ink);
+            p.setFont(font());
+            p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                       p.fontMetrics().elidedText(tab.caption, Qt::ElideRight, textRect.width()));
+        }
 
         if (i == hoveredClose_) {
             p.setPen(Qt::NoPen);

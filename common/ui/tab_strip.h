@@ -50,6 +50,8 @@ public:
     QRect closeButtonRect(int index) const;
     // The sound mark, left of the close button; empty when the tab shows none.
     QRect audioRect(int index) const;
+    // Where a tab shows its state: the spinner, the page's icon or the crash mark.
+    QRect stateMarkRect(int index) const;
     QRect newTabButtonRect() const;
 
 signals:

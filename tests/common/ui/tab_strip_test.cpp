@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +57,47 @@ TEST(TabStrip, TheCurrentTabAndTheNewTabButtonStayInSightWhenTabsOverflow) {
     }
     strip.resize(150, 28);
     EXPECT_TRUE(strip.rect().contains(strip.tabRect(20)));
+}
+
+// The strip, noting what each paint covered.
+class PaintedStrip : public TabStrip {
+public:
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        TabStrip::paintEvent(event);
+    }
+};
+
+// While pages load, the spinners turn without the whole strip (every caption shaped and
+// elided again) being drawn at each step: opening many tabs kept the window busy with it.
+TEST(TabStrip, ATurningSpinnerRedrawsOnlyItsOwnMark) {
+    PaintedStrip strip;
+    strip.resize(600, 28);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    for (int i = 1; i <= 3; ++i) {
+        strip.addTab(QString("新闻中心%1").arg(i));
+    }
+    strip.setState(2, TabStrip::Loading);
+    QTest::qWait(20);
+    const QImage before = strip.grab(strip.stateMarkRect(2)).toImage();
+    strip.painted = QRegion();
+
+    QTest::qWait(250);  // a few turns
+    EXPECT_FALSE(strip.painted.isEmpty());
+    EXPECT_TRUE(strip.painted.subtracted(QRegion(strip.stateMarkRect(2))).isEmpty())
+        << "painted beyond the spinner";
+    EXPECT_NE(strip.grab(strip.stateMarkRect(2)).toImage(), before) << "the spinner did not turn";
+
+    // A loaded page stops it: the strip is quiet again.
+    strip.setState(2, TabStrip::Loaded);
+    QTest::qWait(20);
+    strip.painted = QRegion();
+    QTest::qWait(150);
+    EXPECT_TRUE(strip.painted.isEmpty());
 }
 
 }  // namespace
