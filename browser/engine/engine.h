@@ -153,8 +153,9 @@ public:
                                   bool /*userGesture*/) {
         return true;
     }
-    // A page's context menu is about to show: items may be added to it.
-    virtual void onContextMenuShown(BrowserKey, QMenu* /*menu*/) {}
+    // A page's context menu is about to show: items may be added to it. selection is the
+    // text selected in the page (empty when none).
+    virtual void onContextMenuShown(BrowserKey, QMenu* /*menu*/, const QString& /*selection*/) {}
 };
 
 // The engine as the browser uses it. Every operation on a key that names no browser (any more)

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTimer>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFindTextResult>
@@ -300,7 +301,9 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                 if (live() && !events_->onContextMenu(key)) {
                     QMenu* menu = view->createStandardContextMenu();
                     menu->setAttribute(Qt::WA_DeleteOnClose);
-                    events_->onContextMenuShown(key, menu);
+                    const QWebEngineContextMenuRequest* request = view->lastContextMenuRequest();
+                    events_->onContextMenuShown(key, menu,
+                                                request ? request->selectedText() : QString());
                     menu->popup(view->mapToGlobal(pos));
                 }
             });

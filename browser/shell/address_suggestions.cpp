@@ -129,6 +129,7 @@ void AddressSuggestions::choose(int row) {
     chosen_ = row;
     popup_.selectRow(row);
     box_.setText(row >= 0 ? rowAddress(row) : typed_);
+    box_.setModified(true);  // a row chosen is still the user's edit, not the page's address
 }
 
 void AddressSuggestions::step(int by) {
@@ -150,6 +151,7 @@ void AddressSuggestions::forgetChosen() {
     if (rows_.empty()) {
         chosen_ = -1;
         box_.setText(typed_);
+        box_.setModified(true);
         popup_.hide();
     } else {
         choose(std::min(row, static_cast<int>(rows_.size()) - 1));

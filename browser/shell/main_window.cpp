@@ -17,6 +17,7 @@
 #include "browser/history/history_worker.h"
 #include "browser/history/pinyin.h"
 #include "browser/navigation/search_engines.h"
+#include "browser/navigation/selection_search.h"
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
@@ -241,12 +242,19 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // The keyboard: what users expect of a browser, beside the mouse.
     KeyBindings::Actions actions;
     actions.toggleFullScreen = [this] { toggleFullScreen(); };
-    actions.newTab = [this] { tabSet_->newTab(); };
-    actions.closeTab = [this] { tabSet_->onTabCloseClicked(tabSet_->currentTab()); };
-    actions.focusAddress = [this] {
+    const auto focusAddress = [this] {
         toolbar_->addressBox()->setFocus(Qt::ShortcutFocusReason);
-        toolbar_->addressBox()->selectAll();
+        toolbar_->selectWholeAddress();
     };
+    // A new tab waits for an address: the box has the focus, its text selected for the first key
+    // to replace, as after the new-tab button.
+    actions.newTab = [this, focusAddress] {
+        tabSet_->newTab();
+        focusAddress();
+    };
+    connect(strip_, &ui::TabStrip::newTabClicked, this, focusAddress);
+    actions.closeTab = [this] { tabSet_->onTabCloseClicked(tabSet_->currentTab()); };
+    actions.focusAddress = focusAddress;
     actions.reload = [this] { commands_->reloadPage(); };
     actions.back = [this] { commands_->goBack(); };
     actions.forward = [this] { commands_->goForward(); };
@@ -556,7 +564,20 @@ void MainWindow::makePageTools() {
         pageTools_->onFindResult(b, active, matches);
     };
     page.zoomWheel = [this](BrowserKey b, int steps) { pageTools_->zoomBy(b, steps); };
-    page.contextMenu = [this](BrowserKey b, QMenu* menu) { pageTools_->onContextMenu(b, menu); };
+    page.contextMenu = [this](BrowserKey b, QMenu* menu, const QString& selection) {
+        // Selected text is searched (an address gone to) in a new tab beside this one.
+        if (const auto action = selectionAction(selection, chosenSearchTemplate(*siteSettings_))) {
+            menu->addSeparator();
+            const QString address = action->address;
+            connect(menu->addAction(action->label), &QAction::triggered, this, [this, address] {
+                const BrowserKey key = engine_.createBrowser(address);
+                if (key != 0) {
+                    tabSet_->placeBrowser(key, tabSet_->currentTab() + 1);
+                }
+            });
+        }
+        pageTools_->onContextMenu(b, menu);
+    };
     // A tab playing sound shows a speaker; a click on it mutes or unmutes the page.
     page.audio = [this](BrowserKey b, bool audible, bool muted) {
         strip_->setAudio(tabs_->indexOf(b), muted     ? ui::TabStrip::Muted

@@ -12,6 +12,8 @@ public:
     virtual void setBackEnabled(bool enabled) = 0;
     virtual void setForwardEnabled(bool enabled) = 0;
     virtual void setAddressText(const QString& address) = 0;
+    // The page's own address, as it changes; a view may keep what the user is typing.
+    virtual void showPageAddress(const QString& address) { setAddressText(address); }
     virtual QString addressText() const = 0;
 };
 

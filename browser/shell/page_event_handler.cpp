@@ -254,9 +254,10 @@ void PageEventHandler::onDownloadChanged(quint32 id, qint64 received, qint64 tot
     }
 }
 
-void PageEventHandler::onContextMenuShown(BrowserKey browser, QMenu* menu) {
+void PageEventHandler::onContextMenuShown(BrowserKey browser, QMenu* menu,
+                                          const QString& selection) {
     if (hooks_.contextMenu) {
-        hooks_.contextMenu(browser, menu);
+        hooks_.contextMenu(browser, menu, selection);
     }
 }
 

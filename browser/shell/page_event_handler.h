@@ -35,7 +35,7 @@ public:
         std::function<void(BrowserKey browser)> browserClosed;
         std::function<void(BrowserKey browser, int active, int matches)> findResult;
         std::function<void(BrowserKey browser, int steps)> zoomWheel;
-        std::function<void(BrowserKey browser, QMenu* menu)> contextMenu;
+        std::function<void(BrowserKey browser, QMenu* menu, const QString& selection)> contextMenu;
         std::function<void(BrowserKey browser, bool audible, bool muted)> audio;
         std::function<void(BrowserKey browser)> browserCreated;
         std::function<void(quint32 id, const QString& address, const QString& path)>
@@ -102,7 +102,7 @@ public:
     void onFindResult(BrowserKey browser, int activeMatch, int matches) override;
     void onZoomWheel(BrowserKey browser, int steps) override;
     void onAudioChanged(BrowserKey browser, bool audible, bool muted) override;
-    void onContextMenuShown(BrowserKey browser, QMenu* menu) override;
+    void onContextMenuShown(BrowserKey browser, QMenu* menu, const QString& selection) override;
     void onRenderProcessGone(BrowserKey browser, int status, int exitCode) override;
     void onDownloadStarted(quint32 id, const QString& address, const QString& path) override;
     void onDownloadChanged(quint32 id, qint64 received, qint64 total, int state,

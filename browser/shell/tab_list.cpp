@@ -98,7 +98,7 @@ void TabList::setTexts(int index, const QString& address, bool setAddress, const
     TabState& s = states_[static_cast<size_t>(index - 1)];
     if (setAddress && address != s.address) {
         s.address = address;
-        view_.setAddressText(address);
+        view_.showPageAddress(address);
     }
     if (setTitle) {
         s.title = title;

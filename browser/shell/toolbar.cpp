@@ -74,6 +74,13 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
         connect(forcedViewing_, &QPushButton::clicked, this, &Toolbar::forcedViewingClicked);
     }
     connect(settings_, &QAbstractButton::clicked, this, &Toolbar::settingsClicked);
+    // What was typed is sent with Enter or 访问: from then on the page's address shows again.
+    connect(visit_, &QAbstractButton::clicked, address_, [this] { address_->setModified(false); });
+    connect(address_, &ui::EditBox::keyReleased, this, [this](int key) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            address_->setModified(false);
+        }
+    });
     connect(address_, &ui::EditBox::keyReleased, this, &Toolbar::addressKeyReleased);
     connect(address_, &ui::EditBox::editedWithoutKey, this, &Toolbar::addressEditedWithoutKey);
 }
@@ -101,6 +108,26 @@ void Toolbar::setForwardEnabled(bool enabled) {
 void Toolbar::setAddressText(const QString& address) {
     address_->setText(address);
     address_->setCursorPosition(0);
+}
+
+void Toolbar::showPageAddress(const QString& address) {
+    if (address_->window()->focusWidget() != address_) {
+        setAddressText(address);
+        return;
+    }
+    if (address_->isModified()) {
+        return;
+    }
+    const bool whole = !address_->text().isEmpty() && address_->selectedText() == address_->text();
+    setAddressText(address);
+    if (whole) {
+        selectWholeAddress();
+    }
+}
+
+void Toolbar::selectWholeAddress() {
+    const int length = static_cast<int>(address_->text().size());
+    address_->setSelection(length, -length);  // the cursor at the start: the host stays in view
 }
 
 QString Toolbar::addressText() const {

@@ -29,6 +29,11 @@ public:
     void setBackEnabled(bool enabled) override;
     void setForwardEnabled(bool enabled) override;
     void setAddressText(const QString& address) override;
+    // Leaves the box alone while the user is typing in it (focused, edited and not yet sent);
+    // a box whose text was wholly selected stays so, for the next key to replace it.
+    void showPageAddress(const QString& address) override;
+    // Selects the whole address, showing its beginning, for the next key to replace it.
+    void selectWholeAddress();
     QString addressText() const override;
     void showFavouriteStar(bool filled);
     bool favouriteStarFilled() const { return starFilled_; }

@@ -629,6 +629,30 @@ TEST_F(KeyboardE2E, TabKeysOpenSwitchAndClose) {
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
 }
 
+// A new tab, from Ctrl+T or the new-tab button, waits for an address: what is typed at once
+// is not overwritten when the home page's address comes, and a key after it replaces the
+// address, which stays selected.
+TEST_F(KeyboardE2E, ANewTabTakesAnAddressTypedAtOnce) {
+    ui::EditBox* address = toolbar().addressBox();
+    const QString b = QString::fromStdString(browser.url("/b"));
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(address->hasFocus());
+    QTest::keyClicks(address, b);
+    ASSERT_TRUE(waitForAddress(browser.url("/a"), 2));  // the home page's address came
+    EXPECT_EQ(address->text().toStdString(), b.toStdString());
+    QTest::keyClick(address, Qt::Key_Return);
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 2));
+    EXPECT_EQ(address->text().toStdString(), b.toStdString());
+
+    QTest::mouseClick(&strip(), Qt::LeftButton, {}, strip().newTabButtonRect().center());
+    ASSERT_TRUE(waitForAddress(browser.url("/a"), 3));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(3); }));
+    EXPECT_TRUE(address->hasFocus());
+    EXPECT_EQ(address->selectedText().toStdString(), browser.url("/a"));
+    QTest::keyClicks(address, "xw");
+    EXPECT_EQ(address->text().toStdString(), "xw");
+}
+
 TEST_F(KeyboardE2E, AddressReloadAndHistoryKeys) {
     ui::EditBox* address = toolbar().addressBox();
     for (const auto& [key, modifiers] :

@@ -56,7 +56,7 @@ protected:
     }
     // A real click in the middle of the element with that id, as the user's mouse gives it (a
     // page may open windows only on such a click).
-    void click(const QString& id) {
+    void click(const QString& id, Qt::MouseButton button = Qt::LeftButton) {
         // The page must have been drawn, or the engine has nowhere yet to send the click.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.currentView()));
         browser.runScript(browser.currentBrowser(),
@@ -73,7 +73,7 @@ protected:
                                "r.height / 2]; })()")
                 .toList();
         ASSERT_EQ(at.size(), 2);
-        QTest::mouseClick(browser.currentView()->focusProxy(), Qt::LeftButton, {},
+        QTest::mouseClick(browser.currentView()->focusProxy(), button, {},
                           QPoint(at[0].toInt(), at[1].toInt()));
     }
     ui::TabStrip& strip() { return browser.window()->tabStrip(); }

@@ -1,5 +1,7 @@
 // Reading what the user types into the address box: addresses load, anything else is searched.
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
@@ -88,6 +90,47 @@ TEST_F(NavigationE2E, ASecondStartHandsItsAddressesOver) {
     second({});
     QTest::qWait(300);
     EXPECT_EQ(strip().count(), 3);
+}
+
+// Text selected in a page is searched from its menu, in a new tab beside the current one.
+TEST_F(NavigationE2E, SelectedTextIsSearchedInATabBesideTheCurrentOne) {
+    browser.page("/news", titled("新闻", "<p id='t' style='font-size: 40px'>今天的新闻</p>"));
+    browser.page("/s", titled("搜索结果"));
+    startAt("/home");
+    chooseSearchTemplate(browser.window()->siteSettings(),
+                         QString::fromStdString(browser.url("/s")) + "?q=%s");
+    browser.window()->openAddresses({QString::fromStdString(browser.url("/b"))});
+    ASSERT_TRUE(waitForAddress(browser.url("/b"), 2));
+    strip().setCurrentIndex(1);
+    browser.window()->tabSet().onTabSelected(1);
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/news")));
+    ASSERT_TRUE(waitForAddress(browser.url("/news"), 1));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+
+    browser.runScript(browser.currentBrowser(),
+                      "getSelection().selectAllChildren(document.getElementById('t'))");
+    click("t", Qt::RightButton);
+    QAction* search = nullptr;
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>{}) {
+            if (action->text() == "搜索“今天的新闻”") {
+                search = action;
+            }
+        }
+        return search != nullptr;
+    }));
+    search->trigger();
+    QApplication::activePopupWidget()->close();
+
+    EXPECT_TRUE(requested("/s?q=今天的新闻"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
+    EXPECT_EQ(strip().currentIndex(), 2);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.window()->tabs().tabText(2, 1).startsWith(
+            QString::fromStdString(browser.url("/s?q=")));
+    }));
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 3));
 }
 
 // A browser store that cannot be read is set aside, and the user is told so in a bar above the
