@@ -647,6 +647,24 @@ void WebEngine::reload(BrowserKey browser) {
     }
 }
 
+void WebEngine::pageCommand(BrowserKey browser, PageCommand command) {
+    const Browser* b = find(browser);
+    if (b == nullptr) {
+        return;
+    }
+    switch (command) {
+        case PageCommand::ReloadBypassingCache:
+            b->page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+            break;
+        case PageCommand::SavePage:
+            b->page->triggerAction(QWebEnginePage::SavePage);
+            break;
+        case PageCommand::ViewSource:
+            b->page->triggerAction(QWebEnginePage::ViewSource);
+            break;
+    }
+}
+
 void WebEngine::load(BrowserKey browser, const QString& address) {
     forgetFirstAddress(browser);
     if (const Browser* b = find(browser)) {

@@ -41,6 +41,7 @@ public:
     void goBack(BrowserKey browser) override;
     void goForward(BrowserKey browser) override;
     void reload(BrowserKey browser) override;
+    void pageCommand(BrowserKey browser, PageCommand command) override;
     void load(BrowserKey browser, const QString& address) override;
     void loadWithReferrer(BrowserKey browser, const QString& address,
                           const QString& referrer) override;

@@ -32,6 +32,16 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, actions.clearData);
     bind(window, Qt::CTRL | Qt::Key_J, actions.downloads);
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_N, actions.privateWindow);
+    bind(window, Qt::CTRL | Qt::Key_PageDown, actions.nextTab);
+    bind(window, Qt::CTRL | Qt::Key_PageUp, actions.previousTab);
+    bind(window, Qt::CTRL | Qt::Key_F4, actions.closeTab);
+    bind(window, Qt::ALT | Qt::Key_Home, actions.homePage);
+    bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_R, actions.hardReload);
+    bind(window, Qt::CTRL | Qt::Key_F5, actions.hardReload);
+    bind(window, Qt::SHIFT | Qt::Key_F5, actions.hardReload);
+    bind(window, Qt::CTRL | Qt::Key_D, actions.addFavourite);
+    bind(window, Qt::CTRL | Qt::Key_S, actions.savePage);
+    bind(window, Qt::CTRL | Qt::Key_U, actions.viewSource);
     for (int number = 1; number <= 9; ++number) {
         const auto select = actions.selectTab;
         bind(window, QKeyCombination(Qt::CTRL, static_cast<Qt::Key>(Qt::Key_0 + number)),

@@ -1,5 +1,6 @@
 #include "browser/shell/main_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -117,16 +118,21 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
         this, QString::fromUtf8(kDefaultHomePage.data(), static_cast<int>(kDefaultHomePage.size())),
         plugin_.accepted);
     tabs_ = std::make_unique<TabList>(engine_, *toolbar_);
-    tabSet_ = new TabSet(
-        *strip_, *tabs_, *toolbar_,
-        TabSet::Hooks{home,
-                      [this] {
-                          refreshFavouritesButton();
-                          // Another tab shown ends a page's full screen, as in other browsers.
-                          fullScreen_.browserShown(commands_->currentBrowser());
-                      },
-                      [this] { layoutMainWindow(width()); }, [this] { destroyWindow(); }},
-        this);
+    tabSet_ =
+        new TabSet(*strip_, *tabs_, *toolbar_,
+                   TabSet::Hooks{home,
+                                 [this] {
+                                     refreshFavouritesButton();
+                                     // Another tab shown ends a page's full screen, as in other
+                                     // browsers.
+                                     fullScreen_.browserShown(commands_->currentBrowser());
+                                 },
+                                 [this] { layoutMainWindow(width()); }, [this] { destroyWindow(); },
+                                 [this] {
+                                     const QWidget* focus = QApplication::focusWidget();
+                                     return focus != nullptr && browserArea_->isAncestorOf(focus);
+                                 }},
+                   this);
     commands_ =
         std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home,
                                           [this] { return chosenSearchTemplate(*siteSettings_); });
@@ -274,6 +280,19 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.clearData = [this] { clearBrowsingData(); };
     actions.downloads = [this] { openDownloadsWindow(); };
     actions.privateWindow = [this] { openPrivateWindow(); };
+    actions.homePage = [this] { commands_->openHomePage(); };
+    const auto command = [this](Engine::PageCommand c) {
+        return [this, c] { engine_.pageCommand(commands_->currentBrowser(), c); };
+    };
+    actions.hardReload = command(Engine::PageCommand::ReloadBypassingCache);
+    actions.savePage = command(Engine::PageCommand::SavePage);
+    actions.viewSource = command(Engine::PageCommand::ViewSource);
+    // The favourites window with the address editor over it, holding this page: the entry goes
+    // into the section shown, as with 添加网址.
+    actions.addFavourite = [this] {
+        openFavourites();
+        addCurrentPageToFavourites();
+    };
     keys_ = new KeyBindings(this, std::move(actions));
 
     // 10. the frame's size-change routine

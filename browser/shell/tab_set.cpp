@@ -68,7 +68,13 @@ void TabSet::onTabBrowserCreated(BrowserKey key, bool inBackground) {
         strip_.setCurrentIndex(current);
         return;
     }
+    // A page that opens a tab in front of itself hands it the focus, which would otherwise fall
+    // to the address box when the page is hidden.
+    const bool pageFocused = hooks_.pageFocused && hooks_.pageFocused();
     tabs_.activateTab(tabs_.indexOf(key));
+    if (pageFocused) {
+        tabs_.focusTab(tabs_.indexOf(key));
+    }
     if (tabShown_) {
         tabShown_();
     }

@@ -24,6 +24,7 @@ public:
         std::function<void()> refreshFavourites;  // the favourites star, at once
         std::function<void()> relayout;           // lays the main window out again
         std::function<void()> lastTabClosed;      // ends the program
+        std::function<bool()> pageFocused;        // whether a page has the keyboard focus
     };
 
     TabSet(ui::TabStrip& strip, TabList& tabs, NavigationView& view, Hooks hooks,

@@ -653,6 +653,53 @@ TEST_F(KeyboardE2E, ANewTabTakesAnAddressTypedAtOnce) {
     EXPECT_EQ(address->text().toStdString(), "xw");
 }
 
+// The other keys Chromium's users press: home, reload past the cache, the page's source (in a
+// tab in front, which takes the focus), tabs by PgUp / PgDown, Ctrl+F4, and saving the page.
+TEST_F(KeyboardE2E, ChromiumsOtherKeys) {
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/b")));
+    ASSERT_TRUE(waitForAddress(browser.url("/b")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    press(Qt::Key_Home, Qt::AltModifier);
+    ASSERT_TRUE(waitForAddress(browser.url("/a")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> hardReloads[] = {
+        {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_F5, Qt::ControlModifier},
+        {Qt::Key_F5, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : hardReloads) {
+        const int before = requestsFor("/a");
+        press(key, modifiers);
+        EXPECT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/a") > before; }));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    }
+
+    press(Qt::Key_U, Qt::ControlModifier);
+    ASSERT_TRUE(waitForAddress("view-source:" + browser.url("/a"), 2));
+    EXPECT_EQ(strip().currentIndex(), 2);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && browser.currentView()->isAncestorOf(focus);
+    }));
+    QTest::keyClick(browser.window(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(strip().currentIndex(), 1);
+    QTest::keyClick(browser.window(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(strip().currentIndex(), 2);
+    QTest::keyClick(browser.window(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+
+    const std::filesystem::path saved = browser.runDirectory() / "saved" / "a.mhtml";
+    std::filesystem::create_directories(saved.parent_path());
+    browser.answerSaveAs(saved);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        std::ifstream in(saved);
+        return std::string(std::istreambuf_iterator<char>(in), {}).find("multipart/related") !=
+               std::string::npos;  // the page as MHTML
+    }));
+    browser.stopAnsweringSaveAs();
+}
+
 TEST_F(KeyboardE2E, AddressReloadAndHistoryKeys) {
     ui::EditBox* address = toolbar().addressBox();
     for (const auto& [key, modifiers] :
@@ -736,7 +783,9 @@ TEST_F(BrowserE2E, TheCurrentPageAddedToTheFavouritesFillsTheStarAndOpensAgain) 
     browser.window()->commands().loadInCurrentTab(korean);
     ASSERT_TRUE(waitForAddress(korean.toStdString()));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "한국어"; }));
-    browser.window()->addCurrentPageToFavourites();
+    browser.window()->activateWindow();  // Ctrl+D, as other browsers bind it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.window()));
+    QTest::keyClick(browser.window(), Qt::Key_D, Qt::ControlModifier);
     editor = shownWindow("vuzaziz::AddressEditor");
     ASSERT_NE(editor, nullptr);
     for (QPushButton* button : editor->findChildren<QPushButton*>()) {

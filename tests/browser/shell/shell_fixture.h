@@ -34,7 +34,8 @@ protected:
         tabSet = std::make_unique<TabSet>(
             strip, tabs, view,
             TabSet::Hooks{[] { return QString("http://home.test/"); }, [this] { ++refreshes; },
-                          [this] { ++relayouts; }, [this] { ++lastTabClosed; }});
+                          [this] { ++relayouts; }, [this] { ++lastTabClosed; },
+                          [this] { return pageFocused; }});
         commands = std::make_unique<BrowserCommands>(engine, tabs, *tabSet, view,
                                                      [] { return QString("http://home.test/"); });
         PageEventHandler::Hooks hooks;
@@ -68,6 +69,7 @@ protected:
     int refreshes = 0;
     int relayouts = 0;
     int lastTabClosed = 0;
+    bool pageFocused = false;
     std::vector<bool> fullScreenReports;
     int hides = 0;
     int timerStarts = 0;

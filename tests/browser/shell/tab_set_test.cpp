@@ -20,6 +20,24 @@ TEST_F(TabSetTest, ReportedBrowserGetsANewCurrentTab) {
     EXPECT_EQ(view.address, "");  // the address box is left as it was
 }
 
+// A tab opened in front takes the keyboard focus when a page had it (a page opened it), and
+// leaves it where it is otherwise (the address box, after Ctrl+T); one behind never takes it.
+TEST_F(TabSetTest, ATabOpenedInFrontOfAFocusedPageTakesTheFocus) {
+    openTabs(1);
+    engine.focused.clear();
+    pageFocused = true;
+    const BrowserKey front = engine.addBrowser();
+    EXPECT_EQ(engine.focused, std::vector<BrowserKey>{front});
+
+    tabSet->placeBrowser(engine.nextKey, 0, true);
+    engine.addBrowser();
+    EXPECT_EQ(engine.focused, std::vector<BrowserKey>{front});
+
+    pageFocused = false;
+    engine.addBrowser();
+    EXPECT_EQ(engine.focused, std::vector<BrowserKey>{front});
+}
+
 TEST_F(TabSetTest, NewTabAsksForTheHomePageAtTheEnd) {
     openTabs(3);
     strip.setCurrentIndex(1);
@@ -54,7 +72,7 @@ TEST_F(TabSetTest, ClosingKeepsOrMovesTheCurrentTab) {
         TabList freshTabs(fresh, freshView);
         int ended = 0;
         TabSet set(freshStrip, freshTabs, freshView,
-                   TabSet::Hooks{{}, {}, {}, [&ended] { ++ended; }});
+                   TabSet::Hooks{{}, {}, {}, [&ended] { ++ended; }, {}});
         PageEventHandler events("/run", fresh, freshTabs, set, freshStrip, freshView, *commands,
                                 {});
         fresh.start(&events, nullptr);
