@@ -35,6 +35,8 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
     bind(window, Qt::CTRL | Qt::Key_PageDown, actions.nextTab);
     bind(window, Qt::CTRL | Qt::Key_PageUp, actions.previousTab);
     bind(window, Qt::CTRL | Qt::Key_F4, actions.closeTab);
+    bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp, actions.moveTabLeft);
+    bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown, actions.moveTabRight);
     bind(window, Qt::ALT | Qt::Key_Home, actions.homePage);
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_R, actions.hardReload);
     bind(window, Qt::CTRL | Qt::Key_F5, actions.hardReload);

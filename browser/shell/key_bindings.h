@@ -16,8 +16,9 @@ namespace tarvel {
 // Ctrl+1…Ctrl+8 a tab by its number and Ctrl+9 the last, Ctrl+Shift+T the last closed tab, Ctrl+H
 // the history, Ctrl+J the downloads, Ctrl+Shift+Delete clearing data, Ctrl+Shift+N a private
 // window; and as in Chromium, Ctrl+PgDown / Ctrl+PgUp next and previous tab, Ctrl+F4 close
-// tab, Alt+Home the home page, Ctrl+Shift+R / Ctrl+F5 / Shift+F5 reload past the cache, Ctrl+D
-// add to the favourites, Ctrl+S save the page, Ctrl+U its source.
+// tab, Ctrl+Shift+PgUp / Ctrl+Shift+PgDown the tab one place left / right, Alt+Home the home page,
+// Ctrl+Shift+R / Ctrl+F5 / Shift+F5 reload past the cache, Ctrl+D add to the favourites, Ctrl+S
+// save the page, Ctrl+U its source.
 class KeyBindings : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ public:
         std::function<void()> downloads;            // Ctrl+J
         std::function<void()> privateWindow;        // Ctrl+Shift+N
         std::function<void()> homePage;             // Alt+Home
+        std::function<void()> moveTabLeft;          // Ctrl+Shift+PgUp
+        std::function<void()> moveTabRight;         // Ctrl+Shift+PgDown
         std::function<void()> hardReload;           // Ctrl+Shift+R, Ctrl+F5, Shift+F5
         std::function<void()> addFavourite;         // Ctrl+D
         std::function<void()> savePage;             // Ctrl+S

@@ -281,6 +281,8 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.downloads = [this] { openDownloadsWindow(); };
     actions.privateWindow = [this] { openPrivateWindow(); };
     actions.homePage = [this] { commands_->openHomePage(); };
+    actions.moveTabLeft = [this] { tabSet_->moveCurrentTab(-1); };
+    actions.moveTabRight = [this] { tabSet_->moveCurrentTab(1); };
     const auto command = [this](Engine::PageCommand c) {
         return [this, c] { engine_.pageCommand(commands_->currentBrowser(), c); };
     };
@@ -554,6 +556,7 @@ void MainWindow::makePageTools() {
         pageSafety_->onLoadEnded(b);
         session_->changed();
     };
+    connect(tabSet_, &TabSet::tabsReordered, this, [this] { session_->changed(); });
     page.browserClosed = [this](BrowserKey b) {
         session_->tabClosing(b);
         pageTools_->onBrowserClosed(b);

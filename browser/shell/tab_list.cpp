@@ -27,6 +27,17 @@ void TabList::removeTab(int index) {
     }
 }
 
+void TabList::moveTab(int from, int to) {
+    if (!valid(from) || !valid(to) || from == to) {
+        return;
+    }
+    const BrowserKey key = keys_[static_cast<size_t>(from - 1)];
+    const TabState state = states_[static_cast<size_t>(from - 1)];
+    removeTab(from);
+    insertTab(to, key);
+    states_[static_cast<size_t>(to - 1)] = state;
+}
+
 BrowserKey TabList::handleAt(int index) const {
     return valid(index) ? keys_[static_cast<size_t>(index - 1)] : 0;
 }

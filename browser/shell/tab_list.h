@@ -29,6 +29,8 @@ public:
     // The same at a place (1 for the first; past the end appends).
     void insertTab(int index, BrowserKey key);
     void removeTab(int index);
+    // Moves a tab with its state to another place (both within 1 .. tabCount()).
+    void moveTab(int from, int to);
     int tabCount() const { return static_cast<int>(keys_.size()); }
     BrowserKey handleAt(int index) const;
     // The first position holding key, or 0.

@@ -16,6 +16,10 @@ TabSet::TabSet(ui::TabStrip& strip, TabList& tabs, NavigationView& view, Hooks h
     connect(&strip_, &ui::TabStrip::tabSelected, this, &TabSet::onTabSelected);
     connect(&strip_, &ui::TabStrip::closeClicked, this, &TabSet::onTabCloseClicked);
     connect(&strip_, &ui::TabStrip::newTabClicked, this, &TabSet::newTab);
+    connect(&strip_, &ui::TabStrip::tabMoved, this, [this](int from, int to) {
+        tabs_.moveTab(from, to);
+        emit tabsReordered();
+    });
 }
 
 int TabSet::currentTab() const {
@@ -26,6 +30,17 @@ void TabSet::newTab() {
     const QString home = hooks_.homeAddress ? hooks_.homeAddress() : QString();
     tabs_.newBrowser(home);
     view_.setAddressText(home);
+}
+
+void TabSet::moveCurrentTab(int by) {
+    const int from = strip_.currentIndex();
+    const int to = from + by;
+    if (from == 0 || to < 1 || to > tabs_.tabCount()) {
+        return;
+    }
+    strip_.moveTab(from, to);
+    tabs_.moveTab(from, to);
+    emit tabsReordered();
 }
 
 void TabSet::onTabSelected(int index) {

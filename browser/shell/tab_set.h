@@ -47,6 +47,12 @@ public:
         places_[key] = {index, inBackground};
     }
     void onTabBrowserClosing(BrowserKey key);
+    // Ctrl+Shift+PgUp / PgDown: the current tab one place to the left (-1) or right (1).
+    void moveCurrentTab(int by);
+
+signals:
+    // The tabs' order changed: dragged in the strip, or moved by the keys.
+    void tabsReordered();
 
 private:
     ui::TabStrip& strip_;

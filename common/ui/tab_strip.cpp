@@ -1,5 +1,6 @@
 #include "common/ui/tab_strip.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -56,6 +57,8 @@ void TabStrip::addTab(const QString& caption) {
 void TabStrip::insertTab(int index, const QString& caption) {
     index = std::clamp(index, 1, count() + 1);
     tabs_.insert(tabs_.begin() + (index - 1), Tab{caption, QIcon(), 0, Plain});
+    dragged_ = 0;
+    dragging_ = false;
     current_ = index;
     reveal(current_);
     update();
@@ -67,6 +70,8 @@ void TabStrip::removeTab(int index) {
         return;
     }
     tabs_.erase(tabs_.begin() + (index - 1));
+    dragged_ = 0;  // a drag ends with any tab going
+    dragging_ = false;
     if (tabs_.empty()) {
         current_ = 0;
     } else if (index <= current_) {
@@ -85,6 +90,25 @@ void TabStrip::setCurrentIndex(int index) {
         reveal(current_);
         update();
     }
+}
+
+void TabStrip::moveTab(int from, int to) {
+    if (!valid(from) || !valid(to) || from == to) {
+        return;
+    }
+    const Tab moved = tabs_[static_cast<size_t>(from - 1)];
+    tabs_.erase(tabs_.begin() + (from - 1));
+    tabs_.insert(tabs_.begin() + (to - 1), moved);
+    if (current_ == from) {
+        current_ = to;
+    } else if (from < current_ && current_ <= to) {
+        --current_;
+    } else if (to <= current_ && current_ < from) {
+        ++current_;
+    }
+    reveal(to);
+    hovered_ = hoveredClose_ = 0;
+    update();
 }
 
 void TabStrip::setCaption(int index, const QString& caption) {
@@ -373,6 +397,9 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) {
+        dragged_ = index;
+        pressX_ = pos.x();
+        dragging_ = false;
         setCurrentIndex(index);
         emit tabSelected(index);
     }
@@ -388,6 +415,10 @@ void TabStrip::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     pressedClose_ = 0;
+    if (event->button() == Qt::LeftButton) {
+        dragged_ = 0;
+        dragging_ = false;
+    }
     if (event->button() == Qt::MiddleButton && index != 0) {
         emit closeClicked(index);
     }
@@ -402,6 +433,22 @@ void TabStrip::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TabStrip::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
+    if (dragged_ != 0 && (event->buttons() & Qt::LeftButton)) {
+        dragging_ = dragging_ || std::abs(pos.x() - pressX_) >= QApplication::startDragDistance();
+        if (dragging_) {
+            // The place under the pointer, the first or the last shown one beyond the tabs.
+            const int first = firstShown();
+            const int last = std::min(count(), first + shownCount());
+            const int to = std::clamp(first + 1 + pos.x() / (tabWidth() + kGap), first + 1, last);
+            if (valid(dragged_) && to != dragged_) {
+                const int from = dragged_;
+                moveTab(from, to);
+                dragged_ = to;
+                emit tabMoved(from, to);
+            }
+        }
+        return;
+    }
     const int index = tabAt(pos);
     const int close = index != 0 && closeButtonRect(index).contains(pos) ? index : 0;
     const bool plus = newTabButtonRect().contains(pos);

@@ -11,7 +11,8 @@ namespace tarvel::ui {
 // Each tab has a caption, an icon and a display state: 0 plain, 1 loading (a turning arc),
 // 2 loaded (its icon). A close button sits on every tab and a new-tab button after the last.
 // Tabs narrow as they grow in number; when even narrow ones do not fit, the strip shows the
-// ones around the current tab and the mouse wheel scrolls through the others.
+// ones around the current tab and the mouse wheel scrolls through the others. A tab dragged
+// along the strip takes the place of each tab it passes.
 class TabStrip : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
     int count() const { return static_cast<int>(tabs_.size()); }
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
+    // Moves a tab to another place (both within 1 .. count()); the current tab stays current.
+    void moveTab(int from, int to);
 
     void setCaption(int index, const QString& caption);
     QString caption(int index) const;
@@ -61,6 +64,8 @@ signals:
     // A right click: on a tab (index), or on the strip beside the tabs (0).
     void menuRequested(int index, const QPoint& globalPosition);
     void newTabClicked();
+    // The user dragged a tab from one place to the next; the strip has moved it already.
+    void tabMoved(int from, int to);
     void layoutChanged();
 
 protected:
@@ -98,6 +103,9 @@ private:
     bool hoveredNew_ = false;
     bool onDark_ = false;
     int pressedClose_ = 0;
+    int dragged_ = 0;        // the tab the left button holds, 0 when none
+    int pressX_ = 0;         // where the button went down
+    bool dragging_ = false;  // it has moved far enough to be a drag
     int spinnerAngle_ = 0;
     QTimer spinner_;
 };

@@ -78,9 +78,13 @@ TEST_F(SessionE2E, AfterANormalEndOnlyTheChoiceBringsTheTabsBack) {
 
     openTab("/b");
     SessionKeeper::setRestoresEveryStart(browser.window()->siteSettings(), true);
+    press(Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier);  // /b moves first
+    ASSERT_EQ(browser.window()->tabs().tabText(1, 1), QString::fromStdString(browser.url("/b")));
     restart();
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_EQ(browser.window()->findChild<InfoBar*>(), nullptr);  // nothing went wrong
+    EXPECT_EQ(browser.window()->tabs().tabText(1, 1), QString::fromStdString(browser.url("/b")));
+    EXPECT_EQ(strip().caption(2), "页面A");
 }
 
 // Ctrl+Shift+T brings the closed tab back with its back/forward list, also after a restart.

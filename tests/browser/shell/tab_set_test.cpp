@@ -38,6 +38,29 @@ TEST_F(TabSetTest, ATabOpenedInFrontOfAFocusedPageTakesTheFocus) {
     EXPECT_EQ(engine.focused, std::vector<BrowserKey>{front});
 }
 
+// The tabs' order follows the strip's, each tab keeping its browser and state; the keys move
+// the current tab within the ends.
+TEST_F(TabSetTest, MovedTabsKeepTheirBrowsersAndStates) {
+    const auto keys = openTabs(3);
+    tabs.setTexts(1, "http://a/", true, "A", true);
+    int reordered = 0;
+    QObject::connect(tabSet.get(), &TabSet::tabsReordered, [&reordered] { ++reordered; });
+    strip.moveTab(1, 3);
+    emit strip.tabMoved(1, 3);
+    EXPECT_EQ(tabs.handleAt(3), keys[0]);
+    EXPECT_EQ(tabs.handleAt(1), keys[1]);
+    EXPECT_EQ(tabs.tabText(3, 1), "http://a/");
+    EXPECT_EQ(reordered, 1);
+
+    strip.setCurrentIndex(1);
+    tabSet->moveCurrentTab(-1);  // already first
+    EXPECT_EQ(reordered, 1);
+    tabSet->moveCurrentTab(1);
+    EXPECT_EQ(strip.currentIndex(), 2);
+    EXPECT_EQ(tabs.handleAt(2), keys[1]);
+    EXPECT_EQ(reordered, 2);
+}
+
 TEST_F(TabSetTest, NewTabAsksForTheHomePageAtTheEnd) {
     openTabs(3);
     strip.setCurrentIndex(1);

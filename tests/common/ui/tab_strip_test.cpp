@@ -100,5 +100,47 @@ TEST(TabStrip, ATurningSpinnerRedrawsOnlyItsOwnMark) {
     EXPECT_TRUE(strip.painted.isEmpty());
 }
 
+// A tab dragged along the strip takes each place it passes, staying the current one; a
+// twitch of the mouse smaller than a drag moves nothing.
+TEST(TabStrip, ADraggedTabTakesThePlacesItPasses) {
+    TabStrip strip;
+    strip.resize(800, 28);
+    for (const char* caption : {"一", "二", "三", "四"}) {
+        strip.addTab(QString::fromUtf8(caption));
+    }
+    QSignalSpy moved(&strip, &TabStrip::tabMoved);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, strip.mapToGlobal(at), Qt::LeftButton, held, {});
+        QCoreApplication::sendEvent(&strip, &event);
+    };
+    const QPoint start = strip.tabRect(1).center();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(2, 0), Qt::LeftButton);
+    EXPECT_EQ(moved.count(), 0);
+    send(QEvent::MouseMove, strip.tabRect(3).center(), Qt::LeftButton);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved[0], (QList<QVariant>{1, 3}));
+    send(QEvent::MouseMove, QPoint(790, 10), Qt::LeftButton);  // past the last tab
+    send(QEvent::MouseButtonRelease, QPoint(790, 10), Qt::NoButton);
+    ASSERT_EQ(moved.count(), 2);
+    EXPECT_EQ(moved[1], (QList<QVariant>{3, 4}));
+    QStringList order;
+    for (int i = 1; i <= strip.count(); ++i) {
+        order << strip.caption(i);
+    }
+    EXPECT_EQ(order.join(""), "二三四一");
+    EXPECT_EQ(strip.currentIndex(), 4);
+
+    // After the release, moving the mouse drags nothing; moving by program keeps the current tab.
+    send(QEvent::MouseMove, strip.tabRect(1).center(), Qt::NoButton);
+    EXPECT_EQ(moved.count(), 2);
+    strip.setCurrentIndex(2);
+    strip.moveTab(4, 1);
+    EXPECT_EQ(strip.caption(1), "一");
+    EXPECT_EQ(strip.currentIndex(), 3);
+    strip.moveTab(3, 4);
+    EXPECT_EQ(strip.currentIndex(), 4);
+}
+
 }  // namespace
 }  // namespace tarvel::ui
