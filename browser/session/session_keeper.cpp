@@ -167,6 +167,19 @@ void SessionKeeper::reopenClosed() {
     tabSet_.placeBrowser(key, closed->second);
 }
 
+void SessionKeeper::duplicate(int index) {
+    if (index < 1 || index > tabs_.count()) {
+        return;
+    }
+    const BrowserKey key = engine_.createBrowser(QString());
+    if (key == 0) {
+        return;
+    }
+    pending_[key] = savedTab(index);
+    toSelect_ = key;
+    tabSet_.placeBrowser(key, index + 1);
+}
+
 void SessionKeeper::onRendererGone(BrowserKey browser, int status) {
     // A page that takes its renderer down right after being restored is not restored again:
     // the next start would only crash it once more.

@@ -55,6 +55,8 @@ public:
     void tabClosing(BrowserKey browser);
     // Ctrl+Shift+T: the most recently closed tab, at its place, with its back/forward list.
     void reopenClosed();
+    // 复制标签页: a copy of the tab with its back/forward list, right after it and current.
+    void duplicate(int index);
     bool hasClosedTabs() const { return store_.closedCount() > 0; }
 
     void onBrowserCreated(BrowserKey browser);

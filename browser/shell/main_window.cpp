@@ -248,10 +248,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // The keyboard: what users expect of a browser, beside the mouse.
     KeyBindings::Actions actions;
     actions.toggleFullScreen = [this] { toggleFullScreen(); };
-    const auto focusAddress = [this] {
-        toolbar_->addressBox()->setFocus(Qt::ShortcutFocusReason);
-        toolbar_->selectWholeAddress();
-    };
+    const auto focusAddress = [this] { focusAddressForTyping(); };
     // A new tab waits for an address: the box has the focus, its text selected for the first key
     // to replace, as after the new-tab button.
     actions.newTab = [this, focusAddress] {
@@ -489,13 +486,57 @@ DownloadsWindow* MainWindow::openDownloadsWindow() {
     return downloadsWindow_;
 }
 
+void MainWindow::focusAddressForTyping() {
+    toolbar_->addressBox()->setFocus(Qt::ShortcutFocusReason);
+    toolbar_->selectWholeAddress();
+}
+
 void MainWindow::showTabMenu(int index, const QPoint& at) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction("新建标签页"), &QAction::triggered, this, [this] {
+        tabSet_->newTab();
+        focusAddressForTyping();
+    });
     if (index != 0) {
+        const BrowserKey key = tabs_->handleAt(index);
+        menu->addSeparator();
+        connect(menu->addAction("重新加载"), &QAction::triggered, this,
+                [this, key] { engine_.reload(key); });
+        connect(menu->addAction("复制标签页"), &QAction::triggered, this,
+                [this, key] { session_->duplicate(tabs_->indexOf(key)); });
+        const bool muted = strip_->audio(index) == ui::TabStrip::Muted;
+        connect(menu->addAction(muted ? "取消静音" : "静音标签页"), &QAction::triggered, this,
+                [this, key, muted] { engine_.setMuted(key, !muted); });
+        menu->addSeparator();
         connect(menu->addAction("关闭标签页"), &QAction::triggered, this,
-                [this, index] { tabSet_->onTabCloseClicked(index); });
+                [this, key] { tabSet_->onTabCloseClicked(tabs_->indexOf(key)); });
+        // The tabs to close are named by their browsers: each close moves the places after it.
+        const auto closeAll = [this](std::vector<BrowserKey> keys) {
+            for (const BrowserKey k : keys) {
+                if (const int at = tabs_->indexOf(k); at != 0) {
+                    tabSet_->onTabCloseClicked(at);
+                }
+            }
+        };
+        std::vector<BrowserKey> others;
+        std::vector<BrowserKey> right;
+        for (int i = 1; i <= tabs_->tabCount(); ++i) {
+            if (i != index) {
+                others.push_back(tabs_->handleAt(i));
+            }
+            if (i > index) {
+                right.push_back(tabs_->handleAt(i));
+            }
+        }
+        QAction* closeOthers = menu->addAction("关闭其他标签页");
+        closeOthers->setEnabled(!others.empty());
+        connect(closeOthers, &QAction::triggered, this, [closeAll, others] { closeAll(others); });
+        QAction* closeRight = menu->addAction("关闭右侧标签页");
+        closeRight->setEnabled(!right.empty());
+        connect(closeRight, &QAction::triggered, this, [closeAll, right] { closeAll(right); });
     }
+    menu->addSeparator();
     QAction* reopen = menu->addAction("重新打开关闭的标签页");
     reopen->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     reopen->setEnabled(session_->hasClosedTabs());

@@ -143,6 +143,8 @@ private:
     // Saving and restoring the tabs, and the recently closed ones.
     void makeSession(SqliteDatabase* database);
     // The tab strip's menu for a tab (0: beside the tabs).
+    // The address box takes the keyboard with its text selected, for an address to be typed.
+    void focusAddressForTyping();
     void showTabMenu(int index, const QPoint& at);
     // Where the pages and the bars above them go, outside full screen.
     QRect pageArea() const;

@@ -1,4 +1,6 @@
 // The open tabs kept and brought back, and closed tabs reopened, on the real engine.
+#include <QApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QWebEngineView>
@@ -111,6 +113,44 @@ TEST_F(SessionE2E, AClosedTabReopensWhereItWasWithItsHistory) {
         [&] { return browser.engine().canGoBack(browser.currentBrowser()); }));
     press(Qt::Key_Left, Qt::AltModifier);
     EXPECT_TRUE(waitForAddress(browser.url("/b")));
+}
+
+// The tab strip's menu: 复制标签页 copies a tab with its back/forward list right after it;
+// 关闭其他标签页 and 关闭右侧标签页 close what they say.
+TEST_F(SessionE2E, TheTabMenuDuplicatesAndClosesOthers) {
+    openTab("/b");
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/home")));
+    ASSERT_TRUE(waitForAddress(browser.url("/home")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
+    const auto choose = [&](int tab, const QString& item) {
+        QTest::mouseClick(&strip(), Qt::RightButton, {}, strip().tabRect(tab).center());
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(BrowserHarness::waitFor(
+            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        for (QAction* action : menu->actions()) {
+            if (action->text() == item) {
+                ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+                action->trigger();
+            }
+        }
+        menu->close();
+    };
+
+    choose(2, "复制标签页");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
+    EXPECT_EQ(strip().currentIndex(), 3);
+    EXPECT_TRUE(waitForAddress(browser.url("/home"), 3));
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.engine().canGoBack(browser.currentBrowser()); }));
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 3));
+
+    choose(1, "关闭右侧标签页");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    openTab("/b");
+    choose(2, "关闭其他标签页");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 1));
 }
 
 // SIGTERM (a logout, a shutdown, kill) closes the window as its close button does: the program
