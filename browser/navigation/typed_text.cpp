@@ -121,4 +121,11 @@ bool isSearchText(const QString& typed) {
     return !((hasPort || hasPath) && hostName.match(host).hasMatch());
 }
 
+QString withCommonEnding(const QString& typed) {
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?$"));
+    const QString text = typed.trimmed();
+    return name.match(text).hasMatch() ? QStringLiteral("www.%1.com").arg(text) : typed;
+}
+
 }  // namespace tarvel

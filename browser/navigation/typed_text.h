@@ -16,4 +16,8 @@ bool isSearchText(const QString& typed);
 // The words of a search text: the text trimmed, without a leading "?".
 QString searchWords(const QString& typed);
 
+// Ctrl+Enter, as in Chromium: a single name ("baidu") becomes www.baidu.com; anything else
+// stays as typed.
+QString withCommonEnding(const QString& typed);
+
 }  // namespace tarvel

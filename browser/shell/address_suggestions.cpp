@@ -8,6 +8,7 @@
 
 #include "browser/history/suggestion_match.h"
 #include "browser/history/suggestion_service.h"
+#include "browser/navigation/typed_text.h"
 #include "browser/shell/suggestion_popup.h"
 #include "browser/shell/suggestion_row.h"
 #include "common/ui/edit_box.h"
@@ -103,8 +104,24 @@ void AddressSuggestions::found(std::uint64_t request, const std::vector<HistoryS
 
 void AddressSuggestions::keyReleased(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const Qt::KeyboardModifiers held = box_.releasedModifiers();
+        const bool inNewTab = (held & Qt::AltModifier) && hooks_.openInNewTab;
         if (chosen_ >= 0 && popup_.isVisible()) {
-            hooks_.open(chosen_);
+            if (inNewTab) {
+                const QString address = rowAddress(chosen_);
+                hide();
+                hooks_.openInNewTab(address);
+            } else {
+                hooks_.open(chosen_);
+            }
+            return;
+        }
+        if (held & Qt::ControlModifier) {
+            box_.setText(withCommonEnding(box_.text()));
+        }
+        if (inNewTab && hooks_.visitTypedInNewTab) {
+            hide();
+            hooks_.visitTypedInNewTab();
         } else {
             hooks_.visitTyped();
         }

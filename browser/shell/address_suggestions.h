@@ -28,9 +28,12 @@ class AddressSuggestions : public QObject {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<void()> show;            // places the popup, then refresh()
-        std::function<void(int row)> open;     // openSuggestion
-        std::function<void()> visitTyped;      // Enter with no row chosen
+        std::function<void()> show;         // places the popup, then refresh()
+        std::function<void(int row)> open;  // openSuggestion
+        std::function<void()> visitTyped;   // Enter with no row chosen
+        // Alt+Enter: the chosen row's address, or the typed text, in a new tab.
+        std::function<void(const QString& address)> openInNewTab;
+        std::function<void()> visitTypedInNewTab;
         std::function<QString()> pageAddress;  // the current page's, for Esc on no list
         // Deletes the address from the history, then calls done on this thread.
         std::function<void(const std::string& url, std::function<void()> done)> forget;

@@ -43,13 +43,26 @@ void BrowserCommands::openHomePage() {
     loadInCurrentTab(homeAddress_ ? homeAddress_() : QString());
 }
 
-void BrowserCommands::visitAddress() {
+QString BrowserCommands::typedTarget() const {
     const QString text = view_.addressText();
     if (searchTemplate_ && isSearchText(text)) {
-        loadInCurrentTab(searchAddress(searchTemplate_(), searchWords(text)));
-        return;
+        return searchAddress(searchTemplate_(), searchWords(text));
     }
-    loadInCurrentTab(text);
+    return text;
+}
+
+void BrowserCommands::visitAddress() {
+    loadInCurrentTab(typedTarget());
+}
+
+void BrowserCommands::visitAddressInNewTab() {
+    openInNewTab(typedTarget());
+}
+
+void BrowserCommands::openInNewTab(const QString& address) {
+    if (const BrowserKey key = engine_.createBrowser(address); key != 0) {
+        tabSet_.placeBrowser(key, tabSet_.currentTab() + 1);
+    }
 }
 
 }  // namespace tarvel

@@ -35,8 +35,13 @@ public:
     void openHomePage();
     // The address box's text: an address loads, anything else is searched for.
     void visitAddress();
+    // Alt+Enter: the same in a new tab in front, right after the current one.
+    void visitAddressInNewTab();
+    void openInNewTab(const QString& address);
 
 private:
+    QString typedTarget() const;
+
     Engine& engine_;
     TabList& tabs_;
     TabSet& tabSet_;

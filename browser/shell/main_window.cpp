@@ -218,6 +218,8 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     suggestionHooks.show = [this] { showSuggestions(); };
     suggestionHooks.open = [this](int row) { openSuggestion(row); };
     suggestionHooks.visitTyped = [this] { commands_->visitAddress(); };
+    suggestionHooks.openInNewTab = [this](const QString& a) { commands_->openInNewTab(a); };
+    suggestionHooks.visitTypedInNewTab = [this] { commands_->visitAddressInNewTab(); };
     suggestionHooks.pageAddress = [this] { return tabs_->tabText(tabSet_->currentTab(), 1); };
     suggestionHooks.forget = [this](const std::string& url, std::function<void()> done) {
         if (history_ == nullptr || history_->path().empty()) {

@@ -2,6 +2,9 @@
 
 #include "common/ui/edit_marks.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPushButton>
 
 #include "common/ui/edit_box.h"
@@ -82,6 +85,28 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
         }
     });
     connect(address_, &ui::EditBox::keyReleased, this, &Toolbar::addressKeyReleased);
+    // The box's menu has 粘贴并访问 after 粘贴, as other browsers' address boxes do.
+    address_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(address_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = address_->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const QString clipboard = QGuiApplication::clipboard()->text().simplified();
+        auto* pasteAndGo = new QAction("粘贴并访问", menu);
+        pasteAndGo->setEnabled(!clipboard.isEmpty());
+        connect(pasteAndGo, &QAction::triggered, this, [this, clipboard] {
+            address_->setText(clipboard);
+            emit visitClicked();
+        });
+        QAction* after = nullptr;
+        const QList<QAction*> actions = menu->actions();
+        for (int i = 0; i + 1 < actions.size(); ++i) {
+            if (actions[i]->objectName() == QLatin1String("edit-paste")) {
+                after = actions[i + 1];
+            }
+        }
+        menu->insertAction(after, pasteAndGo);
+        menu->popup(address_->mapToGlobal(at));
+    });
     connect(address_, &ui::EditBox::editedWithoutKey, this, &Toolbar::addressEditedWithoutKey);
 }
 

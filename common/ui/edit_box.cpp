@@ -31,6 +31,7 @@ void EditBox::keyPressEvent(QKeyEvent* event) {
 void EditBox::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
     if (!event->isAutoRepeat() && pressed_.remove(event->key())) {
+        releasedModifiers_ = event->modifiers();
         emit keyReleased(event->key());
     }
 }

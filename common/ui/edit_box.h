@@ -14,6 +14,9 @@ class EditBox : public QLineEdit {
 public:
     explicit EditBox(QWidget* parent = nullptr);
 
+    // The modifiers held when the key last reported was released (Alt for Alt+Enter).
+    Qt::KeyboardModifiers releasedModifiers() const { return releasedModifiers_; }
+
 signals:
     void keyReleased(int key);
     void editedWithoutKey();
@@ -26,6 +29,7 @@ protected:
 private:
     QSet<int> pressed_;
     int inKeyPress_ = 0;
+    Qt::KeyboardModifiers releasedModifiers_;
 };
 
 }  // namespace tarvel::ui

@@ -1,7 +1,10 @@
 // The address box's suggestions driven as a user does: keys in the box, a click into the page,
 // an input method's commit, Shift+Delete.
+#include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QListWidget>
+#include <QMenu>
 
 #include "browser/history/history_store.h"
 #include "browser/history/pinyin.h"
@@ -112,6 +115,43 @@ TEST_F(SuggestionsE2E, EscGivesTheTypedTextBackAndEnterWithoutARowLoadsIt) {
     ASSERT_TRUE(popup().isVisible());
     key(Qt::Key_Return);
     EXPECT_TRUE(waitForAddress(browser.url("/")));
+}
+
+// Alt+Enter opens the chosen row, or what was typed, in a new tab right after the current one;
+// 粘贴并访问 in the box's menu loads what the clipboard holds.
+TEST_F(SuggestionsE2E, AltEnterOpensANewTabAndPasteAndGoLoads) {
+    type("xw");
+    key(Qt::Key_Down);
+    key(Qt::Key_Return, Qt::AltModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(strip().currentIndex(), 2);
+    EXPECT_TRUE(waitForAddress(browser.url("/news"), 2));
+    EXPECT_TRUE(waitForAddress(browser.url("/home"), 1));
+
+    strip().setCurrentIndex(1);
+    browser.window()->tabSet().onTabSelected(1);
+    box()->setFocus();
+    box()->setText(address("/tv"));
+    key(Qt::Key_Return, Qt::AltModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
+    EXPECT_TRUE(waitForAddress(browser.url("/tv"), 2));  // beside the first tab
+    EXPECT_TRUE(waitForAddress(browser.url("/news"), 3));
+
+    QGuiApplication::clipboard()->setText("  " + address("/prince") + "\n");
+    QMenu* menu = nullptr;
+    emit box()->customContextMenuRequested(box()->rect().center());
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* pasteAndGo = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "粘贴并访问") {
+            pasteAndGo = action;
+        }
+    }
+    ASSERT_NE(pasteAndGo, nullptr);
+    pasteAndGo->trigger();
+    menu->close();
+    EXPECT_TRUE(waitForAddress(browser.url("/prince")));
 }
 
 TEST_F(SuggestionsE2E, NoListForNothingFoundNorAfterLeavingTheBox) {

@@ -78,5 +78,27 @@ TEST(TypedText, SearchTemplatesAreWebAddressesWithAPlaceForTheWords) {
     }
 }
 
+// Ctrl+Enter completes a single name only.
+TEST(TypedText, CtrlEnterCompletesASingleName) {
+    const struct {
+        const char* typed;
+        const char* sent;
+    } cases[] = {
+        {"baidu", "www.baidu.com"},
+        {" qq ", "www.qq.com"},
+        {"sina-news", "www.sina-news.com"},
+        {"www.baidu", "www.baidu"},
+        {"baidu.com", "baidu.com"},
+        {"天气", "天气"},
+        {"two words", "two words"},
+        {"-bad", "-bad"},
+        {"a/b", "a/b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withCommonEnding(QString::fromUtf8(c.typed)).toStdString(), c.sent);
+    }
+}
+
 }  // namespace
 }  // namespace tarvel
