@@ -97,10 +97,14 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
             address_->setText(clipboard);
             emit visitClicked();
         });
+        // Qt names its paste item, or writes its key after a tab in the item's text.
+        const QString pasteKey =
+            '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
         QAction* after = nullptr;
         const QList<QAction*> actions = menu->actions();
         for (int i = 0; i + 1 < actions.size(); ++i) {
-            if (actions[i]->objectName() == QLatin1String("edit-paste")) {
+            if (actions[i]->objectName() == QLatin1String("edit-paste") ||
+                actions[i]->text().endsWith(pasteKey)) {
                 after = actions[i + 1];
             }
         }

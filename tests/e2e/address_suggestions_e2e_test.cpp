@@ -143,9 +143,13 @@ TEST_F(SuggestionsE2E, AltEnterOpensANewTabAndPasteAndGoLoads) {
     ASSERT_TRUE(BrowserHarness::waitFor(
         [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
     QAction* pasteAndGo = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->text() == "粘贴并访问") {
-            pasteAndGo = action;
+    const QList<QAction*> items = menu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i]->text() == "粘贴并访问") {
+            pasteAndGo = items[i];
+            ASSERT_GT(i, 0);
+            EXPECT_TRUE(items[i - 1]->text().endsWith("\tCtrl+V"))  // right after 粘贴
+                << items[i - 1]->text().toStdString();
         }
     }
     ASSERT_NE(pasteAndGo, nullptr);
