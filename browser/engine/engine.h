@@ -188,7 +188,7 @@ public:
     virtual void goForward(BrowserKey browser) = 0;
     virtual void reload(BrowserKey browser) = 0;
     // The page commands other browsers bind keys to; an engine without them does nothing.
-    enum class PageCommand { ReloadBypassingCache, SavePage, ViewSource };
+    enum class PageCommand { ReloadBypassingCache, SavePage, ViewSource, Stop };
     virtual void pageCommand(BrowserKey /*browser*/, PageCommand /*command*/) {}
 
     // Loads address in the main frame: a full address exactly as given, one without a scheme

@@ -662,6 +662,9 @@ void WebEngine::pageCommand(BrowserKey browser, PageCommand command) {
         case PageCommand::ViewSource:
             b->page->triggerAction(QWebEnginePage::ViewSource);
             break;
+        case PageCommand::Stop:
+            b->page->triggerAction(QWebEnginePage::Stop);
+            break;
     }
 }
 

@@ -5,12 +5,13 @@
 
 namespace tarvel {
 
-KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
+KeyBindings::KeyBindings(QWidget* window, QWidget* pageArea, Actions actions) : QObject(window) {
     bind(window, Qt::Key_F11, actions.toggleFullScreen);
     bind(window, Qt::CTRL | Qt::Key_T, actions.newTab);
     bind(window, Qt::CTRL | Qt::Key_W, actions.closeTab);
     bind(window, Qt::CTRL | Qt::Key_L, actions.focusAddress);
     bind(window, Qt::Key_F6, actions.focusAddress);
+    bind(window, Qt::ALT | Qt::Key_D, actions.focusAddress);
     bind(window, Qt::Key_F5, actions.reload);
     bind(window, Qt::CTRL | Qt::Key_R, actions.reload);
     bind(window, Qt::ALT | Qt::Key_Left, actions.back);
@@ -52,6 +53,12 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window) {
     leaveFullScreen_ = new QShortcut(Qt::Key_Escape, window);
     leaveFullScreen_->setEnabled(false);
     connect(leaveFullScreen_, &QShortcut::activated, this, actions.leaveFullScreen);
+    if (pageArea != nullptr && actions.stopLoading) {
+        stopLoading_ = new QShortcut(Qt::Key_Escape, pageArea);
+        stopLoading_->setContext(Qt::WidgetWithChildrenShortcut);
+        stopLoading_->setEnabled(false);
+        connect(stopLoading_, &QShortcut::activated, this, actions.stopLoading);
+    }
 }
 
 void KeyBindings::bind(QWidget* window, const QKeySequence& keys,
@@ -65,7 +72,20 @@ void KeyBindings::bind(QWidget* window, const QKeySequence& keys,
 }
 
 void KeyBindings::setFullScreen(bool on) {
-    leaveFullScreen_->setEnabled(on);
+    fullScreen_ = on;
+    updateEsc();
+}
+
+void KeyBindings::setPageLoading(bool on) {
+    pageLoading_ = on;
+    updateEsc();
+}
+
+void KeyBindings::updateEsc() {
+    leaveFullScreen_->setEnabled(fullScreen_);
+    if (stopLoading_ != nullptr) {
+        stopLoading_->setEnabled(pageLoading_ && !fullScreen_);  // one Esc, one meaning
+    }
 }
 
 }  // namespace tarvel

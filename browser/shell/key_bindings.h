@@ -10,7 +10,7 @@ namespace tarvel {
 
 // The keys users expect of a browser, beside the mouse: F11 full screen (Esc leaves a page's
 // full screen first, then the window's),
-// Ctrl+T / Ctrl+W new and close tab, Ctrl+L or F6 the address box, F5 or Ctrl+R reload,
+// Ctrl+T / Ctrl+W new and close tab, Ctrl+L, F6 or Alt+D the address box, F5 or Ctrl+R reload,
 // Alt+Left / Alt+Right back and forward, Ctrl+Tab / Ctrl+Shift+Tab next and previous tab,
 // Ctrl+F / F3 / Shift+F3 find, Ctrl+= / Ctrl++ / Ctrl+- / Ctrl+0 zoom, Ctrl+P print,
 // Ctrl+1…Ctrl+8 a tab by its number and Ctrl+9 the last, Ctrl+Shift+T the last closed tab, Ctrl+H
@@ -53,16 +53,25 @@ public:
         std::function<void()> addFavourite;         // Ctrl+D
         std::function<void()> savePage;             // Ctrl+S
         std::function<void()> viewSource;           // Ctrl+U
+        std::function<void()> stopLoading;          // Esc in a page that loads
     };
 
-    KeyBindings(QWidget* window, Actions actions);
-    // Esc belongs to the pages except while the window is full screen.
+    // Esc stops a loading page while the keyboard is in pageArea.
+    KeyBindings(QWidget* window, QWidget* pageArea, Actions actions);
+    // Esc belongs to the pages except while the window is full screen, or while the current
+    // page loads (then it stops it, as in other browsers).
     void setFullScreen(bool on);
+    void setPageLoading(bool on);
 
 private:
     void bind(QWidget* window, const QKeySequence& keys, const std::function<void()>& action);
 
+    void updateEsc();
+
     QShortcut* leaveFullScreen_ = nullptr;
+    QShortcut* stopLoading_ = nullptr;
+    bool fullScreen_ = false;
+    bool pageLoading_ = false;
 };
 
 }  // namespace tarvel

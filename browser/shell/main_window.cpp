@@ -294,7 +294,8 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
         openFavourites();
         addCurrentPageToFavourites();
     };
-    keys_ = new KeyBindings(this, std::move(actions));
+    actions.stopLoading = command(Engine::PageCommand::Stop);
+    keys_ = new KeyBindings(this, browserArea_, std::move(actions));
 
     // 10. the frame's size-change routine
     setResizeRoutine([this](int w) { layoutMainWindow(w); });
@@ -488,6 +489,12 @@ DownloadsWindow* MainWindow::openDownloadsWindow() {
     return downloadsWindow_;
 }
 
+void MainWindow::updateStopKey() {
+    if (keys_ != nullptr) {
+        keys_->setPageLoading(strip_->state(tabSet_->currentTab()) == ui::TabStrip::Loading);
+    }
+}
+
 void MainWindow::focusAddressForTyping() {
     toolbar_->addressBox()->setFocus(Qt::ShortcutFocusReason);
     toolbar_->selectWholeAddress();
@@ -581,6 +588,7 @@ void MainWindow::makePageTools() {
                                  std::move(safety), this);
 
     tabSet_->setTabShown([this] {
+        updateStopKey();
         hideSuggestions();  // they were for the tab that was shown
         pageTools_->onTabShown(commands_->currentBrowser());
         pageSafety_->onTabShown(commands_->currentBrowser());
@@ -595,6 +603,7 @@ void MainWindow::makePageTools() {
         session_->changed();
     };
     page.pageLoaded = [this](BrowserKey b) {
+        updateStopKey();
         pageTools_->onLoadEnd(b);
         pageSafety_->onLoadEnded(b);
         session_->changed();
@@ -608,7 +617,10 @@ void MainWindow::makePageTools() {
     page.popupRequested = [this](BrowserKey opener, const QString& address, bool userGesture) {
         return pageSafety_->onPopupRequested(opener, address, userGesture);
     };
-    page.loadStarted = [this](BrowserKey b) { pageSafety_->onLoadStarted(b); };
+    page.loadStarted = [this](BrowserKey b) {
+        updateStopKey();
+        pageSafety_->onLoadStarted(b);
+    };
     page.certificateError = [this](BrowserKey b, const CertificateProblem& problem) {
         return pageSafety_->onCertificateError(b, problem);
     };

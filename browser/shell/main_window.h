@@ -144,6 +144,8 @@ private:
     void makeSession(SqliteDatabase* database);
     // The tab strip's menu for a tab (0: beside the tabs).
     // The address box takes the keyboard with its text selected, for an address to be typed.
+    // Esc stops the current tab's page while it loads.
+    void updateStopKey();
     void focusAddressForTyping();
     void showTabMenu(int index, const QPoint& at);
     // Where the pages and the bars above them go, outside full screen.

@@ -700,10 +700,31 @@ TEST_F(KeyboardE2E, ChromiumsOtherKeys) {
     browser.stopAnsweringSaveAs();
 }
 
+// Esc in a page that is still loading stops it, as in other browsers; once loaded, Esc is the
+// page's again.
+TEST_F(KeyboardE2E, EscStopsALoadingPage) {
+    browser.slowFile("/hang.png", "", "image/png", 15000);
+    browser.page("/slow", titled("慢", "<p>text</p><img src='/hang.png'>"));
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/slow")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/hang.png") == 1; }));
+    ASSERT_TRUE(loading(1));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    EXPECT_EQ(requestsFor("answered /hang.png"), 0);  // stopped, not finished
+
+    browser.runScript(browser.currentBrowser(),
+                      "window.escs = 0; addEventListener('keydown', e => { if (e.key === "
+                      "'Escape') ++window.escs; });");
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.runScript(browser.currentBrowser(), "window.escs").toInt() == 1; }));
+}
+
 TEST_F(KeyboardE2E, AddressReloadAndHistoryKeys) {
     ui::EditBox* address = toolbar().addressBox();
     for (const auto& [key, modifiers] :
-         {std::pair{Qt::Key_L, Qt::ControlModifier}, std::pair{Qt::Key_F6, Qt::NoModifier}}) {
+         {std::pair{Qt::Key_L, Qt::ControlModifier}, std::pair{Qt::Key_F6, Qt::NoModifier},
+          std::pair{Qt::Key_D, Qt::AltModifier}}) {
         press(key, modifiers);
         EXPECT_TRUE(address->hasFocus());
         EXPECT_EQ(address->selectedText(), address->text());

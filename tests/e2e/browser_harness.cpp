@@ -42,6 +42,7 @@ BrowserHarness::~BrowserHarness() {
     }
     engine_.quit();
     historyDatabase_.close();
+    closing_ = true;
     server_.stop();
     qputenv("HOME", oldHome_);
 }
@@ -80,6 +81,25 @@ void BrowserHarness::slowDownload(const std::string& path, const std::string& by
                     return sink.write(bytes.data() + offset, chunk);
                 });
         });
+}
+
+void BrowserHarness::slowFile(const std::string& path, const std::string& bytes,
+                              const std::string& type, int delayMs) {
+    server_.server().Get(path, [this, path, bytes, type, delayMs](const httplib::Request&,
+                                                                  httplib::Response& response) {
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(path);
+        }
+        for (int waited = 0; waited < delayMs && !closing_; waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back("answered " + path);
+        }
+        response.set_content(bytes, type.c_str());
+    });
 }
 
 void BrowserHarness::streamedDownload(const std::string& path, std::uint64_t size) {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,10 @@ public:
     std::string url(const std::string& path) const { return server_.url(path); }
     // A download served slowly, 64 KiB every delayMs, so that it can be paused or cancelled.
     void slowDownload(const std::string& path, const std::string& bytes, int delayMs);
+    // A file answered only after delayMs (sooner when the harness closes); once answered,
+    // requests() lists "answered " + path.
+    void slowFile(const std::string& path, const std::string& bytes, const std::string& type,
+                  int delayMs);
     // A download of size bytes served as fast as the engine takes them.
     void streamedDownload(const std::string& path, std::uint64_t size);
     // Answers every save-as chooser with target, as a user would, until stopped.
@@ -76,6 +81,7 @@ private:
     LoopbackServer server_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::atomic<bool> closing_{false};
     SqliteDatabase historyDatabase_;
     HistoryStore history_{historyDatabase_};
     BrowserDatabase store_;
