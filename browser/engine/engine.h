@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QPrinter;
@@ -187,6 +188,18 @@ public:
     virtual void goBack(BrowserKey browser) = 0;
     virtual void goForward(BrowserKey browser) = 0;
     virtual void reload(BrowserKey browser) = 0;
+    // The pages behind (back) or ahead of the current one in a browser's history, nearest
+    // first, at most 15; goToEntry goes to one of them by its index.
+    struct HistoryEntryInfo {
+        int index = 0;
+        QString title;
+        QString address;
+    };
+    virtual std::vector<HistoryEntryInfo> historyEntries(BrowserKey /*browser*/,
+                                                         bool /*back*/) const {
+        return {};
+    }
+    virtual void goToEntry(BrowserKey /*browser*/, int /*index*/) {}
     // The page commands other browsers bind keys to; an engine without them does nothing.
     enum class PageCommand { ReloadBypassingCache, SavePage, ViewSource, Stop };
     virtual void pageCommand(BrowserKey /*browser*/, PageCommand /*command*/) {}

@@ -647,6 +647,32 @@ void WebEngine::reload(BrowserKey browser) {
     }
 }
 
+std::vector<Engine::HistoryEntryInfo> WebEngine::historyEntries(BrowserKey browser,
+                                                                bool back) const {
+    std::vector<HistoryEntryInfo> entries;
+    const Browser* b = find(browser);
+    if (b == nullptr) {
+        return entries;
+    }
+    const QWebEngineHistory* history = b->page->history();
+    const int step = back ? -1 : 1;
+    for (int i = history->currentItemIndex() + step;
+         i >= 0 && i < history->count() && entries.size() < 15; i += step) {
+        const QWebEngineHistoryItem item = history->itemAt(i);
+        entries.push_back({i, item.title(), item.url().toString()});
+    }
+    return entries;
+}
+
+void WebEngine::goToEntry(BrowserKey browser, int index) {
+    if (const Browser* b = find(browser)) {
+        QWebEngineHistory* history = b->page->history();
+        if (index >= 0 && index < history->count()) {
+            history->goToItem(history->itemAt(index));
+        }
+    }
+}
+
 void WebEngine::pageCommand(BrowserKey browser, PageCommand command) {
     const Browser* b = find(browser);
     if (b == nullptr) {

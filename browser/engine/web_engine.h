@@ -42,6 +42,8 @@ public:
     void goForward(BrowserKey browser) override;
     void reload(BrowserKey browser) override;
     void pageCommand(BrowserKey browser, PageCommand command) override;
+    std::vector<HistoryEntryInfo> historyEntries(BrowserKey browser, bool back) const override;
+    void goToEntry(BrowserKey browser, int index) override;
     void load(BrowserKey browser, const QString& address) override;
     void loadWithReferrer(BrowserKey browser, const QString& address,
                           const QString& referrer) override;

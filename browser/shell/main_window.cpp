@@ -44,6 +44,7 @@
 #include "browser/startup/hot_key.h"
 #include "browser/storage/browser_database.h"
 #include "common/ui/edit_box.h"
+#include "common/ui/image_button.h"
 #include "common/ui/tab_strip.h"
 #include "common/ui/theme.h"
 
@@ -456,6 +457,11 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     };
     page.insteadOfHomePage = [this](BrowserKey first) { return session_->restoreInstead(first); };
     connect(strip_, &ui::TabStrip::menuRequested, this, &MainWindow::showTabMenu);
+    // A right click on 后退 or 前进 lists the pages behind or ahead, as other browsers do.
+    connect(toolbar_->backButton(), &ui::ImageButton::rightPressed, this,
+            [this] { showNavigationMenu(true); });
+    connect(toolbar_->forwardButton(), &ui::ImageButton::rightPressed, this,
+            [this] { showNavigationMenu(false); });
 
     downloads_ = new DownloadsList(engine_, database, this);
     page.downloadStarted = [this](quint32 id, const QString& address, const QString& path) {
@@ -487,6 +493,33 @@ DownloadsWindow* MainWindow::openDownloadsWindow() {
     downloadsWindow_->raise();
     downloadsWindow_->activateWindow();
     return downloadsWindow_;
+}
+
+void MainWindow::showNavigationMenu(bool back) {
+    const BrowserKey key = commands_->currentBrowser();
+    const auto entries = engine_.historyEntries(key, back);
+    if (entries.empty()) {
+        return;
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
+    for (const Engine::HistoryEntryInfo& entry : entries) {
+        QString text = entry.title.isEmpty() ? entry.address : entry.title;
+        text = menu->fontMetrics().elidedText(text, Qt::ElideRight, 320);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));  // not a mnemonic
+        QAction* item = menu->addAction(text);
+        item->setToolTip(entry.address);
+        const int index = entry.index;
+        connect(item, &QAction::triggered, this,
+                [this, key, index] { engine_.goToEntry(key, index); });
+    }
+    menu->addSeparator();
+    connect(menu->addAction("显示全部历史记录"), &QAction::triggered, this,
+            [this] { openHistoryWindow(); });
+    const QWidget* button = back ? static_cast<QWidget*>(toolbar_->backButton())
+                                 : static_cast<QWidget*>(toolbar_->forwardButton());
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void MainWindow::updateStopKey() {

@@ -144,6 +144,8 @@ private:
     void makeSession(SqliteDatabase* database);
     // The tab strip's menu for a tab (0: beside the tabs).
     // The address box takes the keyboard with its text selected, for an address to be typed.
+    // The pages behind (back) or ahead of the current one, to go to one of them.
+    void showNavigationMenu(bool back);
     // Esc stops the current tab's page while it loads.
     void updateStopKey();
     void focusAddressForTyping();

@@ -720,6 +720,41 @@ TEST_F(KeyboardE2E, EscStopsALoadingPage) {
         [&] { return browser.runScript(browser.currentBrowser(), "window.escs").toInt() == 1; }));
 }
 
+// A right click on 后退 or 前进 lists the pages behind or ahead, nearest first, to go to one.
+TEST_F(KeyboardE2E, TheBackAndForwardButtonsListThePages) {
+    for (const char* path : {"/b", "/home"}) {
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
+        ASSERT_TRUE(waitForAddress(browser.url(path)));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    }
+    const auto listed = [&](QWidget* button) {
+        QTest::mousePress(button, Qt::RightButton);
+        QMenu* menu = nullptr;
+        EXPECT_TRUE(BrowserHarness::waitFor(
+            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        return menu;
+    };
+    QMenu* back = listed(toolbar().backButton());
+    ASSERT_NE(back, nullptr);
+    ASSERT_GE(back->actions().size(), 4);
+    EXPECT_EQ(back->actions()[0]->text(), "页面B");
+    EXPECT_EQ(back->actions()[1]->text(), "页面A");
+    EXPECT_EQ(back->actions().last()->text(), "显示全部历史记录");
+    back->actions()[1]->trigger();
+    back->close();
+    ASSERT_TRUE(waitForAddress(browser.url("/a")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+
+    QMenu* forward = listed(toolbar().forwardButton());
+    ASSERT_NE(forward, nullptr);
+    ASSERT_EQ(forward->actions().size(), 4);  // 页面B, 主页, a line, all history
+    EXPECT_EQ(forward->actions()[0]->text(), "页面B");
+    EXPECT_EQ(forward->actions()[1]->text(), "主页");
+    forward->actions()[1]->trigger();
+    forward->close();
+    EXPECT_TRUE(waitForAddress(browser.url("/home")));
+}
+
 TEST_F(KeyboardE2E, AddressReloadAndHistoryKeys) {
     ui::EditBox* address = toolbar().addressBox();
     for (const auto& [key, modifiers] :
