@@ -189,13 +189,24 @@ void TabStrip::reveal(int index) {
     }
 }
 
-QRect TabStrip::tabRect(int index) const {
+QRect TabStrip::slotRect(int index) const {
     const int first = firstShown();
     if (!valid(index) || index <= first || index > first + shownCount()) {
         return {};
     }
     const int w = tabWidth();
     return QRect((index - 1 - first) * (w + kGap), 0, w, height());
+}
+
+QRect TabStrip::tabRect(int index) const {
+    const QRect slot = slotRect(index);
+    if (!dragging_ || index != dragged_ || slot.isNull()) {
+        return slot;
+    }
+    // The dragged tab follows the pointer, within the shown tabs.
+    const int last = std::min(count(), firstShown() + shownCount());
+    const int left = std::clamp(dragX_ - grab_, 0, slotRect(last).left());
+    return slot.translated(left - slot.left(), 0);
 }
 
 QRect TabStrip::closeButtonRect(int index) const {
@@ -252,7 +263,16 @@ void TabStrip::paintEvent(QPaintEvent* event) {
     const QColor theme = themeColour();
     const int first = firstShown();
     const int last = std::min(count(), first + shownCount());
+    std::vector<int> order;
     for (int i = first + 1; i <= last; ++i) {
+        if (!dragging_ || i != dragged_) {
+            order.push_back(i);
+        }
+    }
+    if (dragging_ && dragged_ > first && dragged_ <= last) {
+        order.push_back(dragged_);  // drawn last, over the tabs it passes
+    }
+    for (const int i : order) {
         if (!dirty.intersects(tabRect(i))) {
             continue;
         }
@@ -399,6 +419,7 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         dragged_ = index;
         pressX_ = pos.x();
+        grab_ = pos.x() - slotRect(index).left();
         dragging_ = false;
         setCurrentIndex(index);
         emit tabSelected(index);
@@ -416,6 +437,9 @@ void TabStrip::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressedClose_ = 0;
     if (event->button() == Qt::LeftButton) {
+        if (dragging_) {
+            update();  // the tab settles into its place
+        }
         dragged_ = 0;
         dragging_ = false;
     }
@@ -436,6 +460,8 @@ void TabStrip::mouseMoveEvent(QMouseEvent* event) {
     if (dragged_ != 0 && (event->buttons() & Qt::LeftButton)) {
         dragging_ = dragging_ || std::abs(pos.x() - pressX_) >= QApplication::startDragDistance();
         if (dragging_) {
+            dragX_ = pos.x();
+            update();
             // The place under the pointer, the first or the last shown one beyond the tabs.
             const int first = firstShown();
             const int last = std::min(count(), first + shownCount());

@@ -89,7 +89,8 @@ private:
     };
     bool valid(int index) const { return index >= 1 && index <= count(); }
     int tabWidth() const;
-    int shownCount() const;  // how many tabs the strip has room for, at least 1
+    QRect slotRect(int index) const;  // where a tab stands, a dragged one too
+    int shownCount() const;           // how many tabs the strip has room for, at least 1
     int firstShown() const;  // how many tabs lie scrolled out of sight before the shown ones
     void reveal(int index);
     int tabAt(const QPoint& pos) const;
@@ -106,6 +107,8 @@ private:
     int dragged_ = 0;        // the tab the left button holds, 0 when none
     int pressX_ = 0;         // where the button went down
     bool dragging_ = false;  // it has moved far enough to be a drag
+    int grab_ = 0;           // where in the tab the pointer holds it
+    int dragX_ = 0;          // where the pointer is
     int spinnerAngle_ = 0;
     QTimer spinner_;
 };

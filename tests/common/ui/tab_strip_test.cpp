@@ -120,6 +120,11 @@ TEST(TabStrip, ADraggedTabTakesThePlacesItPasses) {
     send(QEvent::MouseMove, strip.tabRect(3).center(), Qt::LeftButton);
     ASSERT_EQ(moved.count(), 1);
     EXPECT_EQ(moved[0], (QList<QVariant>{1, 3}));
+    // Drawn under the pointer, held where it was taken, while its place stays the third.
+    const int third = strip.tabRect(3).left();
+    send(QEvent::MouseMove, strip.tabRect(3).center() + QPoint(10, 0), Qt::LeftButton);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(strip.tabRect(3).left(), third + 10);
     send(QEvent::MouseMove, QPoint(790, 10), Qt::LeftButton);  // past the last tab
     send(QEvent::MouseButtonRelease, QPoint(790, 10), Qt::NoButton);
     ASSERT_EQ(moved.count(), 2);
