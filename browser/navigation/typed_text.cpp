@@ -128,4 +128,12 @@ QString withCommonEnding(const QString& typed) {
     return name.match(text).hasMatch() ? QStringLiteral("www.%1.com").arg(text) : typed;
 }
 
+QString withoutScriptScheme(const QString& text) {
+    QString rest = text.trimmed();
+    while (rest.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)) {
+        rest = rest.mid(11).trimmed();
+    }
+    return rest;
+}
+
 }  // namespace tarvel

@@ -16,6 +16,11 @@ bool isSearchText(const QString& typed);
 // The words of a search text: the text trimmed, without a leading "?".
 QString searchWords(const QString& typed);
 
+// Text that arrives from elsewhere (pasted and sent, dropped) loses any leading "javascript:",
+// as Chromium's address box strips it on paste: a page cannot trick the user into running
+// script in the page shown.
+QString withoutScriptScheme(const QString& text);
+
 // Ctrl+Enter, as in Chromium: a single name ("baidu") becomes www.baidu.com; anything else
 // stays as typed.
 QString withCommonEnding(const QString& typed);

@@ -44,7 +44,10 @@ void BrowserCommands::openHomePage() {
 }
 
 QString BrowserCommands::typedTarget() const {
-    const QString text = view_.addressText();
+    return targetOf(view_.addressText());
+}
+
+QString BrowserCommands::targetOf(const QString& text) const {
     if (searchTemplate_ && isSearchText(text)) {
         return searchAddress(searchTemplate_(), searchWords(text));
     }

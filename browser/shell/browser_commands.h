@@ -38,6 +38,8 @@ public:
     // Alt+Enter: the same in a new tab in front, right after the current one.
     void visitAddressInNewTab();
     void openInNewTab(const QString& address);
+    // What a text opens: an address itself, anything else its search.
+    QString targetOf(const QString& text) const;
 
 private:
     QString typedTarget() const;

@@ -19,6 +19,7 @@
 #include "browser/history/pinyin.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/navigation/selection_search.h"
+#include "browser/navigation/typed_text.h"
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
@@ -457,6 +458,21 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     };
     page.insteadOfHomePage = [this](BrowserKey first) { return session_->restoreInstead(first); };
     connect(strip_, &ui::TabStrip::menuRequested, this, &MainWindow::showTabMenu);
+    // A link or text dropped on a tab loads there; beside the tabs, in a new tab at the end.
+    connect(strip_, &ui::TabStrip::dropped, this, [this](int index, const QString& text) {
+        const QString dropped = withoutScriptScheme(text);
+        if (dropped.isEmpty()) {
+            return;
+        }
+        const QString target = commands_->targetOf(dropped);
+        if (index != 0) {
+            strip_->setCurrentIndex(index);
+            tabSet_->onTabSelected(index);
+            commands_->loadInCurrentTab(target);
+        } else if (const BrowserKey key = engine_.createBrowser(target); key != 0) {
+            tabSet_->placeBrowser(key, 0);
+        }
+    });
     // A right click on 后退 or 前进 lists the pages behind or ahead, as other browsers do.
     connect(toolbar_->backButton(), &ui::ImageButton::rightPressed, this,
             [this] { showNavigationMenu(true); });

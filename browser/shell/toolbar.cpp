@@ -2,6 +2,8 @@
 
 #include "common/ui/edit_marks.h"
 
+#include "browser/navigation/typed_text.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
@@ -90,7 +92,8 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
     connect(address_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = address_->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        const QString clipboard = QGuiApplication::clipboard()->text().simplified();
+        const QString clipboard =
+            withoutScriptScheme(QGuiApplication::clipboard()->text().simplified());
         auto* pasteAndGo = new QAction("粘贴并访问", menu);
         pasteAndGo->setEnabled(!clipboard.isEmpty());
         connect(pasteAndGo, &QAction::triggered, this, [this, clipboard] {

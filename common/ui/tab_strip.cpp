@@ -1,7 +1,9 @@
 #include "common/ui/tab_strip.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,6 +37,7 @@ qint64 iconKeyOf(const QIcon& icon) {
 
 TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFont(uiFont(9));
     spinner_.setInterval(60);
     connect(&spinner_, &QTimer::timeout, this, [this] {
@@ -498,6 +501,28 @@ void TabStrip::wheelEvent(QWheelEvent* event) {
     scroll_ = std::clamp(firstShown() - steps, 0, count() - shownCount());
     hovered_ = hoveredClose_ = 0;
     update();
+}
+
+void TabStrip::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TabStrip::dragMoveEvent(QDragMoveEvent* event) {
+    event->acceptProposedAction();
+}
+
+void TabStrip::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    const QString text = data->hasUrls() && !data->urls().isEmpty()
+                             ? data->urls().constFirst().toString()
+                             : data->text().simplified();
+    if (text.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    emit dropped(tabAt(event->position().toPoint()), text);
 }
 
 void TabStrip::resizeEvent(QResizeEvent*) {

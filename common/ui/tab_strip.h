@@ -67,6 +67,8 @@ signals:
     // The user dragged a tab from one place to the next; the strip has moved it already.
     void tabMoved(int from, int to);
     void layoutChanged();
+    // Text or a link dropped on a tab (index) or beside the tabs (0).
+    void dropped(int index, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +80,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct Tab {

@@ -133,6 +133,26 @@ TEST_F(NavigationE2E, SelectedTextIsSearchedInATabBesideTheCurrentOne) {
     EXPECT_TRUE(waitForAddress(browser.url("/b"), 3));
 }
 
+// A link dropped on a tab loads there; text dropped beside the tabs opens a new tab at the
+// end, searched when it is no address, and never as script.
+TEST_F(NavigationE2E, WhatIsDroppedOnTheTabStripOpens) {
+    browser.page("/s", titled("搜索结果"));
+    startAt("/home");
+    chooseSearchTemplate(browser.window()->siteSettings(),
+                         QString::fromStdString(browser.url("/s")) + "?q=%s");
+    // (The strip reads a drop into a tab's place and a text: ui's TabStrip test.)
+    emit strip().dropped(1, QString::fromStdString(browser.url("/b")));
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 1));
+
+    for (const char* text : {"天气 预报", "javascript:alert(1)"}) {
+        const int before = strip().count();
+        emit strip().dropped(0, QString::fromUtf8(text));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == before + 1; }));
+    }
+    EXPECT_TRUE(requested("/s?q=天气 预报"));
+    EXPECT_TRUE(requested("/s?q=alert(1)"));
+}
+
 // A browser store that cannot be read is set aside, and the user is told so in a bar above the
 // page, which goes with its ✕ and gives the page its room back.
 TEST_F(NavigationE2E, ADamagedStoreIsSetAsideAndTold) {

@@ -100,5 +100,22 @@ TEST(TypedText, CtrlEnterCompletesASingleName) {
     }
 }
 
+// What is pasted and sent, or dropped, never runs as script in the page shown.
+TEST(TypedText, TextFromElsewhereLosesAScriptScheme) {
+    const struct {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"javascript:alert(1)", "alert(1)"},
+        {" JavaScript: javascript:alert(1)", "alert(1)"},
+        {"javascript:", ""},
+        {"http://a.test/javascript:x", "http://a.test/javascript:x"},
+        {"  天气预报 ", "天气预报"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withoutScriptScheme(QString::fromUtf8(c.text)).toStdString(), c.kept);
+    }
+}
+
 }  // namespace
 }  // namespace tarvel

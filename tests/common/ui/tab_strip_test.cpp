@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -145,6 +146,29 @@ TEST(TabStrip, ADraggedTabTakesThePlacesItPasses) {
     EXPECT_EQ(strip.currentIndex(), 3);
     strip.moveTab(3, 4);
     EXPECT_EQ(strip.currentIndex(), 4);
+}
+
+// A link dropped names the tab under it (0 beside the tabs) and its address; plain text comes
+// with its blanks run together.
+TEST(TabStrip, ADropNamesItsPlaceAndText) {
+    struct DropStrip : TabStrip {
+        using TabStrip::dropEvent;
+    } strip;
+    strip.resize(800, 28);
+    strip.addTab("一");
+    strip.addTab("二");
+    QSignalSpy dropped(&strip, &TabStrip::dropped);
+    QMimeData link;
+    link.setUrls({QUrl("http://a.test/x")});
+    QDropEvent onSecond(strip.tabRect(2).center(), Qt::CopyAction, &link, Qt::LeftButton, {});
+    strip.dropEvent(&onSecond);
+    QMimeData text;
+    text.setText("  天气\n预报 ");
+    QDropEvent beside(QPoint(790, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
+    strip.dropEvent(&beside);
+    ASSERT_EQ(dropped.count(), 2);
+    EXPECT_EQ(dropped[0], (QList<QVariant>{2, QString("http://a.test/x")}));
+    EXPECT_EQ(dropped[1], (QList<QVariant>{0, QString("天气 预报")}));
 }
 
 }  // namespace
