@@ -674,23 +674,12 @@ void WebEngine::goToEntry(BrowserKey browser, int index) {
 }
 
 void WebEngine::pageCommand(BrowserKey browser, PageCommand command) {
-    const Browser* b = find(browser);
-    if (b == nullptr) {
-        return;
-    }
-    switch (command) {
-        case PageCommand::ReloadBypassingCache:
-            b->page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-            break;
-        case PageCommand::SavePage:
-            b->page->triggerAction(QWebEnginePage::SavePage);
-            break;
-        case PageCommand::ViewSource:
-            b->page->triggerAction(QWebEnginePage::ViewSource);
-            break;
-        case PageCommand::Stop:
-            b->page->triggerAction(QWebEnginePage::Stop);
-            break;
+    // In the order of PageCommand.
+    static constexpr QWebEnginePage::WebAction kActions[] = {
+        QWebEnginePage::ReloadAndBypassCache, QWebEnginePage::SavePage, QWebEnginePage::ViewSource,
+        QWebEnginePage::Stop};
+    if (const Browser* b = find(browser)) {
+        b->page->triggerAction(kActions[static_cast<int>(command)]);
     }
 }
 

@@ -154,30 +154,27 @@ void SessionKeeper::tabClosing(BrowserKey browser) {
 }
 
 void SessionKeeper::reopenClosed() {
-    const auto closed = store_.popClosed();
+    auto closed = store_.popClosed();
     if (!closed) {
         return;
     }
-    const BrowserKey key = engine_.createBrowser(QString());
-    if (key == 0) {
-        return;
-    }
-    pending_[key] = closed->first;
-    toSelect_ = key;
-    tabSet_.placeBrowser(key, closed->second);
+    openInFront(std::move(closed->first), closed->second);
 }
 
 void SessionKeeper::duplicate(int index) {
-    if (index < 1 || index > tabs_.count()) {
-        return;
+    if (index >= 1 && index <= tabs_.count()) {
+        openInFront(savedTab(index), index + 1);
     }
+}
+
+void SessionKeeper::openInFront(SavedTab tab, int place) {
     const BrowserKey key = engine_.createBrowser(QString());
     if (key == 0) {
         return;
     }
-    pending_[key] = savedTab(index);
+    pending_[key] = std::move(tab);
     toSelect_ = key;
-    tabSet_.placeBrowser(key, index + 1);
+    tabSet_.placeBrowser(key, place);
 }
 
 void SessionKeeper::onRendererGone(BrowserKey browser, int status) {

@@ -70,6 +70,8 @@ signals:
 
 private:
     SavedTab savedTab(int index) const;
+    // A new tab at place that takes tab's history when its browser comes, and is selected.
+    void openInFront(SavedTab tab, int place);
 
     Engine& engine_;
     TabSet& tabSet_;

@@ -441,10 +441,7 @@ void MainWindow::makeSession(SqliteDatabase* database) {
             toolbar_->setAddressText(shown);  // the address box stays the current tab's
         }
     };
-    tabs.select = [this](int index) {
-        strip_->setCurrentIndex(index);
-        tabSet_->onTabSelected(index);
-    };
+    tabs.select = [this](int index) { tabSet_->showTab(index); };
     session_ =
         new SessionKeeper(engine_, *tabSet_, *siteSettings_, database, std::move(tabs), this);
     connect(session_, &SessionKeeper::restoredAfterCrash, this, [this] {
@@ -466,11 +463,10 @@ void MainWindow::makeSession(SqliteDatabase* database) {
         }
         const QString target = commands_->targetOf(dropped);
         if (index != 0) {
-            strip_->setCurrentIndex(index);
-            tabSet_->onTabSelected(index);
+            tabSet_->showTab(index);
             commands_->loadInCurrentTab(target);
-        } else if (const BrowserKey key = engine_.createBrowser(target); key != 0) {
-            tabSet_->placeBrowser(key, 0);
+        } else {
+            tabs_->newBrowser(target);  // at the end
         }
     });
     // A right click on 后退 or 前进 lists the pages behind or ahead, as other browsers do.
@@ -695,12 +691,8 @@ void MainWindow::makePageTools() {
         if (const auto action = selectionAction(selection, chosenSearchTemplate(*siteSettings_))) {
             menu->addSeparator();
             const QString address = action->address;
-            connect(menu->addAction(action->label), &QAction::triggered, this, [this, address] {
-                const BrowserKey key = engine_.createBrowser(address);
-                if (key != 0) {
-                    tabSet_->placeBrowser(key, tabSet_->currentTab() + 1);
-                }
-            });
+            connect(menu->addAction(action->label), &QAction::triggered, this,
+                    [this, address] { commands_->openInNewTab(address); });
         }
         pageTools_->onContextMenu(b, menu);
     };
@@ -844,9 +836,7 @@ void MainWindow::selectTabNumber(int number) {
     if (count < 1 || (number != 9 && number > count)) {
         return;
     }
-    const int index = number == 9 ? count : number;  // Ctrl+9: the last tab
-    strip_->setCurrentIndex(index);
-    tabSet_->onTabSelected(index);
+    tabSet_->showTab(number == 9 ? count : number);  // Ctrl+9: the last tab
 }
 
 void MainWindow::stepTab(int step) {
@@ -854,9 +844,7 @@ void MainWindow::stepTab(int step) {
     if (count < 2) {
         return;
     }
-    const int index = (strip_->currentIndex() - 1 + step + count) % count + 1;
-    strip_->setCurrentIndex(index);
-    tabSet_->onTabSelected(index);
+    tabSet_->showTab((strip_->currentIndex() - 1 + step + count) % count + 1);
 }
 
 void MainWindow::toggleFullScreen() {

@@ -43,6 +43,11 @@ void TabSet::moveCurrentTab(int by) {
     emit tabsReordered();
 }
 
+void TabSet::showTab(int index) {
+    strip_.setCurrentIndex(index);
+    onTabSelected(index);
+}
+
 void TabSet::onTabSelected(int index) {
     tabs_.selectTab(index);
     if (hooks_.refreshFavourites) {

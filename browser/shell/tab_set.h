@@ -37,6 +37,8 @@ public:
 
     void newTab();
     void onTabSelected(int index);
+    // Makes a tab current, as a click on it does.
+    void showTab(int index);
     void onTabCloseClicked(int index);
     // A new browser's tab, made current unless it opens in the background; at the end, or at
     // the place given for it (placeBrowser).

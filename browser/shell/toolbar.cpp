@@ -2,13 +2,12 @@
 
 #include "common/ui/edit_marks.h"
 
-#include "browser/navigation/typed_text.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPushButton>
 
+#include "browser/navigation/typed_text.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/image_button.h"
 #include "common/ui/theme.h"

@@ -656,9 +656,7 @@ TEST_F(KeyboardE2E, ANewTabTakesAnAddressTypedAtOnce) {
 // The other keys Chromium's users press: home, reload past the cache, the page's source (in a
 // tab in front, which takes the focus), tabs by PgUp / PgDown, Ctrl+F4, and saving the page.
 TEST_F(KeyboardE2E, ChromiumsOtherKeys) {
-    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/b")));
-    ASSERT_TRUE(waitForAddress(browser.url("/b")));
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    ASSERT_TRUE(loadAndWait("/b"));
     press(Qt::Key_Home, Qt::AltModifier);
     ASSERT_TRUE(waitForAddress(browser.url("/a")));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
@@ -723,9 +721,7 @@ TEST_F(KeyboardE2E, EscStopsALoadingPage) {
 // A right click on 后退 or 前进 lists the pages behind or ahead, nearest first, to go to one.
 TEST_F(KeyboardE2E, TheBackAndForwardButtonsListThePages) {
     for (const char* path : {"/b", "/home"}) {
-        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
-        ASSERT_TRUE(waitForAddress(browser.url(path)));
-        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+        ASSERT_TRUE(loadAndWait(path));
     }
     const auto listed = [&](QWidget* button) {
         QTest::mousePress(button, Qt::RightButton);
@@ -773,9 +769,7 @@ TEST_F(KeyboardE2E, AddressReloadAndHistoryKeys) {
         ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
     }
 
-    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/b")));
-    ASSERT_TRUE(waitForAddress(browser.url("/b")));
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    ASSERT_TRUE(loadAndWait("/b"));
     press(Qt::Key_Left, Qt::AltModifier);
     ASSERT_TRUE(waitForAddress(browser.url("/a")));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));

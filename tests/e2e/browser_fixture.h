@@ -8,6 +8,7 @@
 #include <string>
 
 #include "browser/settings/home_page.h"
+#include "browser/shell/browser_commands.h"
 #include "browser/shell/main_window.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/tab_list.h"
@@ -46,6 +47,13 @@ protected:
             const int index = tab != 0 ? tab : browser.window()->tabSet().currentTab();
             return browser.window()->tabs().tabText(index, 1) == QString::fromStdString(address);
         });
+    }
+    // Loads path in the current tab and waits until its address shows and its load ended.
+    bool loadAndWait(const std::string& path) {
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
+        const int tab = browser.window()->tabSet().currentTab();
+        return waitForAddress(browser.url(path)) &&
+               BrowserHarness::waitFor([&] { return !loading(tab); });
     }
     bool loading(int tab) const {
         return browser.window()->tabStrip().state(tab) == ui::TabStrip::Loading;

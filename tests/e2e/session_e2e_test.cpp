@@ -119,9 +119,7 @@ TEST_F(SessionE2E, AClosedTabReopensWhereItWasWithItsHistory) {
 // 关闭其他标签页 and 关闭右侧标签页 close what they say.
 TEST_F(SessionE2E, TheTabMenuDuplicatesAndClosesOthers) {
     openTab("/b");
-    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/home")));
-    ASSERT_TRUE(waitForAddress(browser.url("/home")));
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
+    ASSERT_TRUE(loadAndWait("/home"));
     const auto choose = [&](int tab, const QString& item) {
         QTest::mouseClick(&strip(), Qt::RightButton, {}, strip().tabRect(tab).center());
         QMenu* menu = nullptr;
