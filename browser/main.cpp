@@ -21,12 +21,14 @@
 #include "browser/shell/main_window.h"
 #include "browser/startup/chinese_qt_texts.h"
 #include "browser/startup/run_directory.h"
+#include "browser/startup/run_lock.h"
 #include "browser/startup/screenshot.h"
 #include "browser/startup/start_page.h"
 #include "browser/startup/termination_signal.h"
 #include "browser/startup/working_folders.h"
 #include "browser/storage/browser_database.h"
 #include "common/db/pending_events.h"
+#include "common/ui/plain_message_box.h"
 
 int main(int argc, char** argv) {
     // The engine shares the window system's OpenGL contexts; this must precede the application.
@@ -50,6 +52,20 @@ int main(int argc, char** argv) {
         tarvel::commandLineAddresses(QApplication::arguments().mid(1), QDir::currentPath());
     if (tarvel::handOverToRunningInstance(runDirectory, addresses)) {
         return 0;
+    }
+    // The run directory is this process's before any store in it opens. Another start holding
+    // it (begun at the same instant) takes the addresses once it listens.
+    static const std::unique_ptr<QLockFile> runLock = tarvel::lockRunDirectory(runDirectory);
+    if (!runLock) {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (tarvel::handOverToRunningInstance(runDirectory, addresses, 200)) {
+                return 0;
+            }
+            QThread::msleep(100);
+        }
+        tarvel::ui::showPlainMessageBox("Tarvel浏览器已在运行。", "Tarvel浏览器", QMessageBox::Ok,
+                                        QMessageBox::Information);
+        return 1;
     }
     // The folders come first, so the stores in them work from the very first run on.
     tarvel::ensureWorkingFolders(runDirectory);

@@ -55,6 +55,7 @@ struct CertificateProblem {
     int code = 0;  // Chromium's net error (-200 wrong host, -201 expired, -202 unknown issuer…)
     QString description;
     bool overridable = false;  // the user may go on past it
+    QByteArray certificate;    // the SHA-256 of the server's own certificate
 };
 
 // What becomes of a refused certificate: refused, accepted, or asked of the user first

@@ -2,7 +2,30 @@
 
 #include <algorithm>
 
+#include "browser/engine/local_file_guard.h"
+
 namespace tarvel {
+namespace {
+
+// Requests whose contents a page's script gets to see.
+bool scriptReads(QWebEngineUrlRequestInfo::ResourceType type) {
+    switch (type) {
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeUnknown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 ReferrerInterceptor::ReferrerInterceptor(QObject* parent, Clock clock)
     : QWebEngineUrlRequestInterceptor(parent), clock_(std::move(clock)) {
@@ -41,7 +64,20 @@ std::size_t ReferrerInterceptor::pendingCount() {
 }
 
 void ReferrerInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+    const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    const LocalRequest request{
+        info.requestUrl(),
+        info.initiator(),
+        info.firstPartyUrl(),
+        mainFrame,
+        info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeLink,
+        mainFrame && userActed_ && userActed_(),
+        scriptReads(info.resourceType())};
+    if (refusedFromLocalFile(request)) {
+        info.block(true);
+        return;
+    }
+    if (!mainFrame) {
         return;
     }
     if (const auto referrer = take(info.requestUrl())) {

@@ -9,10 +9,11 @@
 
 namespace tarvel {
 
-// Chromium drops a "Referer" set on a request object, but honours one set while the request
-// is intercepted. Each expected address gets its referrer once, on its next main-frame request.
-// An expectation that no request takes up (a load that never started) lapses after a minute,
-// and at most 64 are kept, the oldest going first.
+// Every request of the profile passes here. Requests a local file's page starts to the network
+// are refused (see local_file_guard.h). Chromium drops a "Referer" set on a request object, but
+// honours one set while the request is intercepted. Each expected address gets its referrer once,
+// on its next main-frame request. An expectation that no request takes up (a load that never
+// started) lapses after a minute, and at most 64 are kept, the oldest going first.
 class ReferrerInterceptor : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
     explicit ReferrerInterceptor(QObject* parent = nullptr, Clock clock = {});
 
     void expect(const QUrl& address, const QByteArray& referrer);
+    // Tells whether the user clicked or pressed a key in a page just now.
+    void setUserActed(std::function<bool()> userActed) { userActed_ = std::move(userActed); }
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
     // The referrer expected for a main-frame request of address, taken out; none when lapsed.
     std::optional<QByteArray> take(const QUrl& address);
@@ -36,6 +39,7 @@ private:
     void dropLapsed();  // with the mutex held
 
     Clock clock_;
+    std::function<bool()> userActed_;
     QMutex mutex_;  // requests are intercepted on the engine's IO thread
     std::map<QString, Expected> pending_;
 };

@@ -5,11 +5,13 @@
 
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QSslCertificate>
 #include <QTimer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineCookieStore>
@@ -50,6 +52,9 @@ int dispositionOf(QWebEngineNewWindowRequest::DestinationType destination) {
     }
     return 6;
 }
+
+// How long a click or key press counts as the user's action for a navigation it starts.
+constexpr qint64 kUserActionMs = 1000;
 
 int httpStatusOf(const QWebEngineLoadingInfo& info) {
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
@@ -106,7 +111,10 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
         profile_->setHttpAcceptLanguage(settings.locale);
     }
     profile_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+
     interceptor_ = new ReferrerInterceptor(this);
+    interceptor_->setUserActed(
+        [this] { return userInput_.isValid() && userInput_.elapsed() < kUserActionMs; });
     profile_->setUrlRequestInterceptor(interceptor_);
     connect(profile_, &QWebEngineProfile::downloadRequested, this, &WebEngine::onDownloadRequested);
     profile_->setNotificationPresenter(
@@ -242,12 +250,14 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                     return;
                 }
                 const quint64 id = nextCertificateError_++;
-                const CertificateProblem problem{id,
-                                                 error.url().toString(),
-                                                 error.url().host(),
-                                                 static_cast<int>(error.type()),
-                                                 error.description(),
-                                                 error.isOverridable()};
+                const CertificateProblem problem{
+                    id,
+                    error.url().toString(),
+                    error.url().host(),
+                    static_cast<int>(error.type()),
+                    error.description(),
+                    error.isOverridable(),
+                    error.certificateChain().value(0).digest(QCryptographicHash::Sha256)};
                 QWebEngineCertificateError answer = error;
                 switch (events_->onCertificateError(key, problem)) {
                     case CertificateAnswer::Accept:
@@ -343,16 +353,40 @@ void WebEngine::onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowReque
         events_->onBeforePopup(opener, dispositionOf(request.destination()));
     const bool ownWindow = placement == PopupPlacement::OwnWindow;
     const BrowserKey key = newBrowser(ownWindow);
-    const Browser& browser = browsers_[key];
-    request.openIn(browser.page);
+    Browser& browser = browsers_[key];
+    adopt(browser, request);
     if (ownWindow) {
         const QRect wanted = request.requestedGeometry();
         if (wanted.width() > 50 && wanted.height() > 50) {
             browser.view->resize(wanted.size());
         }
-        browser.view->show();
+        shown_ = key;  // shown once adopted
     }
     events_->onBrowserCreated(key);
+}
+
+void WebEngine::adopt(Browser& browser, QWebEngineNewWindowRequest& request) {
+    // Qt WebEngine 6.4 never sends a page it adopts for window.open its web preferences. When
+    // the new page first paints text, the engine reads them to infer its colour scheme and the
+    // whole browser process crashes (a page doing `open('').document.write('x')` on a click).
+    // A web action makes the page build its contents before adopting; a page setting changed
+    // right after has Qt push the preferences; and the view shows a moment later, after they
+    // went. The setting reset is one no page of ours sets on its own.
+    browser.page->triggerAction(QWebEnginePage::NoWebAction);
+    request.openIn(browser.page);
+    browser.page->settings()->resetAttribute(QWebEngineSettings::AutoLoadImages);
+    browser.adopting = true;
+    const BrowserKey key = browser.page->key();
+    QTimer::singleShot(1, this, [this, key] {
+        const auto it = browsers_.find(key);
+        if (it == browsers_.end() || !it->second.view) {
+            return;
+        }
+        it->second.adopting = false;
+        if (shown_ == key) {
+            show(key);
+        }
+    });
 }
 
 void WebEngine::onDownloadRequested(QWebEngineDownloadRequest* download) {
@@ -475,6 +509,10 @@ void WebEngine::show(BrowserKey browser) {
     const Browser* shown = find(browser);
     if (shown == nullptr) {
         return;
+    }
+    shown_ = browser;
+    if (shown->adopting) {
+        return;  // shown once adopted (see adopt)
     }
     if (shown->ownWindow) {
         shown->view->show();
@@ -819,6 +857,11 @@ void WebEngine::exitFullScreen(BrowserKey browser) {
 }
 
 bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) &&
+        watched != area_.data()) {
+        userInput_.start();  // a page's render widget or view: the user acted on a page
+    }
     if (event->type() == QEvent::ChildAdded && qobject_cast<QWebEngineView*>(watched)) {
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
     } else if (event->type() == QEvent::Wheel &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QWebEngineCertificateError>
@@ -88,6 +89,7 @@ private:
         // The address it was created with, until it starts loading; another load asked for
         // meanwhile takes its place.
         QString firstAddress;
+        bool adopting = false;  // opened by a page, not shown until adopted
     };
 
     // The first engine's profile, on disk where the settings say, and Chromium's switches.
@@ -98,6 +100,8 @@ private:
     void wire(BrowserKey key, EnginePage* page, QWebEngineView* view);
     void release(BrowserKey key);
     void onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowRequest& request);
+    // Makes browser's page the one request opens, safely (see the comment inside).
+    void adopt(Browser& browser, QWebEngineNewWindowRequest& request);
     void onDownloadRequested(QWebEngineDownloadRequest* download);
     const Browser* find(BrowserKey key) const;
     void deleteRetiredProfile();
@@ -110,7 +114,10 @@ private:
     std::map<BrowserKey, Browser> browsers_;
     std::vector<QPointer<QWebEngineView>> released_;  // closed, their deletion pending
     BrowserKey nextKey_ = 1;
-    int deciding_ = 0;  // downloads whose save-as question is open
+    BrowserKey shown_ = 0;
+    QElapsedTimer userInput_;  // since the user last clicked or pressed a key in a page  // the
+                               // browser last asked to show
+    int deciding_ = 0;         // downloads whose save-as question is open
     QWebEngineProfile* retiredProfile_ = nullptr;
     // Downloads of this run by id, and the files retries go to by address.
     std::map<quint32, QPointer<QWebEngineDownloadRequest>> downloads_;

@@ -1,11 +1,15 @@
 #include "browser/navigation/instance_handover.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <string>
+#include <vector>
 
 namespace tarvel {
 namespace {
@@ -15,14 +19,47 @@ constexpr char kTaken = 'k';
 
 }  // namespace
 
+bool privateFolder(const std::filesystem::path& folder, uid_t uid) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == uid &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool peerRunsAs(qintptr socketDescriptor, uid_t uid) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return socketDescriptor >= 0 &&
+           ::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer,
+                        &size) == 0 &&
+           size == sizeof peer && peer.uid == uid;
+}
+
 QString handoverSocketName(const std::filesystem::path& runDirectory) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::weakly_canonical(runDirectory, ec);
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray::fromStdString((ec ? runDirectory : folder).string()), QCryptographicHash::Sha1);
-    return QStringLiteral("tarvel-%1-%2")
-        .arg(::getuid())
-        .arg(QString::fromLatin1(digest.toHex().left(16)));
+    const std::filesystem::path run = ec ? runDirectory : folder;
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(run.string()), QCryptographicHash::Sha1);
+    const std::string name = "tarvel-" + digest.toHex().left(16).toStdString();
+    const uid_t uid = ::getuid();
+    // A socket's path holds at most 107 bytes.
+    constexpr std::size_t kMostPathBytes = 100;
+    std::vector<std::filesystem::path> places;
+    if (const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"); !runtime.isEmpty()) {
+        places.emplace_back(runtime.toStdString());
+    }
+    places.push_back(run / "cnn");
+    const std::filesystem::path own = "/tmp/tarvel-" + std::to_string(uid);
+    ::mkdir(own.c_str(), 0700);  // found made by someone else, it is not taken below
+    places.push_back(own);
+    for (const std::filesystem::path& place : places) {
+        const std::filesystem::path socket = place / name;
+        if (place.is_absolute() && socket.string().size() <= kMostPathBytes &&
+            privateFolder(place, uid)) {
+            return QString::fromStdString(socket.string());
+        }
+    }
+    return {};
 }
 
 QByteArray handoverMessage(const QStringList& addresses) {
@@ -96,10 +133,17 @@ HandoverMessage readHandoverMessage(QIODevice& device) {
 
 bool handOverToRunningInstance(const std::filesystem::path& runDirectory,
                                const QStringList& addresses, int timeoutMs) {
+    const QString name = handoverSocketName(runDirectory);
+    if (name.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
-    socket.connectToServer(handoverSocketName(runDirectory));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs)) {
         return false;
+    }
+    if (!peerRunsAs(socket.socketDescriptor(), ::getuid())) {
+        return false;  // not ours: this start goes on by itself
     }
     socket.write(handoverMessage(addresses));
     if (!socket.waitForBytesWritten(timeoutMs)) {
@@ -117,6 +161,9 @@ InstanceServer::InstanceServer(const std::filesystem::path& runDirectory,
                                std::function<void(const QStringList&)> received, QObject* parent)
     : QObject(parent), server_(new QLocalServer(this)), received_(std::move(received)) {
     const QString name = handoverSocketName(runDirectory);
+    if (name.isEmpty()) {
+        return;  // nowhere safe to listen: later starts run by themselves
+    }
     // Only this user may hand addresses over.
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(name)) {
@@ -127,6 +174,11 @@ InstanceServer::InstanceServer(const std::filesystem::path& runDirectory,
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (!peerRunsAs(socket->socketDescriptor(), ::getuid())) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 const HandoverMessage message = readHandoverMessage(*socket);
                 if (message.state == HandoverMessage::State::Incomplete) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QObject>
 #include <QStringList>
 #include <filesystem>
@@ -13,9 +15,15 @@ namespace tarvel {
 // One Tarvel per run directory: a second start hands its addresses to the running one over a
 // local socket (only this user's), and the running one brings its window forward and opens them.
 //
-// The socket's name is made from the user and the run directory, so that two run directories
-// each have their own browser.
+// The socket lies in a folder only this user can write ($XDG_RUNTIME_DIR, else the run
+// directory's cnn/, else a folder of the user's own under /tmp), named from the run directory,
+// so that two run directories each have their own browser; both ends check that the other is
+// this user's. Empty when there is no such folder: then nothing is handed over.
 QString handoverSocketName(const std::filesystem::path& runDirectory);
+// True when the process at the other end of a connected local socket runs as uid.
+bool peerRunsAs(qintptr socketDescriptor, uid_t uid);
+// A folder that only uid can change: its own, not writable by group or others.
+bool privateFolder(const std::filesystem::path& folder, uid_t uid);
 
 // Gives the addresses to a Tarvel already running from runDirectory; true when it took them
 // (the caller then ends). False when none runs.

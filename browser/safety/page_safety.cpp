@@ -111,7 +111,13 @@ PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& ma
       securityMark_(marks.addLeft()) {
     connect(cover_, &PageCover::mainClicked, this, [this] {
         const BrowserKey browser = hooks_.currentBrowser();
-        if (crashed(browser)) {
+        const auto it = troubles_.find(browser);
+        if (it != troubles_.end() && it->second.resume) {
+            const std::function<void()> resume = std::move(it->second.resume);
+            troubles_.erase(it);
+            cover_->hide();
+            resume();
+        } else if (crashed(browser)) {
             engine_.reload(browser);
         } else {
             backToSafety();
@@ -159,8 +165,21 @@ bool PageSafety::onPopupRequested(BrowserKey opener, const QString& address, boo
     return popups_->allow(opener, hooks_.pageAddress(opener), address, userGesture);
 }
 
+void PageSafety::holdBack(BrowserKey browser, std::function<void()> resume) {
+    troubles_[browser].resume = std::move(resume);
+    if (browser == hooks_.currentBrowser()) {
+        showCover();
+    }
+}
+
 void PageSafety::onLoadStarted(BrowserKey browser) {
     popups_->pageStarted(browser);
+    if (const auto held = troubles_.find(browser); held != troubles_.end() && held->second.resume) {
+        troubles_.erase(held);  // the user went elsewhere in the tab
+        if (browser == hooks_.currentBrowser()) {
+            showCover();
+        }
+    }
     dialogs_->onLoadStarted(browser);
     permissions_->onLoadStarted(browser);
     const auto it = troubles_.find(browser);
@@ -267,7 +286,7 @@ void PageSafety::onBrowserClosed(BrowserKey browser) {
 
 CertificateAnswer PageSafety::onCertificateError(BrowserKey browser,
                                                  const CertificateProblem& problem) {
-    if (passed_.count({problem.host, problem.code}) != 0) {
+    if (passed_.count({problem.host, problem.code, problem.certificate}) != 0) {
         return CertificateAnswer::Accept;  // passed before, this run
     }
     dropCertificate(browser);  // an earlier question of the tab's is moot
@@ -311,7 +330,7 @@ void PageSafety::proceedAnyway() {
         return;
     }
     const CertificateProblem problem = *it->second.certificate;
-    passed_.insert({problem.host, problem.code});
+    passed_.insert({problem.host, problem.code, problem.certificate});
     passedHosts_.insert(problem.host);
     troubles_.erase(it);
     cover_->hide();
@@ -356,6 +375,13 @@ void PageSafety::showCover() {
         cover_->present(
             "你的连接不是私密连接", text, "返回安全页面", more,
             problem.overridable ? "继续前往 " + problem.host + "（不安全）" : QString());
+        return;
+    }
+    if (it->second.resume) {
+        cover_->present("要恢复此网页吗？",
+                        "Tarvel浏览器上次在恢复标签页后不久意外关闭了，可能是其中某个网页造成的。"
+                        "为免再次发生，这些网页没有自动打开。",
+                        "恢复");
         return;
     }
     if (it->second.rendererStatus != 0) {

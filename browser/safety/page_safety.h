@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "browser/engine/engine.h"
 
@@ -65,6 +66,9 @@ public:
     PageCover* cover() const { return cover_; }
     QToolButton* securityMark() const { return securityMark_; }
     bool crashed(BrowserKey browser) const;
+    // A restored tab kept from loading after runs that ended right after a restore: a cover
+    // with 恢复, which calls resume.
+    void holdBack(BrowserKey browser, std::function<void()> resume);
     // The mark's menu for the current tab: each blocked address, then 始终允许此网站.
     QMenu* blockedPopupsMenu();
 
@@ -91,6 +95,7 @@ private:
     struct Trouble {
         int rendererStatus = 0;                         // the renderer died this way
         std::optional<CertificateProblem> certificate;  // waiting for the user
+        std::function<void()> resume;                   // held back until 恢复
     };
 
     void showPopupMark();
@@ -119,8 +124,9 @@ private:
     PageCover* cover_;
     QToolButton* securityMark_;
     std::map<BrowserKey, Trouble> troubles_;
-    // Certificate errors passed this run, by host and error; and the hosts passed.
-    std::set<std::pair<QString, int>> passed_;
+    // Certificate errors passed this run, by host, error and the certificate itself (another
+    // certificate for the host is asked about again); and the hosts passed.
+    std::set<std::tuple<QString, int, QByteArray>> passed_;
     std::set<QString> passedHosts_;
 };
 

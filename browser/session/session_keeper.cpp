@@ -8,6 +8,10 @@ namespace {
 
 constexpr char kCleanExit[] = "clean_exit";
 constexpr char kRestoreEveryStart[] = "restore_last_tabs";
+// "1" from a restore until a minute later or the window's close: still "1" at the next start
+// after an unexpected end means the restored pages may have ended the run.
+constexpr char kRestoring[] = "restoring";
+constexpr int kRestoreSettledMs = 60000;
 // A restored page whose renderer dies this soon is taken to have caused it.
 constexpr qint64 kCrashAfterRestoreMs = 15000;
 
@@ -25,8 +29,13 @@ SessionKeeper::SessionKeeper(Engine& engine, TabSet& tabSet, SiteSettings& setti
     // the run ended unexpectedly.
     if (store_.keepsSessions()) {
         endedUnexpectedly_ = settings_.value("", kCleanExit) == "0";
+        holdBack_ = endedUnexpectedly_ && settings_.value("", kRestoring) == "1";
         settings_.setValue("", kCleanExit, "0");
     }
+    restoreSettled_.setSingleShot(true);
+    restoreSettled_.setInterval(kRestoreSettledMs);
+    connect(&restoreSettled_, &QTimer::timeout, this,
+            [this] { settings_.setValue("", kRestoring, "0"); });
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(1000);
     connect(&saveTimer_, &QTimer::timeout, this, &SessionKeeper::saveNow);
@@ -49,12 +58,19 @@ bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
         return false;
     }
     sinceRestore_.start();
-    // The first tab takes the first saved one now; the others come behind it and load when
-    // shown, except the one that was current, which comes forward.
-    engine_.restoreHistory(firstTab, session.tabs.front().history);
+    settings_.setValue("", kRestoring, "1");
+    restoreSettled_.start();
+    // The first tab takes the first saved one now (held back, it waits like the others); the
+    // others come behind it and load when shown, except the one that was current, which comes
+    // forward.
     restored_.insert(firstTab);
     const int first = tabs_.indexOf(firstTab);
     tabs_.showTexts(first, session.tabs.front().address, session.tabs.front().title);
+    if (holdBack_) {
+        pending_[firstTab] = session.tabs.front();
+    } else {
+        engine_.restoreHistory(firstTab, session.tabs.front().history);
+    }
     for (std::size_t i = 1; i < session.tabs.size(); ++i) {
         const BrowserKey key = engine_.createBrowser(QString());
         if (key == 0) {
@@ -70,6 +86,9 @@ bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
     }
     if (endedUnexpectedly_) {
         emit restoredAfterCrash();
+    }
+    if (holdBack_ && session.current == 0) {
+        emit tabHeldBack(firstTab);
     }
     changed();
     return true;
@@ -90,16 +109,32 @@ void SessionKeeper::onBrowserCreated(BrowserKey browser) {
 void SessionKeeper::onTabShown(BrowserKey browser) {
     const auto it = pending_.find(browser);
     if (it != pending_.end()) {
-        const QByteArray history = it->second.history;
-        const QString address = it->second.address;
-        pending_.erase(it);
-        if (!history.isEmpty()) {
-            engine_.restoreHistory(browser, history);
-        } else if (!address.isEmpty()) {
-            engine_.load(browser, address);
+        if (holdBack_ && restored_.count(browser) != 0) {
+            emit tabHeldBack(browser);
+        } else {
+            const SavedTab tab = it->second;
+            pending_.erase(it);
+            load(browser, tab);
         }
     }
     changed();
+}
+
+void SessionKeeper::resume(BrowserKey browser) {
+    const auto it = pending_.find(browser);
+    if (it != pending_.end()) {
+        const SavedTab tab = it->second;
+        pending_.erase(it);
+        load(browser, tab);
+    }
+}
+
+void SessionKeeper::load(BrowserKey browser, const SavedTab& tab) {
+    if (!tab.history.isEmpty()) {
+        engine_.restoreHistory(browser, tab.history);
+    } else if (!tab.address.isEmpty()) {
+        engine_.load(browser, tab.address);
+    }
 }
 
 void SessionKeeper::changed() {
@@ -140,6 +175,10 @@ void SessionKeeper::closing() {
     closing_ = true;
     if (store_.keepsSessions()) {
         settings_.setValue("", kCleanExit, "1");
+        if (restoreSettled_.isActive()) {
+            restoreSettled_.stop();
+            settings_.setValue("", kRestoring, "0");
+        }
     }
 }
 

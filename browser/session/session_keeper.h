@@ -39,6 +39,9 @@ public:
 
     // The last run ended without the window closing (a kill, a crash, a power loss).
     bool lastRunEndedUnexpectedly() const { return endedUnexpectedly_; }
+    // The last run ended unexpectedly within a minute of bringing tabs back: they come back
+    // unloaded this time, each waiting for resume() (a page may be what ends the runs).
+    bool holdsTabsBack() const { return holdBack_; }
     // 启动时打开上次的标签页: off by default.
     static bool restoresEveryStart(const SiteSettings& settings);
     static void setRestoresEveryStart(SiteSettings& settings, bool on);
@@ -63,13 +66,18 @@ public:
     void onTabShown(BrowserKey browser);
     void onRendererGone(BrowserKey browser, int status);
     void saveNow();
+    // 恢复 on a tab held back: it loads now.
+    void resume(BrowserKey browser);
 
 signals:
     // A session was brought back after an unexpected end (the window tells the user).
     void restoredAfterCrash();
+    // A tab held back (see holdsTabsBack) was shown: it waits for resume().
+    void tabHeldBack(BrowserKey browser);
 
 private:
     SavedTab savedTab(int index) const;
+    void load(BrowserKey browser, const SavedTab& tab);
     // A new tab at place that takes tab's history when its browser comes, and is selected.
     void openInFront(SavedTab tab, int place);
 
@@ -88,6 +96,8 @@ private:
     std::set<BrowserKey> restored_;
     std::set<BrowserKey> dropped_;
     QElapsedTimer sinceRestore_;
+    bool holdBack_ = false;
+    QTimer restoreSettled_;  // a minute after a restore: the restored pages did not end the run
 };
 
 }  // namespace tarvel

@@ -444,6 +444,8 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     tabs.select = [this](int index) { tabSet_->showTab(index); };
     session_ =
         new SessionKeeper(engine_, *tabSet_, *siteSettings_, database, std::move(tabs), this);
+    connect(session_, &SessionKeeper::tabHeldBack, this,
+            [this](BrowserKey b) { pageSafety_->holdBack(b, [this, b] { session_->resume(b); }); });
     connect(session_, &SessionKeeper::restoredAfterCrash, this, [this] {
         showInfoBar(new InfoBar("Tarvel浏览器上次意外关闭，已恢复上次打开的标签页。"));
     });

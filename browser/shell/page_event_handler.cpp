@@ -78,9 +78,10 @@ void PageEventHandler::onBrowserCreated(BrowserKey browser) {
 
 PopupPlacement PageEventHandler::onBeforePopup(BrowserKey, int disposition) {
     // A link opened with the middle button or Ctrl: a new tab behind the current one.
+    // Anything else (a window, with or without features) opens in a new tab in front: a page
+    // in a bare window of its own had no address box to show where it was.
     nextInBackground_ = disposition == 4;
-    return disposition == 3 || disposition == 4 ? PopupPlacement::BrowserArea
-                                                : PopupPlacement::OwnWindow;
+    return PopupPlacement::BrowserArea;
 }
 
 bool PageEventHandler::onPopupRequested(BrowserKey opener, const QString& address,

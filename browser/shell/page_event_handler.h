@@ -69,6 +69,8 @@ public:
     // The engine's command line as it was given to the engine.
     const QStringList& commandLineCopy() const { return commandLineCopy_; }
     std::uint32_t finishedLoads() const { return firstLoadCount_; }
+    // The browser a page opens next goes behind the current tab.
+    bool nextInBackground() const { return nextInBackground_; }
     Hooks& hooks() { return hooks_; }
 
     void onComponentInit(EngineSettings& settings) override;

@@ -142,7 +142,7 @@ TEST_F(BrowserE2E, BlankLinkOpensATabAndScriptWindowGetsOneToo) {
     ASSERT_NE(inArea, nullptr);
     EXPECT_EQ(inArea->parentWidget(), browser.window()->browserArea());
 
-    // A script's window with features (on a click): a window of its own, and still a tab.
+    // A script's window with features (on a click): a tab in front too.
     strip().setCurrentIndex(1);
     browser.window()->tabSet().onTabSelected(1);
     click("open");
@@ -150,7 +150,9 @@ TEST_F(BrowserE2E, BlankLinkOpensATabAndScriptWindowGetsOneToo) {
     const BrowserKey popup = browser.window()->tabs().handleAt(3);
     QWebEngineView* own = browser.engine().view(popup);
     ASSERT_NE(own, nullptr);
-    EXPECT_TRUE(own->isWindow());
+    EXPECT_FALSE(own->isWindow());
+    EXPECT_EQ(strip().currentIndex(), 3);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return own->isVisible(); }));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(3) == "弹出"; }));
 
     // The page closes itself: its tab goes.

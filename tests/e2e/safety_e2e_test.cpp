@@ -161,8 +161,8 @@ TEST_F(SafetyE2E, AKilledRendererIsExplainedAndReloads) {
 }
 
 // A self-signed certificate stops the page with an interstitial that says why: 返回安全页面
-// goes back; 高级 → 继续前往 shows the page, marked 不安全, and holds for that host for the run,
-// while a second host is still stopped.
+// goes back; 高级 → 继续前往 shows the page, marked 不安全, and holds for that host and that
+// certificate for the run, while a second host, or another certificate, is still stopped.
 TEST_F(SafetyE2E, ACertificateInterstitialIsPassedForOneHostOnly) {
     HttpsServer https;
     https.server().Get("/.*", [](const httplib::Request&, httplib::Response& response) {
@@ -207,6 +207,18 @@ TEST_F(SafetyE2E, ACertificateInterstitialIsPassedForOneHostOnly) {
     open(https.url("/one", "localhost"));  // another host is still stopped
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
     EXPECT_TRUE(cover->text().contains("localhost"));
+    cover->mainButton()->click();
+
+    // The same host on another port with another key: that certificate was never passed.
+    HttpsServer other;
+    other.server().Get("/.*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(titled("另一个"), "text/html; charset=utf-8");
+    });
+    other.start();
+    open(other.url("/three"));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
+    QTest::qWait(500);
+    EXPECT_NE(title(), "另一个");
 }
 
 // Each request shows a bar over the asking tab; 允许 and 拒绝 are kept for the origin and

@@ -2,9 +2,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
 
+#include "browser/safety/page_cover.h"
+#include "browser/safety/page_safety.h"
 #include "browser/session/session_keeper.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/info_bar.h"
@@ -68,6 +71,45 @@ TEST_F(SessionE2E, AfterAnUnexpectedEndTheTabsComeBack) {
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return shows() == QString::fromStdString(browser.url("/b")); }));
     EXPECT_TRUE(waitForAddress(browser.url("/b")));
+}
+
+// A run that ends unexpectedly within a minute of a restore may have been ended by a restored
+// page: the next start brings the tabs back unloaded, the current one behind a cover with 恢复.
+TEST_F(SessionE2E, ARunEndedRightAfterARestoreHoldsTheTabsBack) {
+    openTab("/b");
+    QTest::qWait(1500);
+    restartAfterAKill();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(browser.window()->siteSettings().value("", "restoring"), "1");
+    // Killed again now, while the restore is marked.
+    restart([&] {
+        BrowserDatabase store;
+        ASSERT_EQ(store.open(browser.runDirectory()), BrowserDatabase::Opened::Ready);
+        SiteSettings(&store.database()).setValue("", "clean_exit", "0");
+        SiteSettings(&store.database()).setValue("", "restoring", "1");
+    });
+    const int asked = requestsFor("/b");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(strip().currentIndex(), 2);
+    PageCover* cover = browser.window()->pageSafety().cover();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
+    EXPECT_EQ(cover->mainButton()->text(), "恢复");
+    QTest::qWait(1000);
+    EXPECT_EQ(requestsFor("/b"), asked);    // nothing loaded
+    press(Qt::Key_1, Qt::ControlModifier);  // the first tab waits too
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
+    EXPECT_NE(browser.runScript(browser.currentBrowser(), "location.href").toString(),
+              QString::fromStdString(browser.url("/a")));
+
+    QTest::mouseClick(cover->mainButton(), Qt::LeftButton);
+    EXPECT_FALSE(cover->isVisible());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "location.href").toString() ==
+               QString::fromStdString(browser.url("/a"));
+    }));
+    // A normal end clears the mark: the next unexpected end restores as usual.
+    restart();
+    EXPECT_EQ(browser.window()->siteSettings().value("", "restoring"), "0");
 }
 
 // After a normal end the start is as designed, unless 启动时打开上次的标签页 is on.
@@ -151,20 +193,32 @@ TEST_F(SessionE2E, TheTabMenuDuplicatesAndClosesOthers) {
     EXPECT_TRUE(waitForAddress(browser.url("/b"), 1));
 }
 
+// The program in a fresh run directory of its own, started as a user starts it.
+class ProgramRun {
+public:
+    ProgramRun() {
+        std::filesystem::create_directories(run / "Desktop");
+        std::filesystem::copy_file(TARVEL_PROGRAM, run / "tarvel");
+        std::filesystem::copy_file(VUZAZIZ_LIBRARY, run / "Vuzaziz.so");
+    }
+    void start(QProcess& program, const QStringList& arguments = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QString::fromStdString(run.string()));
+        env.insert("TARVEL_LOAD_LOG", "1");
+        program.setProcessEnvironment(env);
+        program.start(QString::fromStdString((run / "tarvel").string()), arguments);
+    }
+
+    TempDir dir;
+    const std::filesystem::path run = dir / "run";
+};
+
 // SIGTERM (a logout, a shutdown, kill) closes the window as its close button does: the program
 // ends with status 0 and the run counts as ended normally, so the next start is as designed.
 TEST(TerminationSignal, ATerminatedRunEndsNormally) {
-    TempDir dir;
-    const std::filesystem::path run = dir / "run";
-    std::filesystem::create_directories(run / "Desktop");
-    std::filesystem::copy_file(TARVEL_PROGRAM, run / "tarvel");
-    std::filesystem::copy_file(VUZAZIZ_LIBRARY, run / "Vuzaziz.so");
+    ProgramRun run;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", QString::fromStdString(run.string()));
-    env.insert("TARVEL_LOAD_LOG", "1");
-    program.setProcessEnvironment(env);
-    program.start(QString::fromStdString((run / "tarvel").string()), {});
+    run.start(program);
     QByteArray log;
     ASSERT_TRUE(BrowserHarness::waitFor(
         [&] {
@@ -179,8 +233,34 @@ TEST(TerminationSignal, ATerminatedRunEndsNormally) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     BrowserDatabase store;
-    ASSERT_EQ(store.open(run), BrowserDatabase::Opened::Ready);
+    ASSERT_EQ(store.open(run.run), BrowserDatabase::Opened::Ready);
     EXPECT_EQ(SiteSettings(&store.database()).value("", "clean_exit"), "1");
+}
+
+// Two starts at the same instant on one run directory: one runs, the other hands its address
+// over and ends with status 0 (both ran before, sharing cnn/ and undoing each other's saves).
+TEST(TerminationSignal, TwoStartsAtOnceMakeOneBrowser) {
+    ProgramRun run;
+    QProcess first;
+    QProcess second;
+    run.start(first, {"about:blank"});
+    run.start(second, {"about:blank#2"});
+    QByteArray log;
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] {
+            log += first.readAllStandardError() + second.readAllStandardError();
+            return first.state() == QProcess::NotRunning || second.state() == QProcess::NotRunning;
+        },
+        60000))
+        << log.toStdString();
+    QProcess& ended = first.state() == QProcess::NotRunning ? first : second;
+    QProcess& running = &ended == &first ? second : first;
+    EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.exitCode(), 0);
+    QTest::qWait(2000);
+    EXPECT_EQ(running.state(), QProcess::Running);
+    running.terminate();
+    ASSERT_TRUE(running.waitForFinished(30000));
 }
 
 }  // namespace

@@ -5,7 +5,14 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QUrl>
+#include <cstring>
 #include <fstream>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <QCryptographicHash>
 
 #include "browser/navigation/instance_handover.h"
 #include "tests/support/temp_dir.h"
@@ -34,6 +41,66 @@ TEST(CommandLine, EachRunDirectoryHasItsOwnBrowser) {
     EXPECT_NE(handoverSocketName(a.path()), handoverSocketName(b.path()));
     EXPECT_EQ(handoverSocketName(a.path()), handoverSocketName(a.path() / "." / ""));
     EXPECT_FALSE(handOverToRunningInstance(a.path(), {"http://x/"}, 200));  // nobody listens
+}
+
+// Another local user cannot take the hand-over: the socket lies in a folder only this user
+// can write (not at a name anyone can guess in the shared temporary folder), and a peer of
+// another user is not spoken to.
+TEST(CommandLine, TheHandOverIsThisUsersAlone) {
+    test::TempDir run;
+    std::filesystem::create_directories(run / "cnn");
+    const QString name = handoverSocketName(run.path());
+    ASSERT_FALSE(name.isEmpty());
+    const std::filesystem::path socket = name.toStdString();
+    EXPECT_TRUE(privateFolder(socket.parent_path(), ::getuid())) << socket;
+    EXPECT_NE(socket.parent_path(), std::filesystem::temp_directory_path());
+
+    // A squatter at the name the shared folder once held answers as a running Tarvel would.
+    std::error_code ec;
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray::fromStdString(std::filesystem::weakly_canonical(run.path(), ec).string()),
+        QCryptographicHash::Sha1);
+    const QString squatted = QStringLiteral("tarvel-%1-%2")
+                                 .arg(::getuid())
+                                 .arg(QString::fromLatin1(digest.toHex().left(16)));
+    const std::string squattedPath =
+        (std::filesystem::temp_directory_path() / squatted.toStdString()).string();
+    ::unlink(squattedPath.c_str());
+    const int squatter = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, squattedPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(squatter, 4), 0);
+    std::thread answering([squatter] {
+        const int peer = ::accept(squatter, nullptr, nullptr);
+        if (peer >= 0) {
+            char heard[256];
+            static_cast<void>(::read(peer, heard, sizeof heard));
+            static_cast<void>(::write(peer, "k", 1));
+            ::close(peer);
+        }
+    });
+    EXPECT_FALSE(handOverToRunningInstance(run.path(), {"http://secret/"}, 300));
+    ::shutdown(squatter, SHUT_RDWR);
+    ::close(squatter);
+    answering.join();
+    ::unlink(squattedPath.c_str());
+
+    // The peer's user is read from the socket itself.
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(peerRunsAs(pair[0], ::getuid()));
+    EXPECT_FALSE(peerRunsAs(pair[0], ::getuid() + 1));
+    EXPECT_FALSE(peerRunsAs(-1, ::getuid()));
+    ::close(pair[0]);
+    ::close(pair[1]);
+
+    // A folder others may write is no place for it.
+    test::TempDir shared;
+    std::filesystem::permissions(shared.path(), std::filesystem::perms::all);
+    EXPECT_FALSE(privateFolder(shared.path(), ::getuid()));
+    EXPECT_FALSE(privateFolder(run.path(), ::getuid() + 1));
 }
 
 // A message read as it arrives: nothing is taken before the whole of it is there, and a sender

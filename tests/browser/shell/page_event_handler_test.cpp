@@ -11,13 +11,15 @@ namespace {
 using PageEventHandlerTest = ShellFixture;
 
 TEST_F(PageEventHandlerTest, PopupDispositions) {
-    const std::pair<int, PopupPlacement> cases[] = {
-        {3, PopupPlacement::BrowserArea}, {4, PopupPlacement::BrowserArea},
-        {1, PopupPlacement::OwnWindow},   {5, PopupPlacement::OwnWindow},
-        {6, PopupPlacement::OwnWindow},   {0, PopupPlacement::OwnWindow},
+    const std::pair<int, bool> cases[] = {
+        {3, false}, {4, true}, {1, false}, {5, false}, {6, false}, {0, false},
     };
-    for (const auto& [disposition, placement] : cases) {
-        EXPECT_EQ(handler->onBeforePopup(1, disposition), placement) << disposition;
+    // Every page-opened browser is a tab (a window with features too); only a background
+    // disposition leaves the current tab in front.
+    for (const auto& [disposition, behind] : cases) {
+        EXPECT_EQ(handler->onBeforePopup(1, disposition), PopupPlacement::BrowserArea)
+            << disposition;
+        EXPECT_EQ(handler->nextInBackground(), behind) << disposition;
     }
 }
 
