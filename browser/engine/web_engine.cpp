@@ -34,6 +34,7 @@
 #include "browser/engine/engine_page.h"
 #include "browser/engine/referrer_interceptor.h"
 #include "browser/engine/typed_address.h"
+#include "browser/navigation/host_display.h"
 
 namespace tarvel {
 namespace {
@@ -91,6 +92,7 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     }
     events_ = events;
     area_ = browserArea;
+    showHostsAsAscii();  // look-alike hosts never show as the names they imitate
     area_->installEventFilter(this);
 
     EngineSettings settings;
@@ -186,7 +188,7 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
     const auto live = [this, key] { return events_ != nullptr && exists(key); };
     connect(page, &QWebEnginePage::urlChanged, this, [this, key, live](const QUrl& url) {
         if (live()) {
-            events_->onAddressChanged(key, url.toString());
+            events_->onAddressChanged(key, displayedAddress(url));
         }
     });
     connect(page, &QWebEnginePage::titleChanged, this, [this, key, live, view](const QString& t) {
@@ -385,6 +387,9 @@ void WebEngine::adopt(Browser& browser, QWebEngineNewWindowRequest& request) {
         it->second.adopting = false;
         if (shown_ == key) {
             show(key);
+            if (std::exchange(it->second.focusWanted, false)) {
+                it->second.view->setFocus();
+            }
         }
     });
 }
@@ -531,9 +536,15 @@ void WebEngine::show(BrowserKey browser) {
 }
 
 void WebEngine::focus(BrowserKey browser) {
-    if (const Browser* b = find(browser)) {
-        b->view->setFocus();
+    const auto it = browsers_.find(browser);
+    if (it == browsers_.end() || !it->second.view) {
+        return;
     }
+    if (it->second.adopting) {
+        it->second.focusWanted = true;  // a hidden view takes no focus: once it shows
+        return;
+    }
+    it->second.view->setFocus();
 }
 
 void WebEngine::close(BrowserKey browser) {

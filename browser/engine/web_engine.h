@@ -89,7 +89,8 @@ private:
         // The address it was created with, until it starts loading; another load asked for
         // meanwhile takes its place.
         QString firstAddress;
-        bool adopting = false;  // opened by a page, not shown until adopted
+        bool adopting = false;     // opened by a page, not shown until adopted
+        bool focusWanted = false;  // to take the focus once shown
     };
 
     // The first engine's profile, on disk where the settings say, and Chromium's switches.

@@ -212,6 +212,9 @@ bool HistoryStore::waitForSuggestionIndex() {
 }
 
 void HistoryStore::recordVisit(const HistoryEntry& entry) {
+    if (entry.url.size() > kMostRecordedAddressBytes) {
+        return;  // an address grown without end (a page's hash, a data address) is no visit
+    }
     if (!touchEntry(entry)) {
         insertEntry(entry);
     }

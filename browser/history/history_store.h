@@ -52,6 +52,9 @@ std::optional<std::tm> parseTimeText(std::string_view text);
 // Every failure is silent: without a database, visits are dropped and nothing is suggested.
 class HistoryStore {
 public:
+    // Visits to longer addresses are not recorded.
+    static constexpr std::size_t kMostRecordedAddressBytes = 64 * 1024;
+
     explicit HistoryStore(SqliteDatabase& database) : db_(database) {}
     ~HistoryStore();
     HistoryStore(const HistoryStore&) = delete;

@@ -37,13 +37,28 @@ SessionStore::SessionStore(SqliteDatabase* database)
     }
 }
 
+namespace {
+
+SavedTab bounded(SavedTab tab) {
+    if (tab.history.size() > SessionStore::kMostHistoryBytes) {
+        tab.history.clear();
+    }
+    if (tab.address.size() > SessionStore::kMostAddressCharacters) {
+        tab.address.clear();
+        tab.history.clear();
+    }
+    return tab;
+}
+
+}  // namespace
+
 bool SessionStore::save(const SavedSession& session) {
     if (database_ == nullptr || !database_->beginTransaction()) {
         return false;
     }
     bool ok = BoundStatement(database_->handle(), "DELETE FROM session_tabs").run();
     for (std::size_t i = 0; ok && i < session.tabs.size(); ++i) {
-        const SavedTab& tab = session.tabs[i];
+        const SavedTab tab = bounded(session.tabs[i]);
         const QByteArray address = tab.address.toUtf8();
         const QByteArray title = tab.title.toUtf8();
         ok = BoundStatement(database_->handle(),
@@ -83,13 +98,14 @@ void SessionStore::pushClosed(const SavedTab& tab, int place) {
         }
         return;
     }
-    const QByteArray address = tab.address.toUtf8();
-    const QByteArray title = tab.title.toUtf8();
+    const SavedTab kept = bounded(tab);
+    const QByteArray address = kept.address.toUtf8();
+    const QByteArray title = kept.title.toUtf8();
     BoundStatement(database_->handle(),
                    "INSERT INTO closed_tabs (zplace, zaddress, ztitle, zhistory, zzoom) VALUES "
                    "(?, ?, ?, ?, ?)",
                    {static_cast<std::int64_t>(place), view(address), view(title),
-                    BoundStatement::Blob{view(tab.history)}, tab.zoom})
+                    BoundStatement::Blob{view(kept.history)}, kept.zoom})
         .run();
     BoundStatement(database_->handle(),
                    "DELETE FROM closed_tabs WHERE id NOT IN (SELECT id FROM closed_tabs ORDER BY "

@@ -32,6 +32,11 @@ struct SavedSession {
 class SessionStore {
 public:
     static constexpr int kMostClosed = 20;
+    // A tab is kept with at most this much back/forward list and address: a page that grows
+    // its address or its list without end (a hash changed a hundred times, a megabyte each)
+    // keeps only its address, or nothing, rather than filling the disk at every save.
+    static constexpr qsizetype kMostHistoryBytes = 1024 * 1024;
+    static constexpr qsizetype kMostAddressCharacters = 64 * 1024;
 
     explicit SessionStore(SqliteDatabase* database);
     bool keepsSessions() const { return database_ != nullptr; }

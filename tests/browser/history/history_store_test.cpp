@@ -112,6 +112,17 @@ TEST_F(HistoryStoreTest, RevisitsCountAndKeepTheFirstTitle) {
     EXPECT_EQ(r[0].initials, "dygbt");
 }
 
+// A page that grows its address without end (a megabyte hash) records no visit: the file
+// would grow by that much with each change.
+TEST_F(HistoryStoreTest, AnOverlongAddressIsNotRecorded) {
+    const std::string longest =
+        "http://a/#" + std::string(HistoryStore::kMostRecordedAddressBytes - 10, 'x');
+    store.recordVisit({longest + "y", "长", "c"});
+    EXPECT_TRUE(rows().empty());
+    store.recordVisit({longest, "长", "c"});
+    EXPECT_EQ(rows().size(), 1u);
+}
+
 TEST_F(HistoryStoreTest, SuggestsTheMostRevisitedFive) {
     for (int i = 0; i < 8; ++i) {
         const HistoryEntry entry{"http://site" + std::to_string(i) + ".test/", "页面", "ym"};

@@ -43,6 +43,31 @@ TEST_F(SessionStoreTest, ASessionIsKeptWhole) {
 
 // Closed tabs come back newest first, with their places; only the last twenty are kept, in the
 // file or, without one (a private window), in memory.
+// A tab whose back/forward list or address has grown without end is kept smaller: the list
+// goes first, then the address, so a page cannot fill the disk through the saves.
+TEST_F(SessionStoreTest, AnOversizedTabIsKeptSmall) {
+    SessionStore store(&database.database());
+    const QByteArray huge(SessionStore::kMostHistoryBytes + 1, 'h');
+    const QString longAddress =
+        "http://a/#" + QString(SessionStore::kMostAddressCharacters, QChar('x'));
+    ASSERT_TRUE(store.save({{{"http://a/#1", "A", huge, 1.0},
+                             {longAddress, "B", "small", 1.0},
+                             {"http://c/", "C", "small", 1.0}},
+                            0}));
+    const SavedSession loaded = store.load();
+    ASSERT_EQ(loaded.tabs.size(), 3u);
+    EXPECT_TRUE(loaded.tabs[0].history.isEmpty());
+    EXPECT_EQ(loaded.tabs[0].address, "http://a/#1");
+    EXPECT_TRUE(loaded.tabs[1].address.isEmpty());
+    EXPECT_TRUE(loaded.tabs[1].history.isEmpty());
+    EXPECT_EQ(loaded.tabs[1].title, "B");
+    EXPECT_EQ(loaded.tabs[2].history, "small");
+    store.pushClosed({"http://d/", "D", huge, 1.0}, 1);
+    const auto closed = store.popClosed();
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_TRUE(closed->first.history.isEmpty());
+}
+
 TEST_F(SessionStoreTest, ClosedTabsAreALastInFirstOutListOfTwenty) {
     for (SqliteDatabase* file : {&database.database(), static_cast<SqliteDatabase*>(nullptr)}) {
         SessionStore store(file);
