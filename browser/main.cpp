@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     // The run directory is this process's before any store in it opens. Another start holding
     // it (begun at the same instant) takes the addresses once it listens.
-    static const std::unique_ptr<QLockFile> runLock = tarvel::lockRunDirectory(runDirectory);
+    static const std::unique_ptr<tarvel::RunLock> runLock = tarvel::RunLock::take(runDirectory);
     if (!runLock) {
         for (int tries = 0; tries < 100; ++tries) {
             if (tarvel::handOverToRunningInstance(runDirectory, addresses, 200)) {

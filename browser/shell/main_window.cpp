@@ -447,7 +447,10 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     connect(session_, &SessionKeeper::tabHeldBack, this,
             [this](BrowserKey b) { pageSafety_->holdBack(b, [this, b] { session_->resume(b); }); });
     connect(session_, &SessionKeeper::restoredAfterCrash, this, [this] {
-        showInfoBar(new InfoBar("Tarvel浏览器上次意外关闭，已恢复上次打开的标签页。"));
+        showInfoBar(new InfoBar(session_->holdsTabsBack()
+                                    ? "Tarvel浏览器上次在恢复标签页后不久意外关闭，标签页已恢复，"
+                                      "但没有自动打开。"
+                                    : "Tarvel浏览器上次意外关闭，已恢复上次打开的标签页。"));
     });
     PageEventHandler::Hooks& page = events_->hooks();
     page.browserCreated = [this](BrowserKey b) { session_->onBrowserCreated(b); };
