@@ -7,7 +7,10 @@ bool BrowserDatabase::openFile(const std::filesystem::path& file, const std::str
         database_.close();
         return false;
     }
-    if (!database_.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL")) {
+    // The log is checkpointed as it grows and cut back to 4 MiB after: a burst of large saves
+    // does not leave a log of that size behind.
+    if (!database_.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                           "PRAGMA journal_size_limit=4194304")) {
         database_.close();
         return false;
     }

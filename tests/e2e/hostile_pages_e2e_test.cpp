@@ -188,5 +188,39 @@ TEST_F(KeyboardE2E, ALocalPageSendsNothingOutAndStillShowsWhatIsBesideIt) {
     EXPECT_EQ(requestsFor("/leak"), 0);
 }
 
+// A page that changes its hash to a megabyte and a half, again and again: the run directory's
+// stores grow by little (each change was kept whole in the session and the history), and the
+// window keeps answering.
+TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
+    browser.page("/grow", titled("长地址",
+                                 "<script>const big = 'x'.repeat(1500000); let n = 0;"
+                                 "const t = setInterval(() => { location.hash = big + n;"
+                                 " if (++n === 30) { clearInterval(t); document.title ="
+                                 " 'done'; } }, 100);</script>"));
+    const auto storesSize = [&] {
+        std::uintmax_t bytes = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(browser.runDirectory() / "cnn")) {
+            if (entry.is_regular_file()) {
+                bytes += entry.file_size();
+            }
+        }
+        return bytes;
+    };
+    QTest::qWait(1500);
+    const std::uintmax_t before = storesSize();
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+    beat.start(100);
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/grow")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "document.title").toString() == "done";
+    }));
+    QTest::qWait(2500);  // the saves that follow
+    EXPECT_GT(turns, 25);
+    EXPECT_LT(storesSize(), before + 8 * 1024 * 1024) << before << " -> " << storesSize();
+}
+
 }  // namespace
 }  // namespace tarvel::test
