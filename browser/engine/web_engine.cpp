@@ -400,6 +400,16 @@ void WebEngine::onDownloadRequested(QWebEngineDownloadRequest* download) {
     if (events_ != nullptr) {
         events_->onBeforeDownload(key, download->url().toString());
     }
+    if (const auto known = downloadPaths_.find(download->id()); known != downloadPaths_.end()) {
+        // The engine resuming a download of this run after an interruption (it asks again, with
+        // the same id): it goes on into its file and its row, never as a new question.
+        const QFileInfo target(known->second);
+        download->setDownloadDirectory(target.absolutePath());
+        download->setDownloadFileName(target.fileName());
+        download->accept();
+        track(download, false);
+        return;
+    }
     if (const auto retry = retries_.find(download->url().toString()); retry != retries_.end()) {
         // A retry goes where the first attempt went, without asking again.
         const QFileInfo target(retry->second);
@@ -423,11 +433,15 @@ void WebEngine::onDownloadRequested(QWebEngineDownloadRequest* download) {
     }
 }
 
-void WebEngine::track(QWebEngineDownloadRequest* download) {
+void WebEngine::track(QWebEngineDownloadRequest* download, bool started) {
     const quint32 id = download->id();
+    if (const auto old = downloads_.find(id); old != downloads_.end() && old->second) {
+        disconnect(old->second, nullptr, this, nullptr);  // the engine's resumption replaces it
+    }
     downloads_[id] = download;
     const QString path = QDir(download->downloadDirectory()).filePath(download->downloadFileName());
-    if (events_ != nullptr) {
+    downloadPaths_[id] = path;
+    if (started && events_ != nullptr) {
         events_->onDownloadStarted(id, download->url().toString(), path);
     }
     const auto changed = [this, id] {

@@ -126,7 +126,10 @@ private:
     // Certificate errors waiting for the user, by the id given to the shell.
     std::map<quint64, QWebEngineCertificateError> certificateErrors_;
     quint64 nextCertificateError_ = 1;
-    void track(QWebEngineDownloadRequest* download);
+    // Follows a download's progress; started: a new one, not the engine's resumption of one.
+    void track(QWebEngineDownloadRequest* download, bool started = true);
+    // The file of each download of this run, by id.
+    std::map<quint32, QString> downloadPaths_;
 };
 
 }  // namespace tarvel

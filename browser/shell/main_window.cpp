@@ -490,6 +490,7 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     };
     // A mark on the toolbar while any download runs.
     downloadsMark_ = new QToolButton(this);
+    downloadsMark_->setObjectName("downloadsMark");
     downloadsMark_->setAutoRaise(true);
     downloadsMark_->setToolTip("下载 (Ctrl+J)");
     downloadsMark_->hide();

@@ -102,6 +102,29 @@ void BrowserHarness::slowFile(const std::string& path, const std::string& bytes,
     });
 }
 
+void BrowserHarness::cutDownload(const std::string& path, std::uint64_t size, std::uint64_t cutAt) {
+    server_.server().Get(path, [this, path, size, cutAt](const httplib::Request& request,
+                                                         httplib::Response& response) {
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(path + (request.has_header("Range")
+                                            ? " from " + request.get_header_value("Range")
+                                            : std::string()));
+        }
+        response.set_header("Content-Disposition", "attachment; filename=\"cut.bin\"");
+        response.set_content_provider(
+            size, "application/octet-stream",
+            [cutAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (offset >= cutAt) {
+                    return false;  // the connection breaks off here
+                }
+                static const std::string block(64 * 1024, 'c');
+                return sink.write(block.data(),
+                                  std::min({length, block.size(), std::size_t(cutAt - offset)}));
+            });
+    });
+}
+
 void BrowserHarness::streamedDownload(const std::string& path, std::uint64_t size) {
     server_.server().Get(path, [size](const httplib::Request&, httplib::Response& response) {
         response.set_header("Content-Disposition", "attachment; filename=\"big.bin\"");

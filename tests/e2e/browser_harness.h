@@ -41,6 +41,9 @@ public:
     // requests() lists "answered " + path.
     void slowFile(const std::string& path, const std::string& bytes, const std::string& type,
                   int delayMs);
+    // A download that says it has size bytes and breaks off after cutAt; each request is listed
+    // in requests() (with " from N" for a range asked for).
+    void cutDownload(const std::string& path, std::uint64_t size, std::uint64_t cutAt);
     // A download of size bytes served as fast as the engine takes them.
     void streamedDownload(const std::string& path, std::uint64_t size);
     // Answers every save-as chooser with target, as a user would, until stopped.

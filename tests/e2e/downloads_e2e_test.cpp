@@ -1,6 +1,10 @@
 // The downloads list on the real engine: after the designed save-as step every download is
 // listed, can be paused, resumed, cancelled and retried, and the list outlives the run.
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
 
@@ -69,6 +73,38 @@ TEST_F(DownloadsE2E, PauseResumeCancelRetryAndTheListOutlivesTheRun) {
     EXPECT_EQ(browser.window()->downloads().entries().front().state, DownloadDone);
     EXPECT_EQ(browser.window()->downloads().entries().front().path,
               QString::fromStdString(target.string()));
+}
+
+// A server that breaks off a download halfway: the download ends 已中断 in one row with 重试,
+// the save-as step is not asked again, and the toolbar's mark goes (the engine's restarts of
+// it asked again and added a row each time).
+TEST_F(DownloadsE2E, ADownloadBrokenOffEndsInterruptedWithoutAskingAgain) {
+    browser.cutDownload("/cut.bin", 20 * 1024 * 1024, 2 * 1024 * 1024);
+    const std::filesystem::path target = browser.runDirectory() / "saved" / "cut.bin";
+    std::filesystem::create_directories(target.parent_path());
+    int asked = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ++asked;
+            dialog->setDirectory(QString::fromStdString(target.parent_path().string()));
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                name->setText("cut.bin");
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    answering.start(100);
+    browser.runScript(browser.currentBrowser(), "location.href = '/cut.bin'");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadInterrupted; }));
+    QTest::qWait(5000);  // the engine's own attempts to resume, if any
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(list().entries().size(), 1u);
+    EXPECT_EQ(stateOfNewest(), DownloadInterrupted);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        auto* mark = browser.window()->findChild<QToolButton*>("downloadsMark");
+        return mark == nullptr || !mark->isVisible();
+    }));
 }
 
 }  // namespace
