@@ -10,21 +10,81 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
+#include <algorithm>
 
+#include "common/text/gbk.h"
 #include "common/ui/theme.h"
 
 namespace tarvel {
 
+namespace {
+
+// A name a server sent as raw bytes reaches here one character a byte. It is read as UTF-8 when
+// its bytes are that, else as GBK, as Chinese servers send it, when they are that exactly.
+QString decodedRawName(const QString& name) {
+    bool raw = false;
+    for (const QChar c : name) {
+        if (c.unicode() > 0xFF) {
+            return name;  // already text
+        }
+        raw = raw || c.unicode() >= 0x80;
+    }
+    if (!raw) {
+        return name;
+    }
+    const QByteArray bytes = name.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8(bytes);
+    if (!utf8.hasError()) {
+        return asUtf8;
+    }
+    const std::string gbk = bytes.toStdString();
+    const std::string text = gbkToUtf8(gbk);
+    if (std::count(text.begin(), text.end(), '?') == std::count(gbk.begin(), gbk.end(), '?') &&
+        utf8ToGbk(text) == gbk) {
+        return QString::fromStdString(text);
+    }
+    return name;
+}
+
+// Characters no file name should hold: controls (a newline) and the marks that reorder text
+// (a right-to-left override shows "report.exe" as "report.exe" read backwards).
+bool unfit(QChar c) {
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Other_Format ||
+           category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
+
+// At most kMostNameBytes bytes of UTF-8, as the file system takes, keeping the extension.
+constexpr qsizetype kMostNameBytes = 255;
+QString fitted(const QString& name) {
+    if (name.toUtf8().size() <= kMostNameBytes) {
+        return name;
+    }
+    const qsizetype dot = name.lastIndexOf('.');
+    QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    QString base = name.left(name.size() - extension.size());
+    while (!base.isEmpty() && (base + extension).toUtf8().size() > kMostNameBytes) {
+        base.chop(base.size() >= 2 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    return base + extension;
+}
+
+}  // namespace
+
 QString DownloadDialog::safeFileName(const QString& suggested) {
-    QString name = suggested;
+    QString name = decodedRawName(suggested);
     name.replace('\\', '/');
-    name = name.section('/', -1).trimmed();
-    name.remove(QChar('\0'));
+    name = name.section('/', -1);
+    name.removeIf(unfit);
+    name = name.trimmed();
     while (name.startsWith('.')) {
         name.remove(0, 1);
     }
+    name = fitted(name);
     return name.isEmpty() ? QStringLiteral("download") : name;
 }
 
