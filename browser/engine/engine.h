@@ -87,6 +87,9 @@ struct PageDialog {
 // Where a browser opened by a page goes.
 enum class PopupPlacement { BrowserArea, OwnWindow };
 
+// A load that ended in the engine's page for a network error (see onLoadEnd).
+constexpr int kNetworkErrorPage = -1;
+
 // What the engine reports, all on the user-interface thread.
 class EngineEvents {
 public:
@@ -108,6 +111,8 @@ public:
     virtual void onLoadingStateChanged(BrowserKey browser, bool loading, bool canGoBack,
                                        bool canGoForward) = 0;
     virtual void onLoadStart(BrowserKey browser) = 0;
+    // httpStatus: the server's status, 200 for a page without one, 0 for a load that ended
+    // otherwise, kNetworkErrorPage for the engine's page telling of a network error.
     virtual void onLoadEnd(BrowserKey browser, int httpStatus) = 0;
     virtual void onBeforeDownload(BrowserKey browser, const QString& address) = 0;
     // True keeps the engine from handling the message as usual.

@@ -61,6 +61,15 @@ int httpStatusOf(const QWebEngineLoadingInfo& info) {
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
         return info.errorCode();
     }
+    // The engine's own page for a network error (not a load stopped or left: net::ERR_ABORTED).
+    constexpr int kAborted = -3;
+    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != kAborted &&
+        (info.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain ||
+         info.errorDomain() == QWebEngineLoadingInfo::DnsErrorDomain ||
+         info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain ||
+         info.errorDomain() == QWebEngineLoadingInfo::FtpErrorDomain)) {
+        return kNetworkErrorPage;
+    }
     return info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? 200 : 0;
 }
 

@@ -192,9 +192,18 @@ void PageSafety::onLoadStarted(BrowserKey browser) {
     }
 }
 
-void PageSafety::onLoadEnded(BrowserKey browser) {
+void PageSafety::onLoadEnded(BrowserKey browser, int httpStatus) {
     if (crashed(browser)) {
         hooks_.markCrashed(browser, true);  // a load cut off by the renderer's end stays marked
+    }
+    // The engine's page for a network error came from no server: it shows no lock.
+    if (httpStatus == kNetworkErrorPage) {
+        errorPages_.insert(browser);
+    } else {
+        errorPages_.erase(browser);
+    }
+    if (browser == hooks_.currentBrowser()) {
+        showSecurityMark();
     }
 }
 
@@ -280,6 +289,7 @@ void PageSafety::onBrowserClosed(BrowserKey browser) {
         closeHungBar();
     }
     permissions_->onBrowserClosed(browser);
+    errorPages_.erase(browser);
     dropCertificate(browser);
     troubles_.erase(browser);
 }
@@ -402,6 +412,11 @@ void PageSafety::showSecurityMark() {
     const QString scheme = page.scheme();
     const auto trouble = troubles_.find(browser);
     const bool refused = trouble != troubles_.end() && trouble->second.certificate.has_value();
+    if (errorPages_.count(browser) != 0) {
+        securityMark_->hide();
+        marks_.update();
+        return;
+    }
     if (scheme == QLatin1String("https") && !refused && passedHosts_.count(page.host()) == 0) {
         securityMark_->setText({});
         securityMark_->setIcon(lockIcon());

@@ -74,7 +74,7 @@ public:
 
     bool onPopupRequested(BrowserKey opener, const QString& address, bool userGesture);
     void onLoadStarted(BrowserKey browser);
-    void onLoadEnded(BrowserKey browser);
+    void onLoadEnded(BrowserKey browser, int httpStatus);
     void onTabShown(BrowserKey browser);
     void onBrowserClosed(BrowserKey browser);
     // The page's renderer ended (QWebEnginePage::RenderProcessTerminationStatus; 0 normally).
@@ -128,6 +128,7 @@ private:
     // certificate for the host is asked about again); and the hosts passed.
     std::set<std::tuple<QString, int, QByteArray>> passed_;
     std::set<QString> passedHosts_;
+    std::set<BrowserKey> errorPages_;  // showing the engine's page for a network error
 };
 
 }  // namespace tarvel

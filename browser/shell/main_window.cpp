@@ -653,10 +653,10 @@ void MainWindow::makePageTools() {
         pageSafety_->onPageAddress(b);
         session_->changed();
     };
-    page.pageLoaded = [this](BrowserKey b) {
+    page.pageLoaded = [this](BrowserKey b, int httpStatus) {
         updateStopKey();
         pageTools_->onLoadEnd(b);
-        pageSafety_->onLoadEnded(b);
+        pageSafety_->onLoadEnded(b, httpStatus);
         session_->changed();
     };
     connect(tabSet_, &TabSet::tabsReordered, this, [this] { session_->changed(); });

@@ -179,7 +179,7 @@ void PageEventHandler::onLoadStart(BrowserKey browser) {
     }
 }
 
-void PageEventHandler::onLoadEnd(BrowserKey browser, int) {
+void PageEventHandler::onLoadEnd(BrowserKey browser, int httpStatus) {
     const int index = tabs_.indexOf(browser);
     strip_.setState(index, ui::TabStrip::Loaded);
     tabs_.setNavigation(index, engine_.canGoForward(browser), engine_.canGoBack(browser));
@@ -197,7 +197,7 @@ void PageEventHandler::onLoadEnd(BrowserKey browser, int) {
         hooks_.loadFinished();
     }
     if (now != 0 && hooks_.pageLoaded) {
-        hooks_.pageLoaded(browser);
+        hooks_.pageLoaded(browser, httpStatus);
     }
     if (++firstLoadCount_ == 1 &&
         !(hooks_.insteadOfHomePage && hooks_.insteadOfHomePage(browser))) {

@@ -31,7 +31,7 @@ public:
 
         // Beside the designed road, for the page tools: each may be empty.
         std::function<void(BrowserKey browser, const QString& address)> pageAddress;
-        std::function<void(BrowserKey browser)> pageLoaded;
+        std::function<void(BrowserKey browser, int httpStatus)> pageLoaded;
         std::function<void(BrowserKey browser)> browserClosed;
         std::function<void(BrowserKey browser, int active, int matches)> findResult;
         std::function<void(BrowserKey browser, int steps)> zoomWheel;

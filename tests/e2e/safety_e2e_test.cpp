@@ -221,6 +221,20 @@ TEST_F(SafetyE2E, ACertificateInterstitialIsPassedForOneHostOnly) {
     EXPECT_NE(title(), "另一个");
 }
 
+// The engine's page for a network error came from no server: an https address that could not
+// be reached shows no lock.
+TEST_F(SafetyE2E, ANetworkErrorPageShowsNoLock) {
+    browser.window()->commands().loadInCurrentTab("https://127.0.0.1:1/");
+    ASSERT_TRUE(waitForAddress("https://127.0.0.1:1/"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    QTest::qWait(300);
+    EXPECT_FALSE(safety().securityMark()->isVisible());
+    load("/b");  // a page again: its mark as usual
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return safety().securityMark()->isVisible() && safety().securityMark()->text() == "不安全";
+    }));
+}
+
 // Each request shows a bar over the asking tab; 允许 and 拒绝 are kept for the origin and
 // answer the next visit at once; closing the bar or leaving the page refuses without keeping;
 // a granted notification reaches the desktop; 设置 lists the kept answers and removes them.
