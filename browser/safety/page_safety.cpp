@@ -232,8 +232,9 @@ bool PageSafety::onPageDialog(BrowserKey browser, PageDialog& dialog) {
 void PageSafety::watch() {
     constexpr qint64 kHungMs = 8000;
     const BrowserKey browser = hooks_.currentBrowser();
-    if (browser == 0 || dialogs_->showing() || hooks_.loading(browser)) {
-        watched_ = 0;  // a dialog or a load holds the page: no verdict now
+    if (browser == 0 || dialogs_->showing() || hooks_.loading(browser) || crashed(browser)) {
+        // A dialog or a load holds the page, or no renderer runs it to answer: no verdict now.
+        watched_ = 0;
         return;
     }
     if (watched_ != browser) {
@@ -359,6 +360,12 @@ void PageSafety::onRendererGone(BrowserKey browser, int status) {
     }
     troubles_[browser].rendererStatus = status;
     hooks_.markCrashed(browser, true);
+    if (browser == watched_) {
+        // Its renderer will never answer the question asked of it: that is no hang.
+        watched_ = 0;
+        ++pingNumber_;
+        closeHungBar();
+    }
     if (browser == hooks_.currentBrowser()) {
         showCover();
     }

@@ -118,7 +118,8 @@ TEST_F(SafetyE2E, APopupStormIsBlockedWhileClicksOpenTabs) {
     EXPECT_TRUE(safety().popups().blocked(browser.currentBrowser()).isEmpty());
 }
 
-// A killed renderer leaves a page saying so, its tab marked, and 重新加载 brings the page back;
+// A killed renderer leaves a page saying so (and no bar saying it hangs), its tab marked, and
+// 重新加载 brings the page back;
 // a tab whose renderer died in the background loads again when chosen. The browser stays.
 TEST_F(SafetyE2E, AKilledRendererIsExplainedAndReloads) {
     const auto killRenderer = [&](BrowserKey key) {
@@ -132,11 +133,16 @@ TEST_F(SafetyE2E, AKilledRendererIsExplainedAndReloads) {
     EXPECT_EQ(safety().cover()->heading(), "喔唷，网页崩溃了！");
     EXPECT_TRUE(safety().cover()->text().contains("终止"));
     EXPECT_EQ(strip().state(1), ui::TabStrip::Crashed);
+    // A dead page is no hung page: no 此网页无响应 bar, then or after it loads again.
+    QTest::qWait(9500);
+    EXPECT_EQ(safety().hungBar(), nullptr);
     safety().cover()->mainButton()->click();
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !safety().cover()->isVisible(); }));
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return browser.runScript(first, "document.title").toString() == "页面A"; }));
     EXPECT_NE(strip().state(1), ui::TabStrip::Crashed);
+    QTest::qWait(1500);
+    EXPECT_EQ(safety().hungBar(), nullptr);
 
     // Another site in a tab behind, so that it has a renderer of its own.
     std::string other = browser.url("/b");
