@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "browser/history/pinyin_match.h"
+#include "common/db/damaged_file.h"
 #include "common/db/sql_escape.h"
 #include "common/db/sqlite_recordset.h"
 
@@ -137,7 +138,18 @@ HistoryStore::~HistoryStore() {
 }
 
 void HistoryStore::open(const std::filesystem::path& runDirectory, const std::string& password) {
-    openFile((runDirectory / "cnn" / "convenient2.db").string(), password);
+    const std::filesystem::path file = runDirectory / "cnn" / "convenient2.db";
+    setAside_.clear();
+    openFile(file.string(), password);
+    std::error_code ec;
+    if (!db_.isOpen() && std::filesystem::exists(file, ec)) {
+        // Damaged (or made with another key): set aside, not lost, and a new history begun, so
+        // that visits are recorded again.
+        setAside_ = setDamagedFileAside(file);
+        if (!setAside_.empty()) {
+            openFile(file.string(), password);
+        }
+    }
 }
 
 void HistoryStore::openFile(const std::string& path, const std::string& password) {
@@ -145,6 +157,7 @@ void HistoryStore::openFile(const std::string& path, const std::string& password
     path_ = path;
     password_ = password;
     if (!db_.open(path, true, password, 1)) {
+        db_.close();
         return;
     }
     // Every finished load writes here: a commit appends to the write-ahead log instead of

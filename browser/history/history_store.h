@@ -67,6 +67,9 @@ public:
     // The file and password it was last opened with (empty before), for a connection of
     // another thread's own.
     const std::string& path() const { return path_; }
+    // Where the last open() set a damaged history aside before beginning a new one; empty
+    // when it did not.
+    const std::filesystem::path& setAside() const { return setAside_; }
     const std::string& password() const { return password_; }
     void recordVisit(const HistoryEntry& entry);
     // True when the address was known and its count and time were updated (or the database
@@ -118,6 +121,7 @@ private:
 
     SqliteDatabase& db_;
     std::string path_;
+    std::filesystem::path setAside_;
     std::string password_;
     SuggestionIndex index_;
     bool useIndex_ = true;

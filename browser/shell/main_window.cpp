@@ -306,10 +306,18 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
         showInfoBar(
             new InfoBar("隐私窗口：关闭后不留下浏览记录、Cookie、网站数据、缓存和下载列表；"
                         "下载的文件和添加的收藏会保留。"));
-    } else if (store != nullptr && store->opened() == BrowserDatabase::Opened::SetAside) {
-        showInfoBar(new InfoBar(
-            "浏览器数据文件 cnn/browser.db 已损坏，已另存为 browser.db.damaged 并新建了一个；"
-            "缩放和搜索引擎等设置已恢复默认。"));
+    } else {
+        if (store != nullptr && store->opened() == BrowserDatabase::Opened::SetAside) {
+            showInfoBar(new InfoBar("浏览器数据文件 cnn/browser.db 已损坏，已另存为 " +
+                                    QString::fromStdString(store->setAside().filename().string()) +
+                                    " 并新建了一个；缩放和搜索引擎等设置已恢复默认。"));
+        }
+        if (history != nullptr && !history->setAside().empty()) {
+            showInfoBar(
+                new InfoBar("浏览历史文件 cnn/convenient2.db 已损坏，已另存为 " +
+                            QString::fromStdString(history->setAside().filename().string()) +
+                            " 并新建了一个；以前的浏览历史不再显示。"));
+        }
     }
 
     // 2. the engine; it reports readiness from the event loop, when all of the above exists

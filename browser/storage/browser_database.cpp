@@ -1,5 +1,7 @@
 #include "browser/storage/browser_database.h"
 
+#include "common/db/damaged_file.h"
+
 namespace tarvel {
 
 bool BrowserDatabase::openFile(const std::filesystem::path& file, const std::string& password) {
@@ -33,16 +35,9 @@ BrowserDatabase::Opened BrowserDatabase::openAt(const std::filesystem::path& fil
     if (!std::filesystem::exists(file, ec)) {
         return Opened::Unavailable;  // the folder cannot hold a new file
     }
-    std::filesystem::path aside = file;
-    aside += ".damaged";
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
+    setAside_ = setDamagedFileAside(file);
+    if (setAside_.empty()) {
         return Opened::Unavailable;
-    }
-    for (const char* log : {"-wal", "-shm"}) {
-        std::filesystem::path part = file;
-        part += log;
-        std::filesystem::remove(part, ec);
     }
     return openFile(file, password) ? Opened::SetAside : Opened::Unavailable;
 }

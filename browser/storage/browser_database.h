@@ -21,13 +21,15 @@ public:
     BrowserDatabase& operator=(const BrowserDatabase&) = delete;
 
     // Opens the file, creating it when missing. A file that cannot be read with the key (damaged,
-    // or made with another key) is set aside as "browser.db.damaged" (replacing an older one)
-    // and a new one begun: SetAside says so, for the user to be told.
+    // or made with another key) is set aside as "browser.db.damaged" (or, beside an older
+    // one, "browser.db.damaged-2" and on) and a new one begun: SetAside says so, for the user to
+    // be told, and setAside() names the file.
     Opened open(const std::filesystem::path& runDirectory,
                 const std::string& password = historyPassword());
     void close() { database_.close(); }
     // What the last open() found.
     Opened opened() const { return opened_; }
+    const std::filesystem::path& setAside() const { return setAside_; }
     SqliteDatabase& database() { return database_; }
     bool isOpen() const { return database_.isOpen(); }
 
@@ -37,6 +39,7 @@ private:
 
     SqliteDatabase database_;
     Opened opened_ = Opened::Unavailable;
+    std::filesystem::path setAside_;
 };
 
 }  // namespace tarvel

@@ -170,6 +170,37 @@ TEST_F(NavigationE2E, ADamagedStoreIsSetAsideAndTold) {
     QTest::mouseClick(bar->findChild<QToolButton*>(), Qt::LeftButton);
     EXPECT_TRUE(
         BrowserHarness::waitFor([&] { return browser.window()->browserArea()->y() < pageTop; }));
+
+    // Damaged again, with the history this time: the first copy set aside is kept, the second
+    // is numbered, the history is set aside too and a new one records visits again (it was
+    // silent and recorded nothing).
+    const std::filesystem::path cnn = browser.runDirectory() / "cnn";
+    browser.restart([&] {
+        std::ofstream(cnn / "browser.db", std::ios::trunc) << std::string(8192, 'y');
+        for (const char* log : {"convenient2.db-wal", "convenient2.db-shm"}) {
+            std::filesystem::remove(cnn / log);
+        }
+        std::ofstream(cnn / "convenient2.db", std::ios::trunc) << std::string(8192, 'z');
+    });
+    EXPECT_TRUE(std::filesystem::exists(cnn / "browser.db.damaged"));
+    EXPECT_TRUE(std::filesystem::exists(cnn / "browser.db.damaged-2"));
+    EXPECT_TRUE(std::filesystem::exists(cnn / "convenient2.db.damaged"));
+    QStringList told;
+    for (InfoBar* shown : browser.window()->findChildren<InfoBar*>()) {
+        told << shown->text();
+    }
+    EXPECT_TRUE(told.join('\n').contains("browser.db.damaged-2")) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.join('\n').contains("convenient2.db.damaged"))
+        << told.join('\n').toStdString();
+    ASSERT_TRUE(loadAndWait("/b"));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        for (const HistoryRow& row : browser.history().rows()) {
+            if (row.url == browser.url("/b")) {
+                return true;
+            }
+        }
+        return false;
+    }));
 }
 
 }  // namespace
