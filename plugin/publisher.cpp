@@ -1,22 +1,11 @@
 #include "plugin/publisher.h"
 
-#include <cstdlib>
+#include "common/net/publisher_server.h"
 
 namespace zelq {
-namespace {
-
-constexpr std::string_view kDefaultServer = "http://www.zelqvod.com";
-
-}  // namespace
 
 std::string publisherAddress(std::string_view path) {
-    const char* setting = std::getenv("ZELQ_SERVER");
-    std::string server =
-        setting != nullptr && *setting != '\0' ? setting : std::string(kDefaultServer);
-    while (!server.empty() && server.back() == '/') {
-        server.pop_back();
-    }
-    return server + std::string(path);
+    return tarvel::publisherServer() + std::string(path);
 }
 
 }  // namespace zelq

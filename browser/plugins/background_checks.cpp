@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/crypto/text_cipher.h"
+#include "common/net/publisher_server.h"
 #include "common/net/remote_file.h"
 #include "common/text/gbk.h"
 #include "common/text/leading_number.h"
@@ -24,7 +25,7 @@ QString plain(std::string_view enciphered) {
 
 void noticeCheck(std::string_view noticeAddress, std::string_view message, NoticeKind kind,
                  std::string_view noticePage) {
-    std::string body = fetchRemoteFile(decipherText(noticeAddress, kNoticeKey));
+    std::string body = fetchRemoteFile(atPublisherServer(decipherText(noticeAddress, kNoticeKey)));
     body.resize(body.find('\0') == std::string::npos ? body.size() : body.find('\0'));
     if (readLeadingNumber(gbkToUtf8(body)) <= 2) {
         return;
@@ -35,7 +36,8 @@ void noticeCheck(std::string_view noticeAddress, std::string_view message, Notic
     const auto answer = ui::showPlainMessageBox(plain(message), QStringLiteral("信息："), buttons,
                                                 QMessageBox::Information);
     if (kind == NoticeKind::Information || answer == QMessageBox::Yes) {
-        ui::openWithSystem(QUrl(plain(noticePage)));
+        ui::openWithSystem(
+            QUrl(QString::fromStdString(atPublisherServer(decipherText(noticePage, kNoticeKey)))));
     }
 }
 

@@ -205,6 +205,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", QString::fromStdString(run.string()));
         env.insert("TARVEL_LOAD_LOG", "1");
+        env.insert("ZELQ_SERVER", "http://127.0.0.1:9");  // nothing outside is contacted
         program.setProcessEnvironment(env);
         program.start(QString::fromStdString((run / "tarvel").string()), arguments);
     }
