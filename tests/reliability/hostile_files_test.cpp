@@ -50,7 +50,8 @@ const struct {
                 {"cut short", Damage::CutShort},
                 {"keyed otherwise", Damage::OtherKey}};
 
-TEST(HostileFiles, HistoryGoesSilentAndLeavesTheFileAlone) {
+// A history that cannot be read is set aside as it was, and a new one records visits again.
+TEST(HostileFiles, HistoryIsSetAsideWholeAndANewOneBegun) {
     for (const auto& c : kDamages) {
         SCOPED_TRACE(c.name);
         TempDir run;
@@ -70,15 +71,15 @@ TEST(HostileFiles, HistoryGoesSilentAndLeavesTheFileAlone) {
         SqliteDatabase db;
         HistoryStore store(db);
         store.open(run.path());
+        std::filesystem::path aside = file;
+        aside += ".damaged";
+        EXPECT_EQ(store.setAside(), aside);
+        EXPECT_EQ(readAll(aside), before);
         store.recordVisit({"http://new.test/", "新", "x"});
-        std::vector<HistorySuggestion> list{{"kept", "as it was", ""}};
-        store.suggest("page", list);
-        ASSERT_EQ(list.size(), 1u);
-        EXPECT_EQ(list[0].url, "kept");
+        const std::vector<HistoryRow> rows = store.rows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].url, "http://new.test/");
         db.close();
-        if (c.damage != Damage::CutShort) {  // a cut file may lose its unreadable tail pages
-            EXPECT_EQ(readAll(file), before);
-        }
     }
 }
 
