@@ -40,6 +40,7 @@ QString stateText(const DownloadEntry& entry) {
 DownloadsWindow::DownloadsWindow(DownloadsList& list, QWidget* owner)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       list_(list) {
+    setClosedByEscape();  // Esc closes it, as other browsers' tool windows
     setAttribute(Qt::WA_DeleteOnClose);
     setCaptionHeight(kCaption);
     setCaptionText("下载");

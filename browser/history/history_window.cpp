@@ -53,6 +53,7 @@ HistoryWindow::HistoryWindow(HistoryWorker& worker, std::function<void(const QSt
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       worker_(worker),
       open_(std::move(open)) {
+    setClosedByEscape();  // Esc closes it, as other browsers' tool windows
     setAttribute(Qt::WA_DeleteOnClose);
     setCaptionHeight(kCaption);
     setCaptionText("历史记录");

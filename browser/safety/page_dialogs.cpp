@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,12 +59,36 @@ PageDialogWindow::PageDialogWindow(const PageDialog& dialog, bool offerSilence, 
         connect(cancel, &QPushButton::clicked, this, [this] { finish(0); });
     }
     column->addLayout(buttons);
+    // Enter is 确定, Esc is 取消 (or closes an alert), and the focus shows where it is: in the
+    // prompt's text, all of it selected, else on 确定.
+    setClosedByEscape();
+    ok_ = ok;
+    if (text_ != nullptr) {
+        text_->selectAll();
+        text_->setFocus(Qt::TabFocusReason);
+    } else {
+        ok->setFocus(Qt::TabFocusReason);
+    }
     const QSize size = body->sizeHint().expandedTo(QSize(380, 0));
     body->setGeometry(0, 0, size.width(), size.height());
     setFixedSize(size);
     if (owner != nullptr) {
         centreOver(owner);
     }
+}
+
+void PageDialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // On 取消 (reached by Tab), Enter presses it; anywhere else it is 确定.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused != ok_) {
+            focused->click();
+        } else {
+            finish(1);
+        }
+        return;
+    }
+    ui::SkinnedWindow::keyPressEvent(event);
 }
 
 QString PageDialogWindow::text() const {

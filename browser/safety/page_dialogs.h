@@ -8,6 +8,7 @@
 #include "common/ui/skinned_window.h"
 
 class QCheckBox;
+class QPushButton;
 class QLineEdit;
 
 namespace tarvel {
@@ -24,9 +25,13 @@ public:
     QString text() const;
     bool silenced() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QLineEdit* text_ = nullptr;
     QCheckBox* silence_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 // The JavaScript dialogs of a window's pages, modal as the page waits for them. A page that

@@ -255,9 +255,10 @@ void PageSafety::watch() {
     }
     auto* bar = new InfoBar("此网页无响应。你可以等待它恢复，或关闭此网页。");
     bar->addButton("等待", [this] { pingAge_.restart(); });
+    // As in Chromium, the page ends and its tab stays, with the page telling so and 重新加载.
     bar->addButton("关闭网页", [this, browser] {
+        closeHungBar();
         engine_.killRenderer(browser);
-        hooks_.closeTab(browser);
     });
     hungBar_ = bar;
     hooks_.showBar(bar);

@@ -50,7 +50,6 @@ public:
         std::function<void(InfoBar*)> showBar;  // above the pages
         std::function<void()> barsChanged;
         std::function<bool(BrowserKey)> loading;
-        std::function<void(BrowserKey)> closeTab;
     };
 
     // area: the browser area, where the covering pages go.

@@ -36,6 +36,7 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
       runDirectory_(std::move(runDirectory)),
       settings_(settings),
       clearData_(std::move(clearData)) {
+    setClosedByEscape();  // Esc closes it, as other browsers' tool windows
     setCaptionHeight(kCaption);
     setCaptionText("设置");
     setFont(ui::uiFont(9));

@@ -56,6 +56,11 @@ QString BrowserCommands::targetOf(const QString& text) const {
 
 void BrowserCommands::visitAddress() {
     loadInCurrentTab(typedTarget());
+    // As in Chromium, the page takes the keyboard as its load starts: PageDown scrolls it, and
+    // its autofocus field gets the caret.
+    if (const BrowserKey key = currentBrowser()) {
+        engine_.focus(key);
+    }
 }
 
 void BrowserCommands::visitAddressInNewTab() {

@@ -635,11 +635,6 @@ void MainWindow::makePageTools() {
     safety.loading = [this](BrowserKey b) {
         return strip_->state(tabs_->indexOf(b)) == ui::TabStrip::Loading;
     };
-    safety.closeTab = [this](BrowserKey b) {
-        if (const int index = tabs_->indexOf(b); index != 0) {
-            tabSet_->onTabCloseClicked(index);
-        }
-    };
     safety.markCrashed = [this](BrowserKey b, bool crashed) {
         strip_->setState(tabs_->indexOf(b), crashed ? ui::TabStrip::Crashed : ui::TabStrip::Loaded);
     };
@@ -950,6 +945,7 @@ void MainWindow::openSuggestion(int row) {
     popup_->setFocus();
     setFocus();
     hideSuggestions();
+    engine_.focus(commands_->currentBrowser());  // the page takes the keyboard, as after Enter
 }
 
 }  // namespace tarvel

@@ -161,9 +161,9 @@ void PageEventHandler::onDisplayModeChanged(BrowserKey browser, bool fullScreen)
 
 void PageEventHandler::onLoadingStateChanged(BrowserKey browser, bool, bool canGoBack,
                                              bool canGoForward) {
-    view_.setForwardEnabled(canGoForward);
-    view_.setBackEnabled(canGoBack);
-    tabs_.setNavigation(tabs_.indexOf(browser), canGoForward, canGoBack);
+    const int index = tabs_.indexOf(browser);
+    tabs_.setNavigation(index, canGoForward, canGoBack);
+    tabs_.showNavigation(index);  // only a current tab's state shows
 }
 
 void PageEventHandler::onLoadStart(BrowserKey browser) {

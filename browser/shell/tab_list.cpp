@@ -57,6 +57,7 @@ const TabState* TabList::state(int index) const {
 
 void TabList::activateTab(int index) {
     if (valid(index) && engine_.exists(handleAt(index))) {
+        current_ = handleAt(index);
         engine_.show(handleAt(index));
     }
 }
@@ -68,7 +69,7 @@ void TabList::focusTab(int index) {
 }
 
 void TabList::showNavigation(int index) {
-    if (const TabState* s = state(index)) {
+    if (const TabState* s = state(index); s != nullptr && isCurrent(handleAt(index))) {
         view_.setBackEnabled(s->canGoBack);
         view_.setForwardEnabled(s->canGoForward);
     }
@@ -109,7 +110,9 @@ void TabList::setTexts(int index, const QString& address, bool setAddress, const
     TabState& s = states_[static_cast<size_t>(index - 1)];
     if (setAddress && address != s.address) {
         s.address = address;
-        view_.showPageAddress(address);
+        if (isCurrent(handleAt(index))) {
+            view_.showPageAddress(address);
+        }
     }
     if (setTitle) {
         s.title = title;

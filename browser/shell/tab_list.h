@@ -36,18 +36,23 @@ public:
     // The first position holding key, or 0.
     int indexOf(BrowserKey key) const;
 
+    // Shows the tab's page: it is the current tab from here on.
     void activateTab(int index);
     void focusTab(int index);
+    // The tab's back/forward state and address, into the buttons and the box when it is the
+    // current tab (a tab in the background never writes there).
     void showNavigation(int index);
     void showAddress(int index);
+    // The tab last shown: the one whose state the box and the buttons show.
+    bool isCurrent(BrowserKey key) const { return key != 0 && key == current_; }
     // activateTab, focusTab, showNavigation, showAddress.
     void selectTab(int index);
     // Asks the page to close; its tab goes when the engine reports the close.
     void closeTabBrowser(int index);
 
     void setNavigation(int index, bool canGoForward, bool canGoBack);
-    // A new address (compared exactly) is stored and shown in the address box, whichever
-    // tab is current; a title is only stored.
+    // A new address (compared exactly) is stored, and shown in the address box when the tab
+    // is the current one; a title is only stored.
     void setTexts(int index, const QString& address, bool setAddress, const QString& title,
                   bool setTitle);
     // which 1: the address; 2: the title.
@@ -61,6 +66,7 @@ private:
     NavigationView& view_;
     std::vector<BrowserKey> keys_;
     std::vector<TabState> states_;
+    BrowserKey current_ = 0;
 };
 
 }  // namespace tarvel

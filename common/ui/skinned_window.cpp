@@ -1,5 +1,7 @@
 #include "common/ui/skinned_window.h"
 
+#include <QShortcut>
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -99,6 +101,14 @@ int SkinnedWindow::execModal() {
 void SkinnedWindow::finish(int result) {
     result_ = result;
     close();
+}
+
+void SkinnedWindow::setClosedByEscape() {
+    // A shortcut of the window's, so that a list or a text box with the focus does not keep
+    // the key.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { finish(0); });
 }
 
 void SkinnedWindow::paintEvent(QPaintEvent*) {

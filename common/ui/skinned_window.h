@@ -48,6 +48,9 @@ public:
     int execModal();
     // Closes the window with a result for execModal().
     void finish(int result);
+    // Esc closes the window (finish(0)), as it closes a tool window or cancels a dialog,
+    // wherever the focus is in it.
+    void setClosedByEscape();
 
 signals:
     void closed();

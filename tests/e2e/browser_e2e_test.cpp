@@ -94,6 +94,7 @@ TEST_F(BrowserE2E, HomePageFromAnotherMachineGivesTheDefault) {
 }
 
 TEST_F(BrowserE2E, TypedAddressLoadsWithOrWithoutAScheme) {
+    browser.page("/field", titled("输入", "<input id='q' autofocus>"));
     startAt("/home");
     ui::EditBox* box = toolbar().addressBox();
     box->clear();
@@ -108,6 +109,20 @@ TEST_F(BrowserE2E, TypedAddressLoadsWithOrWithoutAScheme) {
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(waitForAddress(browser.url("/b")));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面B"; }));
+
+    // The page takes the keyboard as it loads (it stayed in the box): its autofocus field gets
+    // the caret.
+    box->setText(QString::fromStdString(browser.url("/field")));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(waitForAddress(browser.url("/field")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && browser.currentView()->isAncestorOf(focus);
+    }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "document.activeElement.id")
+                   .toString() == "q";
+    }));
 }
 
 TEST_F(BrowserE2E, BackAndForwardFollowTheHistory) {
@@ -952,6 +967,28 @@ TEST(ForcedViewingChild, ClickTheButton) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].url, (server + "/parse?url=http://v.qq.com/x/cover/abc.html").toStdString());
     EXPECT_EQ(found[0].title, "解析");
+}
+
+// A tab loading behind the current one keeps its address, its back/forward state and its
+// marks to itself: the box and the buttons show the current tab's (they showed the other's).
+TEST_F(KeyboardE2E, ATabLoadingBehindLeavesTheBoxAndButtonsToTheCurrentOne) {
+    ASSERT_TRUE(loadAndWait("/b"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return toolbar().backButton()->isEnabled(); }));
+    const BrowserKey behind =
+        browser.engine().createBrowser(QString::fromStdString(browser.url("/home")));
+    browser.window()->tabSet().placeBrowser(behind, 0, true);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    ASSERT_TRUE(waitForAddress(browser.url("/home"), 2));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
+    QTest::qWait(300);
+    EXPECT_EQ(strip().currentIndex(), 1);
+    EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/b")));
+    EXPECT_TRUE(toolbar().backButton()->isEnabled());
+    // Its own state shows once it is chosen.
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return toolbar().addressText() == QString::fromStdString(browser.url("/home")); }));
+    EXPECT_FALSE(toolbar().backButton()->isEnabled());
 }
 
 }  // namespace

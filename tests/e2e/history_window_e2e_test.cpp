@@ -1,10 +1,13 @@
 // 历史记录 on the real engine: listing, searching by pinyin, opening, deleting, clearing.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "browser/downloads/downloads_window.h"
 #include "browser/history/history_window.h"
 #include "browser/settings/clear_data_window.h"
 #include "browser/shell/browser_commands.h"
@@ -110,6 +113,33 @@ TEST_F(HistoryWindowE2E, ClearingBrowsingDataClearsWhatWasChosen) {
     ASSERT_TRUE(waitForAddress(browser.url("/plain")));
     EXPECT_TRUE(
         BrowserHarness::waitFor([&] { return script("document.cookie").toString().isEmpty(); }));
+}
+
+// Esc closes 历史记录, 下载 and 设置, as it closes 清除浏览数据 (it did nothing there).
+TEST_F(HistoryWindowE2E, EscClosesTheToolWindows) {
+    const auto closesOnEsc = [&](Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                 const std::function<QWidget*()> find) {
+        press(key, modifiers);
+        QPointer<QWidget> window;
+        ASSERT_TRUE(BrowserHarness::waitFor([&] {
+            window = find();
+            return window != nullptr && window->isVisible();
+        }));
+        // Without a window manager the main window may take activation back: the tool window
+        // is made the active one, as the user's click on it makes it.
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->isActiveWindow(); }));
+        QWidget* focused = window->focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : window.data(), Qt::Key_Escape);
+        EXPECT_TRUE(
+            BrowserHarness::waitFor([&] { return window.isNull() || !window->isVisible(); }));
+        browser.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(browser.window()));
+    };
+    closesOnEsc(Qt::Key_H, Qt::ControlModifier,
+                [&] { return browser.window()->findChild<HistoryWindow*>(); });
+    closesOnEsc(Qt::Key_J, Qt::ControlModifier,
+                [&] { return browser.window()->findChild<DownloadsWindow*>(); });
 }
 
 }  // namespace

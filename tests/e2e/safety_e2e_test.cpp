@@ -338,8 +338,8 @@ TEST_F(SafetyE2E, ADialogLoopIsStoppedByTheUser) {
     EXPECT_FALSE(safety().dialogs().silenced(browser.currentBrowser()));
 }
 
-// A page that loops in script gets a bar; 关闭网页 ends its renderer and closes the tab, and
-// the browser goes on.
+// A page that loops in script gets a bar; 关闭网页 ends its renderer and leaves the tab with the
+// crashed page's cover and 重新加载 (it closed the whole tab), and the browser goes on.
 TEST_F(SafetyE2E, APageLoopingInScriptCanBeClosed) {
     browser.window()->tabs().newBrowser(QString::fromStdString(browser.url("/hang")));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
@@ -351,7 +351,10 @@ TEST_F(SafetyE2E, APageLoopingInScriptCanBeClosed) {
             button->click();
         }
     }
-    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return safety().cover()->isVisible(); }));
+    EXPECT_EQ(strip().count(), 2);
+    EXPECT_EQ(safety().cover()->mainButton()->text(), "重新加载");
+    EXPECT_EQ(safety().hungBar(), nullptr);
     load("/b");
     EXPECT_EQ(browser.runScript(browser.currentBrowser(), "document.title").toString(), "页面B");
 }
