@@ -58,11 +58,14 @@ TEST_F(PageEventHandlerTest, PageReportsReachTabAndToolbar) {
     EXPECT_EQ(strip.state(1), ui::TabStrip::Loaded);
     EXPECT_FALSE(strip.icon(1).isNull());
 
-    // The buttons follow the browser of the event, whichever tab is current.
+    // The buttons show the current tab's state only; another tab's is kept for it.
+    view.back = false;
     handler->onLoadingStateChanged(keys[0], true, true, false);
+    EXPECT_FALSE(view.back);
+    EXPECT_TRUE(tabs.state(1)->canGoBack);
+    handler->onLoadingStateChanged(keys[1], true, true, false);
     EXPECT_TRUE(view.back);
     EXPECT_FALSE(view.forward);
-    EXPECT_TRUE(tabs.state(1)->canGoBack);
 
     handler->onDisplayModeChanged(keys[1], true);
     handler->onDisplayModeChanged(keys[1], false);
@@ -113,9 +116,9 @@ TEST_F(PageEventHandlerTest, EventsForABrowserWithoutATabChangeNoTab) {
     EXPECT_EQ(tabs.tabText(1, 1), "http://kept/");
     EXPECT_EQ(strip.caption(1), "新标签页");
     EXPECT_TRUE(visits.empty());
-    // The toolbar steps that need no tab still run.
-    EXPECT_TRUE(view.back);
-    EXPECT_TRUE(view.forward);
+    // Nor do the buttons show its state: it is no current tab.
+    EXPECT_FALSE(view.back);
+    EXPECT_FALSE(view.forward);
     EXPECT_EQ(lastTabClosed, 0);
 }
 

@@ -158,12 +158,18 @@ TEST_F(TabSetTest, PositionsOutsideTheListDoNothing) {
     EXPECT_TRUE(engine.closeRequests.empty());
 }
 
+// The current tab's new address shows in the box, once; a tab in the background only keeps
+// its own.
 TEST_F(TabSetTest, AddressIsShownOnlyWhenItChanges) {
-    openTabs(2);
-    tabs.setTexts(1, "http://a/", true, "", false);  // a background tab: still shown
-    EXPECT_EQ(view.address, "http://a/");
+    openTabs(2);  // the second is current
     view.address = "typed";
-    tabs.setTexts(1, "http://a/", true, "", false);  // the same address again
+    tabs.setTexts(1, "http://a/", true, "", false);  // a background tab: kept, not shown
+    EXPECT_EQ(view.address, "typed");
+    EXPECT_EQ(tabs.tabText(1, 1), "http://a/");
+    tabs.setTexts(2, "http://b/", true, "", false);
+    EXPECT_EQ(view.address, "http://b/");
+    view.address = "typed";
+    tabs.setTexts(2, "http://b/", true, "", false);  // the same address again
     EXPECT_EQ(view.address, "typed");
     tabs.setTexts(1, "", false, "title", true);
     EXPECT_EQ(tabs.tabText(1, 2), "title");
