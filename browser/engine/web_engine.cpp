@@ -73,6 +73,44 @@ int httpStatusOf(const QWebEngineLoadingInfo& info) {
     return info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? 200 : 0;
 }
 
+// A link's menu as Chromium has it: the link's items without the page's 后退, 前进 and 重新加载,
+// in the words of the tab strip's menu (Qt's own say 页签 and 选项卡), and 在新标签页中打开链接
+// opening the tab behind the current one.
+void tidyLinkMenu(QMenu* menu, QWebEngineView* view) {
+    for (const auto action : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload,
+                              QWebEnginePage::OpenLinkInNewBackgroundTab}) {
+        menu->removeAction(view->pageAction(action));
+    }
+    QAction* newTab = view->pageAction(QWebEnginePage::OpenLinkInNewTab);
+    if (menu->actions().contains(newTab)) {
+        auto* behind = new QAction("在新标签页中打开链接", menu);
+        QObject::connect(behind, &QAction::triggered, view, [view] {
+            view->page()->triggerAction(QWebEnginePage::OpenLinkInNewBackgroundTab);
+        });
+        menu->insertAction(newTab, behind);
+        menu->removeAction(newTab);
+    }
+    if (QAction* window = view->pageAction(QWebEnginePage::OpenLinkInNewWindow);
+        menu->actions().contains(window)) {
+        auto* own = new QAction("在新窗口中打开链接", menu);
+        QObject::connect(own, &QAction::triggered, view, [window] { window->trigger(); });
+        menu->insertAction(window, own);
+        menu->removeAction(window);
+    }
+    // No separator first, last or twice.
+    QAction* previous = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() && (previous == nullptr || previous->isSeparator())) {
+            menu->removeAction(action);
+            continue;
+        }
+        previous = action;
+    }
+    if (previous != nullptr && previous->isSeparator()) {
+        menu->removeAction(previous);
+    }
+}
+
 }  // namespace
 
 WebEngine::WebEngine(QObject* parent) : QObject(parent) {}
@@ -323,6 +361,9 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                     QMenu* menu = view->createStandardContextMenu();
                     menu->setAttribute(Qt::WA_DeleteOnClose);
                     const QWebEngineContextMenuRequest* request = view->lastContextMenuRequest();
+                    if (request != nullptr && request->linkUrl().isValid()) {
+                        tidyLinkMenu(menu, view);
+                    }
                     events_->onContextMenuShown(key, menu,
                                                 request ? request->selectedText() : QString());
                     menu->popup(view->mapToGlobal(pos));
@@ -374,6 +415,15 @@ void WebEngine::onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowReque
         shown_ = key;  // shown once adopted
     }
     events_->onBrowserCreated(key);
+    // Its address may have come while it was adopted, before it had a tab to show it in.
+    // (A window opened without an address is asked for as about:blank#blocked.)
+    QUrl address = browser.page->url().isEmpty() ? request.requestedUrl() : browser.page->url();
+    if (address.scheme() == QLatin1String("about")) {
+        address.setFragment(QString());
+    }
+    if (events_ != nullptr && exists(key) && !address.isEmpty()) {
+        events_->onAddressChanged(key, displayedAddress(address));
+    }
 }
 
 void WebEngine::adopt(Browser& browser, QWebEngineNewWindowRequest& request) {

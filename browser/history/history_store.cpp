@@ -76,7 +76,8 @@ std::string suggestionCondition(std::string_view typed) {
     if (hasLetter(typed)) {
         condition += " or tarvel_pinyin(bglist.ztittle, '" + value + "')";
     }
-    return condition;
+    // A row without an address (stored by an older version) leads nowhere: never suggested.
+    return "bglist.zurl <> '' AND (" + condition + ")";
 }
 
 std::string nowText() {
@@ -225,8 +226,9 @@ bool HistoryStore::waitForSuggestionIndex() {
 }
 
 void HistoryStore::recordVisit(const HistoryEntry& entry) {
-    if (entry.url.size() > kMostRecordedAddressBytes) {
-        return;  // an address grown without end (a page's hash, a data address) is no visit
+    if (entry.url.empty() || entry.url.size() > kMostRecordedAddressBytes) {
+        // No address, or one grown without end (a page's hash, a data address): no visit.
+        return;
     }
     if (!touchEntry(entry)) {
         insertEntry(entry);
@@ -333,8 +335,8 @@ std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) 
 std::vector<HistoryRow> HistoryStore::rows(std::string_view typed) {
     std::vector<HistoryRow> found;
     const std::string sql =
-        "SELECT id, zurl, ztittle, ztime, zint FROM bglist" +
-        (typed.empty() ? std::string() : " WHERE " + suggestionCondition(typed)) +
+        "SELECT id, zurl, ztittle, ztime, zint FROM bglist WHERE " +
+        (typed.empty() ? std::string("bglist.zurl <> ''") : suggestionCondition(typed)) +
         " ORDER BY id DESC";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {

@@ -69,18 +69,23 @@ void PageEventHandler::onEngineReady() {
 }
 
 void PageEventHandler::onBrowserCreated(BrowserKey browser) {
+    if (nextOpener_ != 0) {
+        tabSet_.placeOpened(browser, nextOpener_, nextInBackground_);
+    }
     tabSet_.onTabBrowserCreated(browser, nextInBackground_);
     nextInBackground_ = false;
+    nextOpener_ = 0;
     if (hooks_.browserCreated) {
         hooks_.browserCreated(browser);
     }
 }
 
-PopupPlacement PageEventHandler::onBeforePopup(BrowserKey, int disposition) {
+PopupPlacement PageEventHandler::onBeforePopup(BrowserKey opener, int disposition) {
     // A link opened with the middle button or Ctrl: a new tab behind the current one.
     // Anything else (a window, with or without features) opens in a new tab in front: a page
     // in a bare window of its own had no address box to show where it was.
     nextInBackground_ = disposition == 4;
+    nextOpener_ = opener;
     return PopupPlacement::BrowserArea;
 }
 

@@ -121,6 +121,7 @@ private:
     Hooks hooks_;
     QStringList commandLineCopy_;
     std::uint32_t firstLoadCount_ = 0;
+    BrowserKey nextOpener_ = 0;      // the page opening the next browser, placed beside it
     bool nextInBackground_ = false;  // the browser a page opens next goes behind the current
 };
 

@@ -48,7 +48,24 @@ void TabSet::showTab(int index) {
     onTabSelected(index);
 }
 
+void TabSet::placeOpened(BrowserKey key, BrowserKey opener, bool inBackground) {
+    const int at = tabs_.indexOf(opener);
+    if (at == 0) {
+        return;  // no tab of its own (closed meanwhile): at the end
+    }
+    int place = at + 1;
+    if (inBackground) {
+        while (place <= tabs_.tabCount() && openedBy_.count(tabs_.handleAt(place)) != 0 &&
+               openedBy_[tabs_.handleAt(place)] == opener) {
+            ++place;
+        }
+        openedBy_[key] = opener;
+    }
+    placeBrowser(key, place, inBackground);
+}
+
 void TabSet::onTabSelected(int index) {
+    openedBy_.clear();  // the user moved on: new tabs start a run of their own
     tabs_.selectTab(index);
     if (hooks_.refreshFavourites) {
         hooks_.refreshFavourites();
@@ -101,6 +118,7 @@ void TabSet::onTabBrowserCreated(BrowserKey key, bool inBackground) {
 }
 
 void TabSet::onTabBrowserClosing(BrowserKey key) {
+    openedBy_.erase(key);
     const int index = tabs_.indexOf(key);
     strip_.removeTab(index);
     tabs_.removeTab(index);

@@ -48,6 +48,10 @@ public:
     void placeBrowser(BrowserKey key, int index, bool inBackground = false) {
         places_[key] = {index, inBackground};
     }
+    // A browser a page opened: as in Chromium, in front right after its opener; behind, after
+    // the tabs the opener has opened so far (right after it, for the first). The run of opened
+    // tabs is forgotten once the user chooses another tab.
+    void placeOpened(BrowserKey key, BrowserKey opener, bool inBackground);
     void onTabBrowserClosing(BrowserKey key);
     // Ctrl+Shift+PgUp / PgDown: the current tab one place to the left (-1) or right (1).
     void moveCurrentTab(int by);
@@ -67,6 +71,7 @@ private:
         bool inBackground;
     };
     std::map<BrowserKey, Place> places_;
+    std::map<BrowserKey, BrowserKey> openedBy_;  // the tabs opened from the current one
 };
 
 }  // namespace tarvel

@@ -157,18 +157,18 @@ TEST_F(BrowserE2E, BlankLinkOpensATabAndScriptWindowGetsOneToo) {
     ASSERT_NE(inArea, nullptr);
     EXPECT_EQ(inArea->parentWidget(), browser.window()->browserArea());
 
-    // A script's window with features (on a click): a tab in front too.
+    // A script's window with features (on a click): a tab in front too, right after its opener.
     strip().setCurrentIndex(1);
     browser.window()->tabSet().onTabSelected(1);
     click("open");
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
-    const BrowserKey popup = browser.window()->tabs().handleAt(3);
+    const BrowserKey popup = browser.window()->tabs().handleAt(2);
     QWebEngineView* own = browser.engine().view(popup);
     ASSERT_NE(own, nullptr);
     EXPECT_FALSE(own->isWindow());
-    EXPECT_EQ(strip().currentIndex(), 3);
+    EXPECT_EQ(strip().currentIndex(), 2);
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return own->isVisible(); }));
-    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(3) == "弹出"; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(2) == "弹出"; }));
 
     // The page closes itself: its tab goes.
     browser.runScript(popup, "window.close()");
@@ -989,6 +989,57 @@ TEST_F(KeyboardE2E, ATabLoadingBehindLeavesTheBoxAndButtonsToTheCurrentOne) {
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return toolbar().addressText() == QString::fromStdString(browser.url("/home")); }));
     EXPECT_FALSE(toolbar().backButton()->isEnabled());
+}
+
+// 在新标签页中打开链接 in a link's menu opens the tab behind, right after the current one and
+// after the tabs it opened before, with its own address; the menu holds the link's items only,
+// in the tab strip's words. (It opened in front at the end, with the old address in the box
+// and a history row without an address.)
+TEST_F(KeyboardE2E, ALinksMenuOpensItBehindAfterTheCurrentTab) {
+    browser.page("/links", titled("链接",
+                                  "<a id='one' href='/a' style='display:block;height:40px'>"
+                                  "一</a><a id='two' href='/b' style='display:block;"
+                                  "height:40px'>二</a>"));
+    browser.window()->tabs().newBrowser(QString::fromStdString(browser.url("/home")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    ASSERT_TRUE(waitForAddress(browser.url("/home"), 2));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
+    press(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(loadAndWait("/links"));
+    const auto openBehind = [&](const QString& id) {
+        QMenu* menu = nullptr;
+        click(id, Qt::RightButton);
+        ASSERT_TRUE(BrowserHarness::waitFor(
+            [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+        QStringList items;
+        QAction* behind = nullptr;
+        for (QAction* action : menu->actions()) {
+            items << action->text();
+            if (action->text() == "在新标签页中打开链接") {
+                behind = action;
+            }
+        }
+        EXPECT_FALSE(items.contains("后退") || items.contains("前进") || items.contains("重新加载"))
+            << items.join('|').toStdString();
+        EXPECT_FALSE(items.join('|').contains("页签") || items.join('|').contains("选项卡"))
+            << items.join('|').toStdString();
+        ASSERT_NE(behind, nullptr) << items.join('|').toStdString();
+        behind->trigger();
+        menu->close();
+    };
+    openBehind("one");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }));
+    openBehind("two");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 4; }));
+    EXPECT_EQ(strip().currentIndex(), 1);
+    EXPECT_TRUE(waitForAddress(browser.url("/a"), 2));
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 3));
+    EXPECT_TRUE(waitForAddress(browser.url("/home"), 4));
+    EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/links")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2) && !loading(3); }));
+    for (const HistoryRow& row : browser.history().rows()) {
+        EXPECT_FALSE(row.url.empty());
+    }
 }
 
 }  // namespace

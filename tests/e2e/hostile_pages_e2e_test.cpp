@@ -94,16 +94,15 @@ TEST_F(KeyboardE2E, AWindowAPageWritesIntoOpensATabAndCrashesNothing) {
         browser.window()->tabSet().onTabSelected(1);
         click(c.button);
         ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == c.tabs; })) << c.button;
-        EXPECT_EQ(strip().currentIndex(), c.tabs) << c.button;
-        const BrowserKey popup = browser.window()->tabs().handleAt(c.tabs);
+        EXPECT_EQ(strip().currentIndex(), 2) << c.button;  // in front, right after its opener
+        const BrowserKey popup = browser.window()->tabs().handleAt(2);
         QWebEngineView* view = browser.engine().view(popup);
         ASSERT_NE(view, nullptr);
         EXPECT_FALSE(view->isWindow());
         EXPECT_TRUE(BrowserHarness::waitFor([&] { return view->isVisible(); })) << c.button;
         if (*c.caption != 0) {
-            EXPECT_TRUE(BrowserHarness::waitFor([&] {
-                return strip().caption(c.tabs) == c.caption;
-            })) << c.button;
+            EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(2) == c.caption; }))
+                << c.button;
         }
         QTest::qWait(500);  // its first paint with text
     }

@@ -123,6 +123,21 @@ TEST_F(HistoryStoreTest, AnOverlongAddressIsNotRecorded) {
     EXPECT_EQ(rows().size(), 1u);
 }
 
+// An empty address is never recorded, and a row with one stored before is neither suggested
+// nor listed (it came first for "xuyan" and opened about:blank).
+TEST_F(HistoryStoreTest, AnEmptyAddressIsNeitherRecordedNorSuggested) {
+    store.recordVisit({"", "序言", "xy"});
+    EXPECT_TRUE(rows().empty());
+    store.insertEntry({"", "序言", "xy"});  // as an older version stored it
+    store.recordVisit({"http://a/xuyan.html", "序言", "xy"});
+    std::vector<HistorySuggestion> list;
+    ASSERT_TRUE(store.suggest("xuyan", list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].url, "http://a/xuyan.html");
+    ASSERT_EQ(store.rows().size(), 1u);
+    EXPECT_EQ(store.rows("xy").size(), 1u);
+}
+
 TEST_F(HistoryStoreTest, SuggestsTheMostRevisitedFive) {
     for (int i = 0; i < 8; ++i) {
         const HistoryEntry entry{"http://site" + std::to_string(i) + ".test/", "页面", "ym"};
