@@ -66,7 +66,8 @@ bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
     restored_.insert(firstTab);
     const int first = tabs_.indexOf(firstTab);
     tabs_.showTexts(first, session.tabs.front().address, session.tabs.front().title);
-    if (holdBack_) {
+    if (holdBack_ || session.current != 0) {
+        // Held back, or not the current one: it loads when first shown, as the others do.
         pending_[firstTab] = session.tabs.front();
     } else {
         engine_.restoreHistory(firstTab, session.tabs.front().history);

@@ -73,6 +73,29 @@ TEST_F(SessionE2E, AfterAnUnexpectedEndTheTabsComeBack) {
     EXPECT_TRUE(waitForAddress(browser.url("/b")));
 }
 
+// Only the current tab loads after a restore: the first tab, when another was current, waits
+// until it is chosen (it loaded together with the current one).
+TEST_F(SessionE2E, AfterARestoreOnlyTheCurrentTabLoads) {
+    openTab("/b");  // the second tab is current
+    QTest::qWait(1500);
+    const int before = requestsFor("/a");
+    restartAfterAKill();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_EQ(strip().currentIndex(), 2);
+    EXPECT_TRUE(waitForAddress(browser.url("/b"), 2));
+    QTest::qWait(1000);
+    const BrowserKey first = browser.window()->tabs().handleAt(1);
+    EXPECT_NE(browser.runScript(first, "location.href").toString(),
+              QString::fromStdString(browser.url("/a")));
+    EXPECT_EQ(requestsFor("/a"), before);
+    press(Qt::Key_1, Qt::ControlModifier);  // now it loads (the engine may take it from its cache)
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "location.href").toString() ==
+               QString::fromStdString(browser.url("/a"));
+    }));
+    EXPECT_TRUE(waitForAddress(browser.url("/a"), 1));
+}
+
 // A run that ends unexpectedly within a minute of a restore may have been ended by a restored
 // page: the next start brings the tabs back unloaded, the current one behind a cover with 恢复.
 TEST_F(SessionE2E, ARunEndedRightAfterARestoreHoldsTheTabsBack) {
