@@ -13,8 +13,8 @@
 #include "browser/safety/page_dialogs.h"
 #include "browser/safety/permission_requests.h"
 #include "browser/safety/popup_blocker.h"
-#include "browser/shell/info_bar.h"
 #include "common/ui/edit_marks.h"
+#include "common/ui/info_bar.h"
 
 namespace tarvel {
 namespace {
@@ -253,7 +253,7 @@ void PageSafety::watch() {
     if (pingAge_.elapsed() < kHungMs || hungBar_) {
         return;
     }
-    auto* bar = new InfoBar("此网页无响应。你可以等待它恢复，或关闭此网页。");
+    auto* bar = new ui::InfoBar("此网页无响应。你可以等待它恢复，或关闭此网页。");
     bar->addButton("等待", [this] { pingAge_.restart(); });
     // As in Chromium, the page ends and its tab stays, with the page telling so and 重新加载.
     bar->addButton("关闭网页", [this, browser] {
@@ -264,7 +264,7 @@ void PageSafety::watch() {
     hooks_.showBar(bar);
 }
 
-InfoBar* PageSafety::hungBar() const {
+ui::InfoBar* PageSafety::hungBar() const {
     return hungBar_;
 }
 

@@ -21,7 +21,9 @@ namespace tarvel {
 namespace ui {
 class EditMarks;
 }
+namespace ui {
 class InfoBar;
+}
 class PageCover;
 class PageDialogs;
 class PermissionRequests;
@@ -46,8 +48,8 @@ public:
         std::function<void(const QString&)> openInNewTab;
         // The tab's caption shows (or no longer shows) that its page died.
         std::function<void(BrowserKey, bool)> markCrashed;
-        std::function<void()> openHomePage;     // in the current tab
-        std::function<void(InfoBar*)> showBar;  // above the pages
+        std::function<void()> openHomePage;         // in the current tab
+        std::function<void(ui::InfoBar*)> showBar;  // above the pages
         std::function<void()> barsChanged;
         std::function<bool(BrowserKey)> loading;
     };
@@ -60,7 +62,7 @@ public:
     PermissionRequests& permissions() const { return *permissions_; }
     PageDialogs& dialogs() const { return *dialogs_; }
     // The bar saying the current page does not answer, while it shows.
-    InfoBar* hungBar() const;
+    ui::InfoBar* hungBar() const;
     QToolButton* popupMark() const { return popupMark_; }
     PageCover* cover() const { return cover_; }
     QToolButton* securityMark() const { return securityMark_; }
@@ -118,7 +120,7 @@ private:
     BrowserKey watched_ = 0;  // the page asked, 0 when no question is open
     quint64 pingNumber_ = 0;
     QElapsedTimer pingAge_;
-    QPointer<InfoBar> hungBar_;
+    QPointer<ui::InfoBar> hungBar_;
     QToolButton* popupMark_;
     PageCover* cover_;
     QToolButton* securityMark_;

@@ -3,8 +3,8 @@
 #include <QUrl>
 #include <array>
 
-#include "browser/shell/info_bar.h"
 #include "browser/site_settings/site_settings.h"
+#include "common/ui/info_bar.h"
 
 namespace tarvel {
 namespace {
@@ -84,7 +84,7 @@ void PermissionRequests::onRequested(BrowserKey browser, const QString& origin,
             return;  // already asking
         }
     }
-    auto* bar = new InfoBar(question(origin, permission));
+    auto* bar = new ui::InfoBar(question(origin, permission));
     pending_.push_back({browser, origin, permission, bar});
     const auto find = [this, bar] {
         for (std::size_t i = 0; i < pending_.size(); ++i) {
@@ -105,7 +105,7 @@ void PermissionRequests::onRequested(BrowserKey browser, const QString& origin,
         }
     });
     // Closed with ✕ (or by the window): refused, and asked again next time.
-    connect(bar, &InfoBar::closed, this, [this, find] {
+    connect(bar, &ui::InfoBar::closed, this, [this, find] {
         if (const std::size_t i = find(); i < pending_.size()) {
             answer(i, false, false);
         }
@@ -135,7 +135,7 @@ void PermissionRequests::onCanceled(BrowserKey browser, const QString& origin,
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         const Pending& p = pending_[i];
         if (p.browser == browser && p.origin == origin && p.permission == permission) {
-            QPointer<InfoBar> bar = p.bar;
+            QPointer<ui::InfoBar> bar = p.bar;
             pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
             if (bar) {
                 bar->hide();
@@ -167,7 +167,7 @@ void PermissionRequests::onTabShown(BrowserKey browser) {
 void PermissionRequests::onBrowserClosed(BrowserKey browser) {
     for (std::size_t i = pending_.size(); i-- > 0;) {
         if (pending_[i].browser == browser) {
-            QPointer<InfoBar> bar = pending_[i].bar;
+            QPointer<ui::InfoBar> bar = pending_[i].bar;
             pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
             if (bar) {
                 bar->hide();
@@ -178,7 +178,7 @@ void PermissionRequests::onBrowserClosed(BrowserKey browser) {
     }
 }
 
-InfoBar* PermissionRequests::barFor(BrowserKey browser) const {
+ui::InfoBar* PermissionRequests::barFor(BrowserKey browser) const {
     for (const Pending& p : pending_) {
         if (p.browser == browser && p.bar) {
             return p.bar;

@@ -10,7 +10,9 @@
 
 namespace tarvel {
 
+namespace ui {
 class InfoBar;
+}
 class SiteSettings;
 
 // A kept answer to a site: allowed or refused to use something.
@@ -30,8 +32,8 @@ class PermissionRequests : public QObject {
 public:
     struct Hooks {
         std::function<BrowserKey()> currentBrowser;
-        std::function<void(InfoBar*)> showBar;  // above the pages
-        std::function<void()> barsChanged;      // one showed or hid
+        std::function<void(ui::InfoBar*)> showBar;  // above the pages
+        std::function<void()> barsChanged;          // one showed or hid
     };
 
     PermissionRequests(Engine& engine, SiteSettings& settings, Hooks hooks, QObject* parent);
@@ -43,7 +45,7 @@ public:
     void onTabShown(BrowserKey browser);
     void onBrowserClosed(BrowserKey browser);
     // The bar asking for the tab, for tests; null when none.
-    InfoBar* barFor(BrowserKey browser) const;
+    ui::InfoBar* barFor(BrowserKey browser) const;
 
     // "<host> 想要…" for a permission.
     static QString question(const QString& origin, PagePermission permission);
@@ -57,7 +59,7 @@ private:
         BrowserKey browser;
         QString origin;
         PagePermission permission;
-        QPointer<InfoBar> bar;
+        QPointer<ui::InfoBar> bar;
     };
 
     // Answers a pending request (kept when the user chose), and takes its bar away.

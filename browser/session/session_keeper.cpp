@@ -1,6 +1,5 @@
 #include "browser/session/session_keeper.h"
 
-#include "browser/shell/tab_set.h"
 #include "browser/site_settings/site_settings.h"
 
 namespace tarvel {
@@ -17,11 +16,10 @@ constexpr qint64 kCrashAfterRestoreMs = 15000;
 
 }  // namespace
 
-SessionKeeper::SessionKeeper(Engine& engine, TabSet& tabSet, SiteSettings& settings,
-                             SqliteDatabase* database, Tabs tabs, QObject* parent)
+SessionKeeper::SessionKeeper(Engine& engine, SiteSettings& settings, SqliteDatabase* database,
+                             Tabs tabs, QObject* parent)
     : QObject(parent),
       engine_(engine),
-      tabSet_(tabSet),
       settings_(settings),
       store_(database),
       tabs_(std::move(tabs)) {
@@ -80,7 +78,7 @@ bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
         pending_[key] = session.tabs[i];
         restored_.insert(key);
         const bool current = static_cast<int>(i) == session.current;
-        tabSet_.placeBrowser(key, 0, !current);
+        tabs_.place(key, 0, !current);
         if (current) {
             toSelect_ = key;
         }
@@ -214,7 +212,7 @@ void SessionKeeper::openInFront(SavedTab tab, int place) {
     }
     pending_[key] = std::move(tab);
     toSelect_ = key;
-    tabSet_.placeBrowser(key, place);
+    tabs_.place(key, place, false);
 }
 
 void SessionKeeper::onRendererGone(BrowserKey browser, int status) {

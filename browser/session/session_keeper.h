@@ -13,7 +13,6 @@
 namespace tarvel {
 
 class SiteSettings;
-class TabSet;
 
 // Keeps the open tabs within a second of any change, brings them back after a run that did not
 // end normally (or after any run, when the user asked for that), and keeps the recently closed
@@ -32,10 +31,13 @@ public:
         // Shows a restored tab's address and title before it has loaded.
         std::function<void(int, const QString& address, const QString& title)> showTexts;
         std::function<void(int)> select;
+        // The tab of a browser not yet reported created goes to this place (0: the end),
+        // behind the current one when asked.
+        std::function<void(BrowserKey, int place, bool inBackground)> place;
     };
 
-    SessionKeeper(Engine& engine, TabSet& tabSet, SiteSettings& settings, SqliteDatabase* database,
-                  Tabs tabs, QObject* parent = nullptr);
+    SessionKeeper(Engine& engine, SiteSettings& settings, SqliteDatabase* database, Tabs tabs,
+                  QObject* parent = nullptr);
 
     // The last run ended without the window closing (a kill, a crash, a power loss).
     bool lastRunEndedUnexpectedly() const { return endedUnexpectedly_; }
@@ -82,7 +84,6 @@ private:
     void openInFront(SavedTab tab, int place);
 
     Engine& engine_;
-    TabSet& tabSet_;
     SiteSettings& settings_;
     SessionStore store_;
     Tabs tabs_;

@@ -32,7 +32,6 @@
 #include "browser/shell/address_suggestions.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/glyph_warmup.h"
-#include "browser/shell/info_bar.h"
 #include "browser/shell/key_bindings.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/resources.h"
@@ -46,6 +45,7 @@
 #include "browser/storage/browser_database.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/image_button.h"
+#include "common/ui/info_bar.h"
 #include "common/ui/tab_strip.h"
 #include "common/ui/theme.h"
 
@@ -304,19 +304,20 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 
     if (isPrivate()) {
         showInfoBar(
-            new InfoBar("隐私窗口：关闭后不留下浏览记录、Cookie、网站数据、缓存和下载列表；"
-                        "下载的文件和添加的收藏会保留。"));
+            new ui::InfoBar("隐私窗口：关闭后不留下浏览记录、Cookie、网站数据、缓存和下载列表；"
+                            "下载的文件和添加的收藏会保留。"));
     } else {
         if (store != nullptr && store->opened() == BrowserDatabase::Opened::SetAside) {
-            showInfoBar(new InfoBar("浏览器数据文件 cnn/browser.db 已损坏，已另存为 " +
-                                    QString::fromStdString(store->setAside().filename().string()) +
-                                    " 并新建了一个；缩放和搜索引擎等设置已恢复默认。"));
+            showInfoBar(
+                new ui::InfoBar("浏览器数据文件 cnn/browser.db 已损坏，已另存为 " +
+                                QString::fromStdString(store->setAside().filename().string()) +
+                                " 并新建了一个；缩放和搜索引擎等设置已恢复默认。"));
         }
         if (history != nullptr && !history->setAside().empty()) {
             showInfoBar(
-                new InfoBar("浏览历史文件 cnn/convenient2.db 已损坏，已另存为 " +
-                            QString::fromStdString(history->setAside().filename().string()) +
-                            " 并新建了一个；以前的浏览历史不再显示。"));
+                new ui::InfoBar("浏览历史文件 cnn/convenient2.db 已损坏，已另存为 " +
+                                QString::fromStdString(history->setAside().filename().string()) +
+                                " 并新建了一个；以前的浏览历史不再显示。"));
         }
     }
 
@@ -450,15 +451,17 @@ void MainWindow::makeSession(SqliteDatabase* database) {
         }
     };
     tabs.select = [this](int index) { tabSet_->showTab(index); };
-    session_ =
-        new SessionKeeper(engine_, *tabSet_, *siteSettings_, database, std::move(tabs), this);
+    tabs.place = [this](BrowserKey key, int place, bool inBackground) {
+        tabSet_->placeBrowser(key, place, inBackground);
+    };
+    session_ = new SessionKeeper(engine_, *siteSettings_, database, std::move(tabs), this);
     connect(session_, &SessionKeeper::tabHeldBack, this,
             [this](BrowserKey b) { pageSafety_->holdBack(b, [this, b] { session_->resume(b); }); });
     connect(session_, &SessionKeeper::restoredAfterCrash, this, [this] {
-        showInfoBar(new InfoBar(session_->holdsTabsBack()
-                                    ? "Tarvel浏览器上次在恢复标签页后不久意外关闭，标签页已恢复，"
-                                      "但没有自动打开。"
-                                    : "Tarvel浏览器上次意外关闭，已恢复上次打开的标签页。"));
+        showInfoBar(new ui::InfoBar(
+            session_->holdsTabsBack() ? "Tarvel浏览器上次在恢复标签页后不久意外关闭，标签页已恢复，"
+                                        "但没有自动打开。"
+                                      : "Tarvel浏览器上次意外关闭，已恢复上次打开的标签页。"));
     });
     PageEventHandler::Hooks& page = events_->hooks();
     page.browserCreated = [this](BrowserKey b) { session_->onBrowserCreated(b); };
@@ -630,7 +633,7 @@ void MainWindow::makePageTools() {
     safety.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
     safety.openInNewTab = [this](const QString& address) { tabs_->newBrowser(address); };
     safety.openHomePage = [this] { commands_->openHomePage(); };
-    safety.showBar = [this](InfoBar* bar) { showInfoBar(bar); };
+    safety.showBar = [this](ui::InfoBar* bar) { showInfoBar(bar); };
     safety.barsChanged = [this] { layoutPageArea(); };
     safety.loading = [this](BrowserKey b) {
         return strip_->state(tabs_->indexOf(b)) == ui::TabStrip::Loading;
@@ -820,10 +823,10 @@ HistoryWindow* MainWindow::openHistoryWindow() {
     return historyWindow_;
 }
 
-void MainWindow::showInfoBar(InfoBar* bar) {
+void MainWindow::showInfoBar(ui::InfoBar* bar) {
     static_cast<QVBoxLayout*>(pageBars_->layout())->insertWidget(0, bar);
     // Laid out again once the closed bar has gone.
-    connect(bar, &InfoBar::closed, this,
+    connect(bar, &ui::InfoBar::closed, this,
             [this] { QTimer::singleShot(0, this, [this] { layoutPageArea(); }); });
     bar->show();
     layoutPageArea();

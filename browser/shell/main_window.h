@@ -36,7 +36,9 @@ class SiteSettings;
 class SqliteDatabase;
 class PageTools;
 class PageSafety;
+namespace ui {
 class InfoBar;
+}
 class SessionKeeper;
 class HistoryWindow;
 class HistoryWorker;
@@ -79,7 +81,7 @@ public:
     // 历史记录 (Ctrl+H), or the one already open brought forward; null without a history.
     HistoryWindow* openHistoryWindow();
     // Shows a bar above the pages (it goes when closed).
-    void showInfoBar(InfoBar* bar);
+    void showInfoBar(ui::InfoBar* bar);
     // Brings the window forward and opens each address in a new tab (another program's link).
     void openAddresses(const QStringList& addresses);
     void hideSuggestions();

@@ -10,9 +10,9 @@
 #include "browser/navigation/instance_handover.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/shell/browser_commands.h"
-#include "browser/shell/info_bar.h"
 #include "browser/site_settings/site_settings.h"
 #include "common/ui/edit_box.h"
+#include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 
 namespace tarvel::test {
@@ -161,7 +161,7 @@ TEST_F(NavigationE2E, ADamagedStoreIsSetAsideAndTold) {
         std::ofstream(browser.runDirectory() / "cnn" / "browser.db", std::ios::trunc)
             << std::string(8192, 'x');
     });
-    InfoBar* bar = browser.window()->findChild<InfoBar*>();
+    ui::InfoBar* bar = browser.window()->findChild<ui::InfoBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->text().contains("browser.db.damaged"));
@@ -186,7 +186,7 @@ TEST_F(NavigationE2E, ADamagedStoreIsSetAsideAndTold) {
     EXPECT_TRUE(std::filesystem::exists(cnn / "browser.db.damaged-2"));
     EXPECT_TRUE(std::filesystem::exists(cnn / "convenient2.db.damaged"));
     QStringList told;
-    for (InfoBar* shown : browser.window()->findChildren<InfoBar*>()) {
+    for (ui::InfoBar* shown : browser.window()->findChildren<ui::InfoBar*>()) {
         told << shown->text();
     }
     EXPECT_TRUE(told.join('\n').contains("browser.db.damaged-2")) << told.join('\n').toStdString();

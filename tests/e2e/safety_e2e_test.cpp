@@ -22,7 +22,7 @@
 #include "browser/safety/popup_blocker.h"
 #include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
-#include "browser/shell/info_bar.h"
+#include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 #include "tests/support/https_server.h"
 
@@ -250,7 +250,7 @@ TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
         return browser.runScript(browser.currentBrowser(), "document.title").toString();
     };
     const auto barAsking = [&](const QString& question) {
-        InfoBar* bar = nullptr;
+        ui::InfoBar* bar = nullptr;
         BrowserHarness::waitFor([&] {
             bar = permissions.barFor(browser.currentBrowser());
             return bar != nullptr && bar->isVisible();
@@ -259,7 +259,7 @@ TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
             << (bar != nullptr ? bar->text().toStdString() : "no bar");
         return bar;
     };
-    const auto press = [](InfoBar* bar, const QString& caption) {
+    const auto press = [](ui::InfoBar* bar, const QString& caption) {
         for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
             if (button->text() == caption) {
                 button->click();
@@ -271,7 +271,7 @@ TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
     QSignalSpy notified(&safety(), &PageSafety::notificationShown);
 
     load("/notify");
-    InfoBar* bar = barAsking("127.0.0.1 想要向你显示通知");
+    ui::InfoBar* bar = barAsking("127.0.0.1 想要向你显示通知");
     ASSERT_NE(bar, nullptr);
     press(bar, "允许");
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "granted"; }));
@@ -344,7 +344,7 @@ TEST_F(SafetyE2E, APageLoopingInScriptCanBeClosed) {
     browser.window()->tabs().newBrowser(QString::fromStdString(browser.url("/hang")));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return safety().hungBar() != nullptr; }, 30000));
-    InfoBar* bar = safety().hungBar();
+    ui::InfoBar* bar = safety().hungBar();
     EXPECT_TRUE(bar->text().startsWith("此网页无响应"));
     for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
         if (button->text() == "关闭网页") {

@@ -10,9 +10,9 @@
 #include "browser/safety/page_safety.h"
 #include "browser/session/session_keeper.h"
 #include "browser/shell/browser_commands.h"
-#include "browser/shell/info_bar.h"
 #include "browser/site_settings/site_settings.h"
 #include "browser/storage/browser_database.h"
+#include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 
 namespace tarvel::test {
@@ -58,7 +58,7 @@ TEST_F(SessionE2E, AfterAnUnexpectedEndTheTabsComeBack) {
     EXPECT_TRUE(waitForAddress(browser.url("/a"), 1));
     EXPECT_EQ(browser.window()->tabs().tabText(2, 1), QString::fromStdString(browser.url("/b")));
     EXPECT_EQ(strip().caption(2), "页面B");
-    InfoBar* bar = browser.window()->findChild<InfoBar*>();
+    ui::InfoBar* bar = browser.window()->findChild<ui::InfoBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->text().contains("意外关闭"));
 
@@ -149,7 +149,7 @@ TEST_F(SessionE2E, AfterANormalEndOnlyTheChoiceBringsTheTabsBack) {
     ASSERT_EQ(browser.window()->tabs().tabText(1, 1), QString::fromStdString(browser.url("/b")));
     restart();
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
-    EXPECT_EQ(browser.window()->findChild<InfoBar*>(), nullptr);  // nothing went wrong
+    EXPECT_EQ(browser.window()->findChild<ui::InfoBar*>(), nullptr);  // nothing went wrong
     EXPECT_EQ(browser.window()->tabs().tabText(1, 1), QString::fromStdString(browser.url("/b")));
     EXPECT_EQ(strip().caption(2), "页面A");
 }

@@ -7,7 +7,7 @@
 class QHBoxLayout;
 class QLabel;
 
-namespace tarvel {
+namespace tarvel::ui {
 
 // A bar above the page that tells something and offers a few buttons, as browsers tell of a
 // restored session or a question of a site, never as a modal box. It closes (and goes) when a
@@ -35,4 +35,4 @@ private:
     int buttons_ = 0;
 };
 
-}  // namespace tarvel
+}  // namespace tarvel::ui

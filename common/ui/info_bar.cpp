@@ -1,4 +1,4 @@
-#include "browser/shell/info_bar.h"
+#include "common/ui/info_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 #include "common/ui/theme.h"
 
-namespace tarvel {
+namespace tarvel::ui {
 
 InfoBar::InfoBar(const QString& text, QWidget* parent) : QWidget(parent) {
     setFont(ui::uiFont(9));
@@ -57,4 +57,4 @@ void InfoBar::paintEvent(QPaintEvent*) {
     p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-}  // namespace tarvel
+}  // namespace tarvel::ui
