@@ -50,9 +50,11 @@ QString handoverSocketName(const std::filesystem::path& runDirectory) {
     }
     places.push_back(run / "cnn");
     const std::filesystem::path own = "/tmp/tarvel-" + std::to_string(uid);
-    ::mkdir(own.c_str(), 0700);  // found made by someone else, it is not taken below
     places.push_back(own);
     for (const std::filesystem::path& place : places) {
+        if (place == own) {
+            ::mkdir(own.c_str(), 0700);  // the last resort; one made by another user is not ours
+        }
         const std::filesystem::path socket = place / name;
         if (place.is_absolute() && socket.string().size() <= kMostPathBytes &&
             privateFolder(place, uid)) {
