@@ -1,4 +1,5 @@
-// The library's C interface: GBK text in, integers out, and two callbacks back to the program.
+// The library's C interface: GBK text in (GB18030 for what GBK lacks), integers out, and two
+// callbacks back to the program.
 #include <dlfcn.h>
 
 #include <QAbstractItemView>
@@ -22,7 +23,7 @@ namespace {
 
 // A null argument counts as an empty text; the argument is copied and converted on entry.
 std::string utf8Argument(const char* gbk) {
-    return gbk != nullptr ? tarvel::gbkToUtf8(gbk) : std::string();
+    return gbk != nullptr ? tarvel::gb18030ToUtf8(gbk) : std::string();
 }
 
 QString argument(const char* gbk) {
@@ -86,7 +87,7 @@ VUZAZIZ_EXPORT void lpUrl(OpenAddressCallback open, AddAddressCallback add) {
     vuzaziz::FavouritesLibrary::OpenAddress openAddress;
     if (open != nullptr) {
         openAddress = [open](const std::string& address) {
-            const std::string gbk = tarvel::utf8ToGbk(address);
+            const std::string gbk = tarvel::utf8ToGb18030(address);
             open(gbk.c_str());
         };
     }

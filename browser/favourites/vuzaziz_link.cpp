@@ -24,7 +24,7 @@ VuzazizLink::AddAddress addHandler;
 void openAddressCallback(const char* address) {
     // The address is only valid during the call.
     const QString copy =
-        address != nullptr ? QString::fromStdString(gbkToUtf8(address)) : QString();
+        address != nullptr ? QString::fromStdString(gb18030ToUtf8(address)) : QString();
     if (openHandler) {
         openHandler(copy);
     }
@@ -45,8 +45,11 @@ VuzazizLink::Fatal& fatalHandler() {
     return handler;
 }
 
-std::string gbk(const QString& text) {
-    return utf8ToGbk(text.toStdString());
+// A title as it crosses: GBK where GBK holds it, GB18030 for the rest (nothing becomes "?"),
+// a non-breaking space as a plain one.
+std::string gbkTitle(QString text) {
+    text.replace(QChar(0x00A0), QLatin1Char(' '));
+    return utf8ToGb18030(text.toStdString());
 }
 
 // An address as the library stores it: its GBK bytes, or, where GBK cannot hold it (Korean,
@@ -116,7 +119,7 @@ void VuzazizLink::openWindow() {
 }
 
 void VuzazizLink::addAddress(const QString& title, const QString& address) {
-    const std::string t = gbk(title);
+    const std::string t = gbkTitle(title);
     const std::string a = gbkAddress(address);
     reinterpret_cast<void (*)(const char*, const char*)>(function("addurl"))(t.c_str(), a.c_str());
 }

@@ -1,5 +1,7 @@
 #include "collect/store/connection.h"
 
+#include "collect/store/favourites_store.h"
+
 #include <vector>
 
 namespace vuzaziz {
@@ -45,6 +47,8 @@ bool connectStore(tarvel::SqliteDatabase& db, const std::string& path, const std
     }
     // The star asks every second whether an address is stored: no table scan for that.
     db.createIndex("收藏列表", "网址", "收藏列表_网址");
+    // An entry once stored without a section would show nowhere.
+    FavouritesStore(db, {}).placeEntriesWithoutSection();
     return true;
 }
 

@@ -5,9 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/db/bound_statement.h"
 #include "common/db/sqlite_database.h"
 
 namespace vuzaziz {
+
+// Where entries stand that came without a section of their own.
+inline constexpr char kUnsortedSection[] = "未分类";
 
 struct FavouriteEntry {
     std::string title;
@@ -29,7 +33,7 @@ struct StoredEntry {
 };
 
 // Categories (分类表), sections (栏目表) and entries (收藏列表), which refer to each other by
-// name. Every value put between quotes in a statement is escaped; text is UTF-8.
+// name. Values are bound, never written into a statement; text is UTF-8.
 class FavouritesStore {
 public:
     using Report = std::function<void(const std::string& message)>;
@@ -48,6 +52,11 @@ public:
                   FavouriteEntry& entry);
     bool deleteEntry(std::string_view category, std::string_view section, std::string_view address);
     bool addSection(std::string_view category, std::string_view section);
+    // The section a new entry goes to: the one given, or for none "未分类", made when the
+    // category lacks it, so that every entry shows under a section.
+    std::string sectionForNewEntry(std::string_view category, std::string_view section);
+    // Entries stored without a section move to their category's "未分类".
+    void placeEntriesWithoutSection();
     bool deleteSection(std::string_view category, std::string_view section);
     bool listSections(std::string_view category, std::vector<std::string>& sections);
     bool renameSection(std::string_view category, std::string_view oldName,
@@ -62,8 +71,10 @@ public:
     bool listAllEntries(std::vector<StoredEntry>& entries);
 
 private:
-    bool run(const std::vector<std::string>& statements, bool allMustRun = false);
-    bool listColumn(const std::string& query, const char* column, std::vector<std::string>& out);
+    bool run(const char* sql, std::vector<tarvel::BoundStatement::Value> values);
+    // The first column of every row, into out when there is at least one.
+    bool listColumn(const char* sql, std::vector<tarvel::BoundStatement::Value> values,
+                    std::vector<std::string>& out);
 
     tarvel::SqliteDatabase& db_;
     Report report_;

@@ -29,7 +29,6 @@ struct Placement {
 };
 Placement placeBookmarks(const BookmarkFile& file);
 
-inline constexpr char kUnsortedSection[] = "未分类";
 inline constexpr char kImportedCategory[] = "导入的收藏";
 
 // What an import did.

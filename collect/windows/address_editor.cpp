@@ -95,7 +95,8 @@ void AddressEditor::confirm() {
         return;
     }
     if (isAdding()) {
-        store_.addEntry(category, section, entry.title, entry.address, entry.note);
+        store_.addEntry(category, store_.sectionForNewEntry(category, section), entry.title,
+                        entry.address, entry.note);
     } else {
         store_.updateEntry(category, section, entry, original);
     }

@@ -37,6 +37,15 @@ std::size_t gbkSequenceLength(const unsigned char* p, std::size_t left) {
     return lead && trail ? 2 : 1;
 }
 
+std::size_t gb18030SequenceLength(const unsigned char* p, std::size_t left) {
+    const auto lead = [](unsigned char c) { return c >= 0x81 && c <= 0xFE; };
+    const auto digit = [](unsigned char c) { return c >= 0x30 && c <= 0x39; };
+    if (left >= 4 && lead(p[0]) && digit(p[1]) && lead(p[2]) && digit(p[3])) {
+        return 4;
+    }
+    return gbkSequenceLength(p, left);
+}
+
 // One converter per conversion: a descriptor keeps state, and a thread-local one would keep a
 // library that carries this code (a plug-in) from being unloaded.
 class Converter {
@@ -89,9 +98,8 @@ public:
                 continue;
             }
             // EILSEQ or EINVAL: replace the offending sequence by "?" and go on.
-            const std::size_t skip =
-                errno == EINVAL ? srcLeft
-                                : badLength(reinterpret_cast<unsigned char*>(src), srcLeft);
+            // (A sequence cut short may be followed by more text: only its own bytes go.)
+            const std::size_t skip = badLength(reinterpret_cast<unsigned char*>(src), srcLeft);
             if (written == out.size()) {
                 out.resize(out.size() * 2);
             }
@@ -132,6 +140,16 @@ std::vector<GbkCharacter> gbkCharacters(std::string_view utf8) {
 std::string gbkToUtf8(std::string_view gbk) {
     Converter converter("UTF-8", "GBK");
     return converter.convert(gbk, gbkSequenceLength);
+}
+
+std::string utf8ToGb18030(std::string_view utf8) {
+    Converter converter("GB18030", "UTF-8");
+    return converter.convert(utf8, utf8SequenceLength);
+}
+
+std::string gb18030ToUtf8(std::string_view gb18030) {
+    Converter converter("UTF-8", "GB18030");
+    return converter.convert(gb18030, gb18030SequenceLength);
 }
 
 std::optional<std::string> exactGbk(std::string_view utf8) {

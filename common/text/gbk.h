@@ -14,6 +14,10 @@ namespace tarvel {
 // and the rest of the text is kept.
 std::string utf8ToGbk(std::string_view utf8);
 std::string gbkToUtf8(std::string_view gbk);
+// GB18030 holds every character and is GBK wherever GBK holds one: text crosses an edge that
+// speaks GBK without loss. Malformed input still becomes "?".
+std::string utf8ToGb18030(std::string_view utf8);
+std::string gb18030ToUtf8(std::string_view gb18030);
 // The GBK bytes of a text that GBK holds whole and gives back unchanged; none otherwise.
 std::optional<std::string> exactGbk(std::string_view utf8);
 

@@ -30,7 +30,7 @@ const std::string kSetListIcons = tarvel::utf8ToGbk("置超级列表框图标");
 std::vector<std::string> opened;
 int addRequests = 0;
 void openAddress(const char* address) {
-    opened.push_back(tarvel::gbkToUtf8(address));
+    opened.push_back(tarvel::gb18030ToUtf8(address));
 }
 void addAddress() {
     ++addRequests;
@@ -127,8 +127,9 @@ TEST_F(ExportsTest, IfCollectAnswersOnlyForAConnectedStoreAndAnExactAddress) {
     }
 }
 
+// An address GBK cannot hold (typed into the editor) comes back whole, in GB18030.
 TEST_F(ExportsTest, CallbacksCarryTheWindowsRequestsToTheProgram) {
-    connectdb(storeWith("http://sina.com.cn/"));
+    connectdb(storeWith("http://sina.com.cn/한국"));
     auto lpUrl = bind<void (*)(void (*)(const char*), void (*)())>("lpUrl");
     bind<void (*)()>("opCollectWindow")();
     QWidget* window = tarvel::test::shownWindow("vuzaziz::FavouritesWindow");
@@ -145,7 +146,7 @@ TEST_F(ExportsTest, CallbacksCarryTheWindowsRequestsToTheProgram) {
     lpUrl(&openAddress, &addAddress);
     tarvel::test::triggerMenuItem(window, "打开");
     tarvel::test::triggerMenuItem(window, "添加网址");
-    EXPECT_EQ(opened, std::vector<std::string>{"http://sina.com.cn/"});
+    EXPECT_EQ(opened, std::vector<std::string>{"http://sina.com.cn/한국"});
     EXPECT_EQ(addRequests, 1);
 
     lpUrl(nullptr, nullptr);

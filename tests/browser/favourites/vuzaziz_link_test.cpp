@@ -4,9 +4,12 @@
 
 #include <cstdio>
 
+#include <QLineEdit>
 #include "collect/store/connection.h"
 #include "collect/store/favourites_store.h"
 #include "collect/store/store_key.h"
+
+#include "tests/support/library_windows.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel::test {
@@ -78,6 +81,24 @@ TEST(VuzazizLink, AddressesAndFoldersBeyondGbkCrossWithoutLoss) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(run.path()),
                             std::filesystem::directory_iterator()),
               1);  // nothing made beside the folder
+}
+
+// A page's title crosses to the library whole: what GBK lacks goes as GB18030 (not as "?", and
+// not percent-encoded, since a title may hold "%E2" itself), a non-breaking space as a space.
+TEST(VuzazizLink, TitlesBeyondGbkReachTheEditorWhole) {
+    TempDir run;
+    std::filesystem::copy_file(VUZAZIZ_LIBRARY, run / "Vuzaziz.so");
+    VuzazizLink link(run.path());
+    link.connectDatabase((run / "Collection.db").string());
+    link.addAddress(QString::fromUtf8("第\u00a05\u00a0章 网络设置 한국 %E2 😀"),
+                    "http://a.test/%E2");
+    QWidget* editor = shownWindow("vuzaziz::AddressEditor");
+    ASSERT_NE(editor, nullptr);
+    const auto boxes = editor->findChildren<QLineEdit*>();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->text(), QString::fromUtf8("第 5 章 网络设置 한국 %E2 😀"));
+    EXPECT_EQ(boxes[1]->text(), "http://a.test/%E2");
+    editor->close();
 }
 
 }  // namespace

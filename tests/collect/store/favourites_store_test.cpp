@@ -122,6 +122,31 @@ TEST_F(FavouritesStoreTest, QuotesAndStatementsInValuesAreStoredVerbatim) {
     EXPECT_EQ(titles("o'k", "it's"), Strings{hostile});
 }
 
+// An entry always stands under a section that exists: new ones without a section go to
+// "未分类", made when missing, and ones stored so earlier move there when the file opens.
+TEST_F(FavouritesStoreTest, EntriesWithoutASectionStandUnderUnsorted) {
+    EXPECT_EQ(store.sectionForNewEntry("常用类", "新闻"), "新闻");
+    EXPECT_EQ(store.sectionForNewEntry("常用类", ""), "未分类");
+    EXPECT_EQ(store.sectionForNewEntry("常用类", ""), "未分类");
+    Strings sections;
+    EXPECT_TRUE(store.listSections("常用类", sections));
+    EXPECT_EQ(sections, Strings{"未分类"});  // made once
+
+    store.addEntry("常用类", "", "第一个", "http://first/", "");
+    store.addEntry("工作", "", "文档", "http://docs/", "");
+    store.addEntry("工作", "文档", "其他", "http://other/", "");
+    db.close();
+    ASSERT_TRUE(connectStore(db, (dir / "Collection.db").string(), "key", {}));
+    EXPECT_EQ(titles("常用类", "未分类"), Strings{"第一个"});
+    EXPECT_EQ(titles("工作", "未分类"), Strings{"文档"});
+    EXPECT_EQ(titles("工作", "文档"), Strings{"其他"});
+    EXPECT_TRUE(store.listSections("常用类", sections));
+    EXPECT_EQ(sections, Strings{"未分类"});
+    EXPECT_TRUE(store.listSections("工作", sections));
+    EXPECT_EQ(sections, Strings{"未分类"});
+    EXPECT_FALSE(store.listEntryTitles("常用类", "", sections));
+}
+
 TEST(FavouritesStoreUnconnected, FailsAndAddingSaysSo) {
     tarvel::SqliteDatabase db;
     Strings said;

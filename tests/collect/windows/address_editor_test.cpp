@@ -66,6 +66,19 @@ TEST_F(AddressEditorTest, AddingStoresUnderTheCurrentSectionAndCloses) {
     EXPECT_TRUE(closed());
 }
 
+// A new profile's category has no section yet: the first favourite goes to "未分类", which is
+// made, and the window refreshed shows it.
+TEST_F(AddressEditorTest, TheFirstFavouriteOfACategoryWithoutSectionsShows) {
+    window.section.clear();
+    editor->openForAdding("新浪", "http://sina.com.cn/");
+    editor->confirm();
+    EXPECT_EQ(titles("常用类", "未分类"), std::vector<std::string>{"新浪"});
+    std::vector<std::string> sections;
+    EXPECT_TRUE(store.listSections("常用类", sections));
+    EXPECT_EQ(sections, std::vector<std::string>{"未分类"});
+    EXPECT_TRUE(closed());
+}
+
 TEST_F(AddressEditorTest, AnAddressStoredAnywhereIsNotAddedAgain) {
     BoxAnswerer answers;
     editor->openForAdding("另一个", "http://taken/");

@@ -16,6 +16,25 @@ TEST(Gbk, ConvertsBothWays) {
     EXPECT_EQ(gbkToUtf8(""), "");
 }
 
+// Where GBK holds a text, GB18030 gives the same bytes; everything else crosses whole.
+TEST(Gbk, Gb18030IsGbkWhereGbkHoldsAndLosesNothingElse) {
+    for (const std::string text :
+         {"新闻中心 ABC ＡＢＣ，。", "运行", "http://新闻.cn/a?b%E2", ""}) {
+        EXPECT_EQ(utf8ToGb18030(text), utf8ToGbk(text)) << text;
+        EXPECT_EQ(gb18030ToUtf8(utf8ToGb18030(text)), text) << text;
+    }
+    for (const std::string text : {"第\u00a05\u00a0章", "한국 ไทย 😀 €",
+                                   "a\xe2\x80\xae"
+                                   "b"}) {
+        const std::string bytes = utf8ToGb18030(text);
+        EXPECT_EQ(bytes.find('?'), std::string::npos) << text;
+        EXPECT_EQ(gb18030ToUtf8(bytes), text) << text;
+    }
+    EXPECT_EQ(utf8ToGb18030("😀"), "\x94\x39\xFC\x36");
+    EXPECT_EQ(gb18030ToUtf8("a\x94\x39z"), "a?9z");               // a broken four-byte sequence
+    EXPECT_EQ(gb18030ToUtf8("\x94\x39\xFC\x36\x81\x30"), "😀?0");  // cut short at the end
+}
+
 TEST(Gbk, WhatDoesNotFitBecomesOneQuestionMark) {
     const std::pair<std::string, std::string> toGbk[] = {
         {"a😀b", "a?b"},                     // no GBK form: one "?" for the whole character
