@@ -10,9 +10,8 @@
 #include <optional>
 
 #include "browser/history/pinyin_match.h"
+#include "common/db/bound_statement.h"
 #include "common/db/damaged_file.h"
-#include "common/db/sql_escape.h"
-#include "common/db/sqlite_recordset.h"
 
 namespace tarvel {
 namespace {
@@ -69,15 +68,28 @@ bool hasLetter(std::string_view typed) {
 
 // The suggestion statement's condition: the typed text in the address, the title or the
 // initials, and for a text with letters the pinyin of the title, any reading of each character.
+// The text is bound: ?1 is it between "%"s (LIKE's rules apply to it, as ever), ?2 as typed.
 std::string suggestionCondition(std::string_view typed) {
-    const std::string value = sqlEscape(typed);
-    std::string condition = "bglist.zurl LIKE '%" + value + "%' or bglist.ztittle LIKE '%" + value +
-                            "%' or bglist.zpiny LIKE '%" + value + "%'";
+    std::string condition = "bglist.zurl LIKE ?1 or bglist.ztittle LIKE ?1 or bglist.zpiny LIKE ?1";
     if (hasLetter(typed)) {
-        condition += " or tarvel_pinyin(bglist.ztittle, '" + value + "')";
+        condition += " or tarvel_pinyin(bglist.ztittle, ?2)";
     }
     // A row without an address (stored by an older version) leads nowhere: never suggested.
     return "bglist.zurl <> '' AND (" + condition + ")";
+}
+
+// Binds the typed text to a statement made with suggestionCondition.
+void bindTyped(sqlite3_stmt* statement, std::string_view typed) {
+    const std::string pattern = "%" + std::string(typed) + "%";
+    const int count = sqlite3_bind_parameter_count(statement);
+    if (count >= 1) {
+        sqlite3_bind_text(statement, 1, pattern.data(), static_cast<int>(pattern.size()),
+                          SQLITE_TRANSIENT);
+    }
+    if (count >= 2) {
+        sqlite3_bind_text(statement, 2, typed.data(), static_cast<int>(typed.size()),
+                          SQLITE_TRANSIENT);
+    }
 }
 
 std::string nowText() {
@@ -236,37 +248,27 @@ void HistoryStore::recordVisit(const HistoryEntry& entry) {
 }
 
 bool HistoryStore::touchEntry(const HistoryEntry& entry) {
-    SqliteRecordset records;
-    if (!records.bindDatabase(db_)) {
-        return true;
+    BoundStatement known(db_.handle(), "SELECT zint FROM bglist WHERE zurl = ? LIMIT 1",
+                         {std::string_view(entry.url)});
+    if (!known.step()) {
+        return db_.handle() == nullptr;  // nothing to insert into without a database
     }
+    const std::int64_t count = known.whole(0);
     const std::string time = nowText();
-    const std::string url = sqlEscape(entry.url);
-    records.openQuery("SELECT  * FROM  bglist WHERE  bglist.zurl = '" + url + "'");
-    if (records.recordCount() > 0) {
-        records.moveFirst();
-        std::int32_t count = 0;
-        records.readInt("zint", count);
-        records.close();
-        records.openQuery("UPDATE bglist SET zint = " + std::to_string(count + 1) + ",ztime = '" +
-                          sqlEscape(time) + "' WHERE zurl = '" + url + "'");
-        records.close();
-        return true;
-    }
-    records.close();
-    return false;
+    BoundStatement(db_.handle(), "UPDATE bglist SET zint = ?, ztime = ? WHERE zurl = ?",
+                   {count + 1, std::string_view(time), std::string_view(entry.url)})
+        .run();
+    return true;
 }
 
 void HistoryStore::insertEntry(const HistoryEntry& entry) {
-    SqliteRecordset records;
-    if (!records.bindDatabase(db_)) {
-        return;
-    }
     const std::string time = nowText();
-    records.openQuery("INSERT INTO bglist (zurl, ztittle,zpiny,ztime,zint) VALUES  (" +
-                      std::string("'") + sqlEscape(entry.url) + "','" + sqlEscape(entry.title) +
-                      "','" + sqlEscape(entry.initials) + "','" + sqlEscape(time) + "','0'" + ")");
-    records.close();
+    BoundStatement(
+        db_.handle(),
+        "INSERT INTO bglist (zurl, ztittle, zpiny, ztime, zint) VALUES (?, ?, ?, ?, '0')",
+        {std::string_view(entry.url), std::string_view(entry.title),
+         std::string_view(entry.initials), std::string_view(time)})
+        .run();
 }
 
 bool HistoryStore::refreshIndex() {
@@ -316,19 +318,19 @@ bool HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
                                      ") AND bglist.id IN (" + among +
                                      ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , "
                                      "bglist.id LIMIT 0, 5",
-                                 list);
+                                 typed, list);
         }
     }
     return readInOnePass(" SELECT zurl, ztittle FROM bglist WHERE " + condition +
                              " ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5",
-                         list);
+                         typed, list);
 }
 
 std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) {
     std::vector<HistorySuggestion> found;
     readInOnePass(" SELECT zurl, ztittle FROM bglist WHERE " + suggestionCondition(typed) +
                       " ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
-                  found);
+                  typed, found);
     return found;
 }
 
@@ -340,6 +342,7 @@ std::vector<HistoryRow> HistoryStore::rows(std::string_view typed) {
         " ORDER BY id DESC";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        bindTyped(statement, typed);
         const auto text = [statement](int column) {
             const auto* bytes = sqlite3_column_text(statement, column);
             return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes))
@@ -400,11 +403,13 @@ bool HistoryStore::deleteVisitedSince(std::optional<std::time_t> since) {
     return deleteRows(ids);
 }
 
-bool HistoryStore::readInOnePass(const std::string& sql, std::vector<HistorySuggestion>& list) {
+bool HistoryStore::readInOnePass(const std::string& sql, std::string_view typed,
+                                 std::vector<HistorySuggestion>& list) {
     std::vector<HistorySuggestion> found;
     sqlite3_stmt* statement = nullptr;
     int result = SQLITE_DONE;
     if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        bindTyped(statement, typed);
         const auto text = [statement](int column) {
             const auto* bytes = sqlite3_column_text(statement, column);
             return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes))

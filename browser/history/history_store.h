@@ -117,7 +117,9 @@ private:
     // Reads the rows a suggestion statement gives (zurl, ztittle) in one pass (the record set
     // would run it twice to count them); the list is left as it was when no row matches. False
     // when the statement was stopped.
-    bool readInOnePass(const std::string& sql, std::vector<HistorySuggestion>& list);
+    // Runs a statement made with the suggestion condition for typed.
+    bool readInOnePass(const std::string& sql, std::string_view typed,
+                       std::vector<HistorySuggestion>& list);
 
     SqliteDatabase& db_;
     std::string path_;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "common/db/sql_escape.h"
+#include "common/db/bound_statement.h"
 #include "common/db/sqlite_recordset.h"
 
 namespace tarvel {
@@ -185,18 +185,10 @@ bool SqliteDatabase::renameTable(std::string_view table, std::string_view newNam
 }
 
 bool SqliteDatabase::tableExists(std::string_view table) {
-    const std::string sql = "select count(*) from sqlite_master where type='table' and tbl_name='" +
-                            sqlEscape(table) + "'";
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size() + 1), &statement,
-                           nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return false;
-    }
-    sqlite3_step(statement);
-    const int count = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    return count > 0;
+    BoundStatement count(connection_,
+                         "select count(*) from sqlite_master where type='table' and tbl_name=?",
+                         {table});
+    return count.step() && count.whole(0) > 0;
 }
 
 bool SqliteDatabase::addColumn(std::string_view table, const FieldDefinition& field) {
@@ -279,36 +271,31 @@ std::string SqliteDatabase::listTables(bool includeInternal) {
     return names;
 }
 
-std::string SqliteDatabase::firstSqlOf(const std::string& query) {
-    SqliteRecordset records;
-    std::string sql;
-    if (records.bindHandle(connection_) && records.openQuery(query) && records.recordCount() > 0) {
-        records.readText("sql", sql);
-    }
-    records.close();
-    return sql;
+std::string SqliteDatabase::firstSqlOf(const char* query, std::string_view name) {
+    BoundStatement row(connection_, query, {name});
+    return row.step() ? row.text(0) : std::string();
 }
 
 std::string SqliteDatabase::tableSql(std::string_view name) {
-    const std::string n = sqlEscape(name);
-    return firstSqlOf("select sql from sqlite_master where type='table' and name='" + n +
-                      "' and tbl_name='" + n + "'");
+    return firstSqlOf(
+        "select sql from sqlite_master where type='table' and name=?1 and "
+        "tbl_name=?1",
+        name);
 }
 
 std::string SqliteDatabase::viewSql(std::string_view name) {
-    const std::string n = sqlEscape(name);
-    return firstSqlOf("select sql from sqlite_master where type='view' and name='" + n +
-                      "' and tbl_name='" + n + "'");
+    return firstSqlOf(
+        "select sql from sqlite_master where type='view' and name=?1 and "
+        "tbl_name=?1",
+        name);
 }
 
 std::string SqliteDatabase::indexSql(std::string_view name) {
-    return firstSqlOf("select sql from sqlite_master where type='index' and name='" +
-                      sqlEscape(name) + "'");
+    return firstSqlOf("select sql from sqlite_master where type='index' and name=?", name);
 }
 
 std::string SqliteDatabase::triggerSql(std::string_view name) {
-    return firstSqlOf("select sql from sqlite_master where type='trigger' and name='" +
-                      sqlEscape(name) + "'");
+    return firstSqlOf("select sql from sqlite_master where type='trigger' and name=?", name);
 }
 
 bool SqliteDatabase::beginTransaction() {
@@ -336,7 +323,8 @@ int SqliteDatabase::changes() const {
 }
 
 bool SqliteDatabase::attachDatabase(std::string_view path, std::string_view alias) {
-    return execute("Attach Database '" + sqlEscape(path) + "' as " + std::string(alias));
+    const std::string sql = "Attach Database ? as " + std::string(alias);
+    return BoundStatement(connection_, sql.c_str(), {path}).run();
 }
 
 bool SqliteDatabase::detachDatabase(std::string_view alias) {

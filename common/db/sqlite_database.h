@@ -74,7 +74,8 @@ public:
     const std::string& lastExecError() const { return lastExecError_; }
 
 private:
-    std::string firstSqlOf(const std::string& query);
+    // The first row's sql of a query over sqlite_master with the name bound.
+    std::string firstSqlOf(const char* query, std::string_view name);
 
     sqlite3* connection_ = nullptr;
     std::string lastExecError_;

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "common/db/pending_events.h"
-#include "common/db/sql_escape.h"
 
 namespace tarvel {
 namespace {
@@ -402,13 +401,20 @@ bool SqliteRecordset::replaceInColumn(std::string_view table, std::string_view c
     position_ = -1;
     rowCount_ = -1;
     const std::string c(column);
-    std::string sql = "UPDATE " + std::string(table) + " SET " + c + "=replace(" + c + ",'" +
-                      sqlEscape(oldText) + "','" + sqlEscape(newText) + "')";
+    // The texts are bound; the table, column and condition are the caller's own statement text.
+    std::string sql = "UPDATE " + std::string(table) + " SET " + c + "=replace(" + c + ", ?, ?)";
     if (!condition.empty()) {
         sql += " WHERE " + std::string(condition);
     }
     statement_ = prepare(connection_, sql);
-    return statement_ != nullptr && step(statement_) == SQLITE_DONE;
+    if (statement_ == nullptr) {
+        return false;
+    }
+    sqlite3_bind_text(statement_, 1, oldText.data(), static_cast<int>(oldText.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement_, 2, newText.data(), static_cast<int>(newText.size()),
+                      SQLITE_TRANSIENT);
+    return step(statement_) == SQLITE_DONE;
 }
 
 bool SqliteRecordset::readIntWhere(std::string_view table, std::string_view condition,
