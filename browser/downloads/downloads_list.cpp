@@ -1,6 +1,7 @@
 #include "browser/downloads/downloads_list.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
 
 #include "browser/engine/engine.h"
@@ -78,7 +79,21 @@ void DownloadsList::onChanged(quint32 id, qint64 received, qint64 total, int sta
     if (stateChanged || ms >= 500) {
         store_.update(*entry);
     }
+    // A partial file left by an earlier attempt goes once the download is done or given up.
+    if (stateChanged && (state == DownloadDone || state == DownloadCancelled)) {
+        dropPartialFile(entry->path);
+    }
     emit changed();
+}
+
+void DownloadsList::dropPartialFile(const QString& path) {
+    // Another download still writing into the same file keeps it.
+    const bool inUse = std::any_of(entries_.begin(), entries_.end(), [&path](const auto& e) {
+        return e.path == path && (e.state == DownloadRunning || e.state == DownloadPaused);
+    });
+    if (!path.isEmpty() && !inUse) {
+        QFile::remove(path + QStringLiteral(".download"));
+    }
 }
 
 double DownloadsList::speed(std::int64_t row) const {
@@ -136,8 +151,10 @@ void DownloadsList::retry(std::int64_t row) {
 void DownloadsList::remove(std::int64_t row) {
     if (const DownloadEntry* entry = find(row);
         entry != nullptr && entry->state != DownloadRunning && entry->state != DownloadPaused) {
+        const QString path = entry->path;
         store_.remove(row);
         entries_.erase(entries_.begin() + (entry - entries_.data()));
+        dropPartialFile(path);  // the entry's partial file goes with it
         emit changed();
     }
 }

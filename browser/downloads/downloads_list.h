@@ -13,7 +13,8 @@ class Engine;
 
 // Every download, kept across runs: what the engine reports goes into the store, and the
 // commands of the 下载 window go to the engine. A download that was running when the last run
-// ended is shown as interrupted, and can be retried.
+// ended is shown as interrupted, and can be retried. A partial file belongs to its entry: it
+// goes when the download is done or cancelled, or its entry is removed (a retry removes it).
 class DownloadsList : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +42,8 @@ signals:
 private:
     DownloadEntry* find(std::int64_t row);
     quint32 engineId(std::int64_t row) const;
+    // Removes the engine's partial file of a download into path ("<path>.download").
+    void dropPartialFile(const QString& path);
 
     Engine& engine_;
     DownloadsStore store_;

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
@@ -53,10 +54,16 @@ DownloadsWindow::DownloadsWindow(DownloadsList& list, QWidget* owner)
     table_ = new QTreeWidget(body);
     table_->setRootIsDecorated(false);
     table_->setHeaderLabels({"名称", "大小", "进度", "速度", "剩余时间", "状态"});
-    table_->setColumnWidth(0, 230);
-    for (int c = 1; c <= 4; ++c) {
-        table_->setColumnWidth(c, 80);
-    }
+    // Each column holds its widest value whole: a speed reads "999.99 KiB/秒".
+    const QFontMetrics metrics(table_->font());
+    const auto fits = [&metrics](const QString& widest) {
+        return metrics.horizontalAdvance(widest) + 24;
+    };
+    table_->setColumnWidth(0, 210);
+    table_->setColumnWidth(1, fits("999.99 KiB"));
+    table_->setColumnWidth(2, fits("100%"));
+    table_->setColumnWidth(3, fits("999.99 KiB/秒"));
+    table_->setColumnWidth(4, fits("99999 秒"));
     column->addWidget(table_);
     auto* row = new QHBoxLayout;
     const auto button = [&](const QString& text) {

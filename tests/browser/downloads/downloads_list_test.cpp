@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include "tests/support/fake_engine.h"
+
 #include "tests/support/open_browser_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
@@ -39,6 +42,51 @@ TEST(DownloadsList, ARunCutShortLeavesDownloadsToRetry) {
     ASSERT_EQ(again.entries().size(), 1u);
     again.clear();
     EXPECT_TRUE(DownloadsList(engine, &store.database()).entries().empty());
+}
+
+// The engine's partial file ("<name>.download") of a cut-short download is never left behind:
+// it goes with a retry, a removal, a cancel or a finish, but not while another download of
+// the same file still writes into it.
+TEST(DownloadsList, PartialFilesGoWithTheirEntries) {
+    test::OpenBrowserStore store;
+    test::TempDir dir;
+    const auto file = [&](const char* name) {
+        return QString::fromStdString((dir / name).string());
+    };
+    const auto partial = [&](const char* name) {
+        QFile f(file(name) + ".download");
+        f.open(QIODevice::WriteOnly);
+        f.write("part");
+    };
+    const auto left = [&](const char* name) { return QFile::exists(file(name) + ".download"); };
+    test::FakeEngine engine;
+    {
+        DownloadsList list(engine, &store.database());
+        for (quint32 id : {1, 2, 3, 4}) {
+            const std::string name = "f" + std::to_string(id) + ".bin";
+            list.onStarted(id, "http://x.test/" + QString::fromStdString(name), file(name.c_str()));
+            list.onChanged(id, 1, 100, DownloadRunning, {});
+            partial(name.c_str());
+        }
+        list.onChanged(3, 1, 100, DownloadCancelled, {});
+        list.onChanged(4, 100, 100, DownloadDone, {});
+        list.onChanged(1, 1, 100, DownloadInterrupted, {});
+        EXPECT_TRUE(left("f1.bin"));  // interrupted in this run: the engine may go on with it
+        EXPECT_TRUE(left("f2.bin"));
+        EXPECT_FALSE(left("f3.bin"));
+        EXPECT_FALSE(left("f4.bin"));
+    }
+    DownloadsList again(engine, &store.database());  // f2 was running: now interrupted
+    ASSERT_EQ(again.entries().size(), 4u);
+    // A retry of f1 into the same file: the old entry and its partial file go.
+    again.retry(again.entries()[3].row);
+    EXPECT_FALSE(left("f1.bin"));
+    // f2 removed while a new download of the same file runs: that one's partial stays.
+    again.onStarted(9, "http://x.test/f2.bin", file("f2.bin"));
+    again.remove(again.entries()[3].row);
+    EXPECT_TRUE(left("f2.bin"));
+    again.onChanged(9, 100, 100, DownloadDone, {});
+    EXPECT_FALSE(left("f2.bin"));
 }
 
 }  // namespace
