@@ -206,6 +206,8 @@ public:
         return {};
     }
     virtual void goToEntry(BrowserKey /*browser*/, int /*index*/) {}
+    // Drops every entry of the back and forward lists; the current page stays.
+    virtual void forgetOtherEntries(BrowserKey /*browser*/) {}
     // The page commands other browsers bind keys to; an engine without them does nothing.
     enum class PageCommand { ReloadBypassingCache, SavePage, ViewSource, Stop };
     virtual void pageCommand(BrowserKey /*browser*/, PageCommand /*command*/) {}

@@ -795,6 +795,12 @@ void WebEngine::goToEntry(BrowserKey browser, int index) {
     }
 }
 
+void WebEngine::forgetOtherEntries(BrowserKey browser) {
+    if (const Browser* b = find(browser)) {
+        b->page->history()->clear();
+    }
+}
+
 void WebEngine::pageCommand(BrowserKey browser, PageCommand command) {
     // In the order of PageCommand.
     static constexpr QWebEnginePage::WebAction kActions[] = {

@@ -45,6 +45,7 @@ public:
     void pageCommand(BrowserKey browser, PageCommand command) override;
     std::vector<HistoryEntryInfo> historyEntries(BrowserKey browser, bool back) const override;
     void goToEntry(BrowserKey browser, int index) override;
+    void forgetOtherEntries(BrowserKey browser) override;
     void load(BrowserKey browser, const QString& address) override;
     void loadWithReferrer(BrowserKey browser, const QString& address,
                           const QString& referrer) override;

@@ -65,7 +65,11 @@ void PageEventHandler::onEngineReady() {
         tabs_.newBrowser(hooks_.firstPage());
         return;
     }
-    tabs_.newBrowser(QUrl::fromLocalFile(pathText(runDirectory_ / "log.html")).toString());
+    tabs_.newBrowser(startPageAddress());
+}
+
+QString PageEventHandler::startPageAddress() const {
+    return QUrl::fromLocalFile(pathText(runDirectory_ / "log.html")).toString();
 }
 
 void PageEventHandler::onBrowserCreated(BrowserKey browser) {
@@ -128,6 +132,7 @@ bool PageEventHandler::onPageDialog(BrowserKey browser, PageDialog& dialog) {
 }
 
 void PageEventHandler::onCanClose(BrowserKey browser) {
+    onStartPage_.erase(browser);
     if (hooks_.pageFullScreen) {
         hooks_.pageFullScreen(browser, false);
     }
@@ -186,6 +191,14 @@ void PageEventHandler::onLoadStart(BrowserKey browser) {
 
 void PageEventHandler::onLoadEnd(BrowserKey browser, int httpStatus) {
     const int index = tabs_.indexOf(browser);
+    // The start page is shown, never kept: neither in the history nor in the back list of the
+    // page that follows it.
+    const bool startPage = index != 0 && tabs_.tabText(index, 1) == startPageAddress();
+    if (startPage) {
+        onStartPage_.insert(browser);
+    } else if (onStartPage_.erase(browser) != 0) {
+        engine_.forgetOtherEntries(browser);
+    }
     strip_.setState(index, ui::TabStrip::Loaded);
     tabs_.setNavigation(index, engine_.canGoForward(browser), engine_.canGoBack(browser));
     tabs_.showNavigation(index);
@@ -195,7 +208,7 @@ void PageEventHandler::onLoadEnd(BrowserKey browser, int httpStatus) {
     }
     // Pending events may have closed tabs meanwhile: look the tab up again.
     const int now = tabs_.indexOf(browser);
-    if (now != 0 && hooks_.recordVisit) {
+    if (now != 0 && !startPage && hooks_.recordVisit) {
         hooks_.recordVisit(tabs_.tabText(now, 1), tabs_.tabText(now, 2));
     }
     if (hooks_.loadFinished) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "browser/engine/engine.h"
 
@@ -69,6 +70,8 @@ public:
     // The engine's command line as it was given to the engine.
     const QStringList& commandLineCopy() const { return commandLineCopy_; }
     std::uint32_t finishedLoads() const { return firstLoadCount_; }
+    // The local start page shown in the first tab at start.
+    QString startPageAddress() const;
     // The browser a page opens next goes behind the current tab.
     bool nextInBackground() const { return nextInBackground_; }
     Hooks& hooks() { return hooks_; }
@@ -121,6 +124,8 @@ private:
     Hooks hooks_;
     QStringList commandLineCopy_;
     std::uint32_t firstLoadCount_ = 0;
+    // Browsers showing the start page: once they move on, it leaves their back list.
+    std::set<BrowserKey> onStartPage_;
     BrowserKey nextOpener_ = 0;      // the page opening the next browser, placed beside it
     bool nextInBackground_ = false;  // the browser a page opens next goes behind the current
 };

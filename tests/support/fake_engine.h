@@ -31,6 +31,10 @@ public:
     bool canGoBack(BrowserKey browser) const override { return back.count(browser) != 0; }
     bool canGoForward(BrowserKey browser) const override { return forward.count(browser) != 0; }
     void goBack(BrowserKey browser) override { calls << QString("back %1").arg(browser); }
+    void forgetOtherEntries(BrowserKey browser) override {
+        back.erase(browser);
+        calls << QString("forget %1").arg(browser);
+    }
     void goForward(BrowserKey browser) override { calls << QString("forward %1").arg(browser); }
     void reload(BrowserKey browser) override { calls << QString("reload %1").arg(browser); }
     void load(BrowserKey browser, const QString& address) override {

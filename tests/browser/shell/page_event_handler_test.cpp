@@ -91,14 +91,21 @@ TEST_F(PageEventHandlerTest, LoadStartAndEnd) {
     EXPECT_TRUE(view.back);
     EXPECT_EQ(hides, 2);
     EXPECT_EQ(timerStarts, 1);
-    ASSERT_EQ(visits.size(), 1u);
-    EXPECT_EQ(visits[0], std::make_pair(QString("file:///run/log.html"), QString("初始化")));
+    EXPECT_TRUE(visits.empty());  // the start page is never kept in the history
     // The first finished load moves the current tab on to the home page, only that one.
     EXPECT_EQ(engine.calls.filter("load").size(), 1);
     EXPECT_EQ(engine.calls.back(), QString("load %1 http://home.test/").arg(keys[0]));
+    handler->onAddressChanged(keys[0], "http://home.test/");
     handler->onLoadEnd(keys[0], 200);
     EXPECT_EQ(engine.calls.filter("load").size(), 1);
-    EXPECT_EQ(visits.size(), 2u);
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(visits[0].first, "http://home.test/");
+    // Nor in the home page's back list.
+    EXPECT_EQ(engine.calls.filter("forget").size(), 1);
+    EXPECT_FALSE(view.back);
+    handler->onAddressChanged(keys[0], "http://next.test/");
+    handler->onLoadEnd(keys[0], 200);
+    EXPECT_EQ(engine.calls.filter("forget").size(), 1);  // once only
 }
 
 TEST_F(PageEventHandlerTest, EventsForABrowserWithoutATabChangeNoTab) {
