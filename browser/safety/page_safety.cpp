@@ -303,6 +303,9 @@ CertificateAnswer PageSafety::onCertificateError(BrowserKey browser,
     }
     dropCertificate(browser);  // an earlier question of the tab's is moot
     troubles_[browser].certificate = problem;
+    if (hooks_.markHeld) {
+        hooks_.markHeld(browser, QStringLiteral("隐私设置错误"));
+    }
     if (browser == hooks_.currentBrowser()) {
         showCover();
     }

@@ -48,6 +48,9 @@ public:
         std::function<void(const QString&)> openInNewTab;
         // The tab's caption shows (or no longer shows) that its page died.
         std::function<void(BrowserKey, bool)> markCrashed;
+        // The page waits on a question of the browser's (a certificate): its tab stops
+        // turning and is captioned with the question.
+        std::function<void(BrowserKey, const QString& caption)> markHeld;
         std::function<void()> openHomePage;         // in the current tab
         std::function<void(ui::InfoBar*)> showBar;  // above the pages
         std::function<void()> barsChanged;

@@ -5,9 +5,11 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -130,11 +132,23 @@ QWidget* SettingsWindow::makeAboutPage(const QString& engineVersion) {
     engine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* note = new QLabel(
         "网页引擎的安全更新随 Qt WebEngine 发布。Debian 12 自带的 Qt WebEngine 6.4 已不再获得"
-        "安全修复；用更新的 Qt WebEngine（6.5–6.8）构建 Tarvel 的方法见 README。",
+        "安全修复；浏览开放的网络时，请用装在单独目录中的较新 Qt（6.5–6.8，例如 Qt 在线安装器"
+        "装在 ~/Qt/6.8.3/gcc_64 的）在源代码目录中构建并运行 Tarvel：",
         page);
-    note->setGeometry(24, 68, 470, 60);
+    note->setGeometry(24, 64, 470, 52);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #666;"));
+    auto* steps = new QPlainTextEdit(page);
+    steps->setObjectName(QStringLiteral("buildSteps"));
+    steps->setReadOnly(true);
+    steps->setLineWrapMode(QPlainTextEdit::NoWrap);
+    steps->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    steps->setPlainText(
+        "cmake -S . -B build-qt68 -G Ninja -DCMAKE_BUILD_TYPE=Release "
+        "-DCMAKE_PREFIX_PATH=$HOME/Qt/6.8.3/gcc_64\n"
+        "cmake --build build-qt68\n"
+        "LD_LIBRARY_PATH=$HOME/Qt/6.8.3/gcc_64/lib build-qt68/Tarvel/tarvel");
+    steps->setGeometry(24, 118, 480, 64);
     return page;
 }
 

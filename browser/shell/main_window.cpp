@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "browser/downloads/downloads_list.h"
 #include "browser/downloads/downloads_window.h"
@@ -39,6 +40,7 @@
 #include "browser/shell/tab_list.h"
 #include "browser/shell/tab_set.h"
 #include "browser/shell/toolbar.h"
+#include "browser/shell/window_manager_state.h"
 #include "browser/site_settings/site_settings.h"
 #include "browser/startup/desktop_shortcut.h"
 #include "browser/startup/hot_key.h"
@@ -105,7 +107,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 
     // The browser area: the engine shows its browsers in it.
     browserArea_ = new QWidget(this);
-    browserArea_->setGeometry(0, kStripTop + 67, width() - 5, height() - (kStripTop + 96) - 5);
+    browserArea_->setGeometry(pageArea());
 
     // 1. the desktop launcher
     if (!isPrivate()) {
@@ -641,6 +643,11 @@ void MainWindow::makePageTools() {
     safety.markCrashed = [this](BrowserKey b, bool crashed) {
         strip_->setState(tabs_->indexOf(b), crashed ? ui::TabStrip::Crashed : ui::TabStrip::Loaded);
     };
+    safety.markHeld = [this](BrowserKey b, const QString& caption) {
+        const int index = tabs_->indexOf(b);
+        strip_->setState(index, ui::TabStrip::Loaded);
+        strip_->setCaption(index, caption);
+    };
     pageSafety_ = new PageSafety(engine_, *siteSettings_, toolbar_->addressMarks(), browserArea_,
                                  std::move(safety), this);
 
@@ -720,11 +727,16 @@ void MainWindow::makePageTools() {
 }
 
 QRect MainWindow::pageArea() const {
-    return QRect(0, kStripTop + 67, width() - 5, height() - (kStripTop + 96) - 5);
+    // Under the toolbar, out to the window's edges.
+    return QRect(0, kStripTop + 67, width(), height() - (kStripTop + 67));
 }
 
 void MainWindow::layoutPageArea() {
     if (isFullScreenOn()) {
+        // The page fills the window, at whatever size the window manager gives it.
+        if (browserArea_->geometry() != rect()) {
+            browserArea_->setGeometry(rect());
+        }
         return;
     }
     const QRect area = pageArea();
@@ -868,21 +880,41 @@ void MainWindow::layOutFullScreen(bool on) {
         keys_->setFullScreen(on);
     }
     if (on) {
-        savedWindowRect_ = geometry();
+        // Straight from the state the window is in to full screen: a maximised window does not
+        // pass through its normal size on the way.
         wasMaximised_ = isMaximized();
+        savedWindowRect_ = wasMaximised_ ? normalGeometry() : geometry();
         const QRect screenRect =
             screen() != nullptr ? screen()->geometry() : QRect(0, 0, 1024, 768);
-        if (wasMaximised_) {
-            showNormal();  // a maximised window would not take the new rectangle
-        }
-        setGeometry(0, 0, screenRect.width(), screenRect.height());
-        browserArea_->setGeometry(0, 0, screenRect.width(), screenRect.height());
+        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+        show();
+        askWindowManagerForFullScreen(this, true);
+        setCaptionButtonsShown(false);
+        browserArea_->setGeometry(rect());
         browserArea_->raise();
+        // A window manager makes the window cover the screen; where none has done so a moment
+        // later, the window covers it itself. (Placing the widget would drop the state asked
+        // of the manager: the native window is placed.)
+        QTimer::singleShot(600, this, [this, screenRect] {
+            if (isFullScreenOn() && geometry() != screenRect && windowHandle() != nullptr) {
+                windowHandle()->setGeometry(screenRect);
+            }
+        });
     } else {
-        setGeometry(savedWindowRect_);
+        browserArea_->lower();  // the toolbar, its popup and the bars lie over the page again
+        setCaptionButtonsShown(true);
         if (wasMaximised_) {
-            showMaximized();
+            setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+            show();
+            askWindowManagerForFullScreen(this, false);
+            askWindowManagerToMaximise(this, true);
+        } else {
+            setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
+            show();
+            askWindowManagerForFullScreen(this, false);
+            setGeometry(savedWindowRect_);
         }
+        layoutMainWindow(width());  // the chrome is back at once, whatever size comes next
         update();
     }
 }

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QThread>
 
 namespace tarvel::ui {
@@ -21,6 +24,20 @@ QMessageBox::StandardButton firstOf(QMessageBox::StandardButtons buttons) {
     return QMessageBox::NoButton;
 }
 
+// A box as wide as its caption needs beside a window manager's buttons: a short text made
+// the box so narrow that the title bar showed only "…".
+void fitCaption(QMessageBox& box, const QString& caption) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 // Everything a call sets up is gone when it returns, on both roads: this code may live in a
@@ -36,6 +53,7 @@ QMessageBox::StandardButton showPlainMessageBox(const QString& text, const QStri
         QMessageBox box(icon, caption, text, buttons);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.setTextFormat(Qt::PlainText);  // text from outside (a page title) shows as it is
+        fitCaption(box, caption);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
     // From a worker: the user-interface thread shows the box without blocking the program's
@@ -47,6 +65,7 @@ QMessageBox::StandardButton showPlainMessageBox(const QString& text, const QStri
             QMessageBox box(icon, caption, text, buttons);
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
             box.setTextFormat(Qt::PlainText);  // text from outside (a page title) shows as it is
+            fitCaption(box, caption);
             box.setWindowModality(Qt::NonModal);
             QEventLoop loop;
             QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);

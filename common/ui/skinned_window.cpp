@@ -55,6 +55,12 @@ void SkinnedWindow::placeCaptionButtons() {
     }
 }
 
+void SkinnedWindow::setCaptionButtonsShown(bool shown) {
+    for (CaptionButton* button : captionButtons_) {
+        button->setVisible(shown);
+    }
+}
+
 void SkinnedWindow::setCaptionInk(const QColor& ink) {
     for (CaptionButton* button : captionButtons_) {
         button->setInk(ink);

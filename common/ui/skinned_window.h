@@ -35,6 +35,8 @@ public:
     int captionHeight() const { return captionHeight_; }
     // The colour of the caption buttons' symbols: white on the default skin's band.
     void setCaptionInk(const QColor& ink);
+    // Hides the caption buttons (a window in full screen shows nothing but its content).
+    void setCaptionButtonsShown(bool shown);
     // A caption text drawn at the left of the caption band (none by default).
     void setCaptionText(const QString& text);
 

@@ -18,7 +18,10 @@ namespace tarvel::ui {
 namespace {
 
 constexpr int kMaxTabWidth = 200;
-constexpr int kMinTabWidth = 60;
+// A tab keeps room for its mark, a few characters of its title and its close button; more
+// tabs than that fits scroll, with an arrow at each side.
+constexpr int kMinTabWidth = 110;
+constexpr int kArrowWidth = 16;
 constexpr int kNewTabWidth = 28;
 constexpr int kGap = 2;
 
@@ -164,17 +167,46 @@ void TabStrip::updateSpinner() {
     }
 }
 
+bool TabStrip::overflowing() const {
+    const int room = width() - kNewTabWidth - kGap * (count() + 1);
+    return count() > 0 && room / count() < kMinTabWidth;
+}
+
+int TabStrip::tabsLeft() const {
+    return overflowing() ? kArrowWidth : 0;
+}
+
 int TabStrip::tabWidth() const {
     if (tabs_.empty()) {
         return kMaxTabWidth;
+    }
+    if (overflowing()) {
+        return kMinTabWidth;
     }
     const int room = width() - kNewTabWidth - kGap * (count() + 1);
     return std::clamp(room / count(), kMinTabWidth, kMaxTabWidth);
 }
 
 int TabStrip::shownCount() const {
-    const int room = width() - kNewTabWidth - kGap;
+    const int room = width() - kNewTabWidth - kGap - (overflowing() ? 2 * kArrowWidth : 0);
     return std::clamp(room / (tabWidth() + kGap), 1, std::max(1, count()));
+}
+
+QRect TabStrip::scrollArrowRect(int side) const {
+    if (!overflowing()) {
+        return {};
+    }
+    if (side < 0) {
+        return QRect(0, 0, kArrowWidth, height());
+    }
+    const int shown = std::min(count(), shownCount());
+    return QRect(tabsLeft() + shown * (tabWidth() + kGap), 0, kArrowWidth, height());
+}
+
+void TabStrip::scrollBy(int steps) {
+    scroll_ = std::clamp(firstShown() + steps, 0, std::max(0, count() - shownCount()));
+    hovered_ = hoveredClose_ = 0;
+    update();
 }
 
 int TabStrip::firstShown() const {
@@ -198,7 +230,7 @@ QRect TabStrip::slotRect(int index) const {
         return {};
     }
     const int w = tabWidth();
-    return QRect((index - 1 - first) * (w + kGap), 0, w, height());
+    return QRect(tabsLeft() + (index - 1 - first) * (w + kGap), 0, w, height());
 }
 
 QRect TabStrip::tabRect(int index) const {
@@ -208,7 +240,7 @@ QRect TabStrip::tabRect(int index) const {
     }
     // The dragged tab follows the pointer, within the shown tabs.
     const int last = std::min(count(), firstShown() + shownCount());
-    const int left = std::clamp(dragX_ - grab_, 0, slotRect(last).left());
+    const int left = std::clamp(dragX_ - grab_, tabsLeft(), slotRect(last).left());
     return slot.translated(left - slot.left(), 0);
 }
 
@@ -241,7 +273,7 @@ TabStrip::Audio TabStrip::audio(int index) const {
 
 QRect TabStrip::newTabButtonRect() const {
     const int shown = std::min(count(), shownCount());
-    const int x = shown * (tabWidth() + kGap) + 2;
+    const int x = tabsLeft() + shown * (tabWidth() + kGap) + (overflowing() ? kArrowWidth : 0) + 2;
     return QRect(x, (height() - 24) / 2 + 1, 24, 24);
 }
 
@@ -366,17 +398,18 @@ void TabStrip::paintEvent(QPaintEvent* event) {
         p.drawLine(QPointF(c.x() - 3.5, c.y() + 3.5), QPointF(c.x() + 3.5, c.y() - 3.5));
     }
 
-    // Tabs out of sight: a small arrow at the side where they lie.
-    p.setPen(Qt::NoPen);
-    p.setBrush(theme);
-    const qreal mid = height() / 2.0 + 1;
-    if (first > 0) {
-        p.drawPolygon(QPolygonF({QPointF(0, mid), QPointF(4, mid - 4), QPointF(4, mid + 4)}));
-    }
-    if (last < count()) {
-        const qreal x = tabRect(last).right() + kGap - 0.5;
-        p.drawPolygon(
-            QPolygonF({QPointF(x, mid), QPointF(x - 4, mid - 4), QPointF(x - 4, mid + 4)}));
+    // Tabs out of sight: an arrow at each side that scrolls, dim where nothing lies beyond.
+    if (overflowing()) {
+        const qreal mid = height() / 2.0 + 1;
+        for (const int side : {-1, 1}) {
+            const bool more = side < 0 ? first > 0 : last < count();
+            const QRectF a = scrollArrowRect(side);
+            const qreal x = a.center().x() + side * 2.5;
+            p.setPen(Qt::NoPen);
+            p.setBrush(more ? (onDark_ ? QColor(235, 235, 240) : theme) : QColor(180, 180, 186));
+            p.drawPolygon(QPolygonF({QPointF(x + side * 1.0, mid), QPointF(x - side * 5.0, mid - 5),
+                                     QPointF(x - side * 5.0, mid + 5)}));
+        }
     }
 
     const QRect plus = newTabButtonRect();
@@ -402,6 +435,12 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && newTabButtonRect().contains(pos)) {
         emit newTabClicked();
         return;
+    }
+    for (const int side : {-1, 1}) {
+        if (event->button() == Qt::LeftButton && scrollArrowRect(side).contains(pos)) {
+            scrollBy(side);
+            return;
+        }
     }
     if (event->button() == Qt::RightButton) {
         emit menuRequested(index, event->globalPosition().toPoint());
@@ -452,6 +491,12 @@ void TabStrip::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TabStrip::mouseDoubleClickEvent(QMouseEvent* event) {
+    for (const int side : {-1, 1}) {
+        if (scrollArrowRect(side).contains(event->position().toPoint())) {
+            scrollBy(side);  // a quick second click scrolls on
+            return;
+        }
+    }
     if (tabAt(event->position().toPoint()) == 0 &&
         !newTabButtonRect().contains(event->position().toPoint())) {
         event->ignore();
@@ -468,7 +513,8 @@ void TabStrip::mouseMoveEvent(QMouseEvent* event) {
             // The place under the pointer, the first or the last shown one beyond the tabs.
             const int first = firstShown();
             const int last = std::min(count(), first + shownCount());
-            const int to = std::clamp(first + 1 + pos.x() / (tabWidth() + kGap), first + 1, last);
+            const int to = std::clamp(first + 1 + (pos.x() - tabsLeft()) / (tabWidth() + kGap),
+                                      first + 1, last);
             if (valid(dragged_) && to != dragged_) {
                 const int from = dragged_;
                 moveTab(from, to);
@@ -498,9 +544,7 @@ void TabStrip::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    scroll_ = std::clamp(firstShown() - steps, 0, count() - shownCount());
-    hovered_ = hoveredClose_ = 0;
-    update();
+    scrollBy(-steps);
 }
 
 void TabStrip::dragEnterEvent(QDragEnterEvent* event) {

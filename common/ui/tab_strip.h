@@ -56,6 +56,8 @@ public:
     // Where a tab shows its state: the spinner, the page's icon or the crash mark.
     QRect stateMarkRect(int index) const;
     QRect newTabButtonRect() const;
+    // The arrow that scrolls left (side < 0) or right; empty while every tab fits.
+    QRect scrollArrowRect(int side) const;
 
 signals:
     void tabSelected(int index);   // the user picked a tab
@@ -94,6 +96,10 @@ private:
     };
     bool valid(int index) const { return index >= 1 && index <= count(); }
     int tabWidth() const;
+    // More tabs than fit at their least width: they scroll, between two arrows.
+    bool overflowing() const;
+    int tabsLeft() const;  // where the first shown tab begins
+    void scrollBy(int steps);
     QRect slotRect(int index) const;  // where a tab stands, a dragged one too
     int shownCount() const;           // how many tabs the strip has room for, at least 1
     int firstShown() const;  // how many tabs lie scrolled out of sight before the shown ones

@@ -127,7 +127,7 @@ TEST_F(BrowserE2E, TypedAddressLoadsWithOrWithoutAScheme) {
 
 TEST_F(BrowserE2E, BackAndForwardFollowTheHistory) {
     startAt("/home");
-    EXPECT_TRUE(toolbar().backButton()->isEnabled());  // the start page lies behind
+    EXPECT_FALSE(toolbar().backButton()->isEnabled());  // the start page is not kept behind
     browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/a")));
     ASSERT_TRUE(waitForAddress(browser.url("/a")));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
@@ -189,8 +189,8 @@ TEST_F(BrowserE2E, TitleAndIconReachTheTab) {
     EXPECT_EQ(QColor(icon.pixel(8, 8)), QColor(Qt::red));
 }
 
-// The designed geometry: the window as it opens, and the address box, 强制观看, 设置, the tab
-// strip and the browser area at two widths.
+// The window as it opens, and the address box, 强制观看, 设置, the tab strip and the browser
+// area at two widths.
 TEST_F(BrowserE2E, MainWindowGeometryAsDesigned) {
     std::filesystem::create_directories(browser.runDirectory() / "plugin");
     std::filesystem::copy_file(ZELQ_LIBRARY, browser.runDirectory() / "plugin" / "zelq.so");
@@ -210,7 +210,7 @@ TEST_F(BrowserE2E, MainWindowGeometryAsDesigned) {
             {toolbar().forcedViewingButton(), QRect(175 + (w - 461) + 3 * 35, 55, 55, 30)},
             {toolbar().settingsButton(), QRect(w - 35 - 13, 55, 35, 30)},
             {&strip(), QRect(10, 20, w - 110, 28)},
-            {window->browserArea(), QRect(0, 87, w - 5, h - 116 - 5)},
+            {window->browserArea(), QRect(0, 87, w, h - 87)},  // to the window's edges
         };
         for (const auto& [widget, rect] : expected) {
             EXPECT_EQ(widget->geometry(), rect) << w << " " << widget->metaObject()->className();
@@ -453,7 +453,7 @@ TEST_F(BrowserE2E, FirstStartMakesEverythingAndTheSecondFindsItInPlace) {
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
     };
-    // The start page's visit, as the history keeps it: its revisit count, or -1 when missing.
+    // The start page's visit, as the history would keep it: its revisit count, or -1 when missing.
     const auto startPageVisits = [&] {
         SqliteDatabase db;
         HistoryStore history(db);
@@ -477,12 +477,12 @@ TEST_F(BrowserE2E, FirstStartMakesEverythingAndTheSecondFindsItInPlace) {
           "cnn/Collection.db", "cnn/convenient2.db", "Desktop/Tarvel浏览器.desktop"}) {
         EXPECT_TRUE(std::filesystem::exists(run / made)) << made;
     }
-    EXPECT_EQ(startPageVisits(), 0);  // kept from the very first run on
+    EXPECT_EQ(startPageVisits(), -1);  // shown, never kept
     const auto launcher =
         std::filesystem::last_write_time(run / "Desktop" / "Tarvel浏览器.desktop");
 
     start();
-    EXPECT_EQ(startPageVisits(), 1);  // the same row, visited again
+    EXPECT_EQ(startPageVisits(), -1);
     EXPECT_EQ(std::filesystem::last_write_time(run / "Desktop" / "Tarvel浏览器.desktop"), launcher);
 }
 

@@ -189,6 +189,11 @@ TEST_F(SafetyE2E, ACertificateInterstitialIsPassedForOneHostOnly) {
     EXPECT_TRUE(cover->text().contains("127.0.0.1"));
     EXPECT_TRUE(cover->text().contains("NET::ERR_CERT_AUTHORITY_INVALID"));
     EXPECT_EQ(cover->mainButton()->text(), "返回安全页面");
+    // The tab stops turning and says what holds it, not the last page's title.
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return !loading(1) && strip().caption(1) == "隐私设置错误"; }));
+    // The cover reaches the window's edges, as the page would.
+    EXPECT_EQ(cover->geometry(), QRect(QPoint(0, 0), browser.window()->browserArea()->size()));
     cover->mainButton()->click();
     EXPECT_FALSE(cover->isVisible());
     EXPECT_TRUE(waitForAddress(browser.url("/a")));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -189,6 +190,23 @@ TEST(SettingsWindow, HomePageAndPluginList) {
     EXPECT_EQ(readHomePage(run.path()), " http://127.0.0.1/首页 ");  // as typed
     SettingsWindow again(run.path(), nullptr);
     EXPECT_EQ(again.homePageBox()->text(), " http://127.0.0.1/首页 ");
+}
+
+// 关于 says in the window how to build with a newer engine, not where to read about it.
+TEST(SettingsWindow, AboutShowsTheBuildStepsItself) {
+    test::TempDir run;
+    std::filesystem::create_directories(run / "cnn");
+    SettingsWindow window(run.path(), nullptr, nullptr, {}, "Qt WebEngine 6.4.2");
+    QString shown;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        shown += label->text();
+    }
+    for (const QPlainTextEdit* box : window.findChildren<QPlainTextEdit*>()) {
+        shown += box->toPlainText();
+    }
+    EXPECT_FALSE(shown.contains("README"));
+    EXPECT_TRUE(shown.contains("cmake --build build-qt68"));
+    EXPECT_TRUE(shown.contains("Qt WebEngine 6.4.2"));
 }
 
 }  // namespace

@@ -101,6 +101,49 @@ TEST(TabStrip, ATurningSpinnerRedrawsOnlyItsOwnMark) {
     EXPECT_TRUE(strip.painted.isEmpty());
 }
 
+// Eighteen tabs in a maximised window: each keeps a width that shows a few characters of its
+// title, and the arrows at the ends scroll the strip.
+TEST(TabStrip, ManyTabsKeepAReadableWidthAndScrollByTheirArrows) {
+    TabStrip strip;
+    strip.resize(1170, 28);
+    strip.show();
+    EXPECT_TRUE(strip.scrollArrowRect(-1).isNull());
+    for (int i = 1; i <= 18; ++i) {
+        strip.addTab(QString("新闻中心%1").arg(i));
+    }
+    ASSERT_EQ(strip.currentIndex(), 18);
+    int shown = 0;
+    for (int i = 1; i <= 18; ++i) {
+        if (!strip.tabRect(i).isNull()) {
+            ++shown;
+            EXPECT_GE(strip.tabRect(i).width(), 110) << i;
+            EXPECT_FALSE(strip.tabRect(i).intersects(strip.scrollArrowRect(-1))) << i;
+            EXPECT_FALSE(strip.tabRect(i).intersects(strip.scrollArrowRect(1))) << i;
+        }
+    }
+    EXPECT_GT(shown, 5);
+    EXPECT_LT(shown, 18);
+    strip.setAudio(18, TabStrip::Playing);  // the speaker keeps clear of the page's icon
+    EXPECT_FALSE(strip.audioRect(18).intersects(strip.stateMarkRect(18)));
+    EXPECT_TRUE(strip.rect().contains(strip.scrollArrowRect(1)));
+    EXPECT_TRUE(strip.rect().contains(strip.newTabButtonRect()));
+    EXPECT_TRUE(strip.tabRect(1).isNull());
+
+    QSignalSpy selected(&strip, &TabStrip::tabSelected);
+    const int firstBefore = 18 - shown + 1;
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.scrollArrowRect(-1).center());
+    EXPECT_FALSE(strip.tabRect(firstBefore - 1).isNull());  // one more on the left
+    EXPECT_TRUE(strip.tabRect(18).isNull());
+    for (int i = 0; i < 20; ++i) {
+        QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.scrollArrowRect(-1).center());
+    }
+    EXPECT_FALSE(strip.tabRect(1).isNull());
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.scrollArrowRect(1).center());
+    EXPECT_TRUE(strip.tabRect(1).isNull());
+    EXPECT_EQ(selected.count(), 0);  // scrolling picks nothing
+    EXPECT_EQ(strip.currentIndex(), 18);
+}
+
 // A tab dragged along the strip takes each place it passes, staying the current one; a
 // twitch of the mouse smaller than a drag moves nothing.
 TEST(TabStrip, ADraggedTabTakesThePlacesItPasses) {
