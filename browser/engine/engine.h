@@ -163,6 +163,8 @@ public:
     // A page's context menu is about to show: items may be added to it. selection is the
     // text selected in the page (empty when none).
     virtual void onContextMenuShown(BrowserKey, QMenu* /*menu*/, const QString& /*selection*/) {}
+    // 在新窗口中打开链接 was chosen on a link: the browser opens a window of its own for it.
+    virtual void onLinkToNewWindow(BrowserKey, const QString& /*address*/) {}
 };
 
 // The engine as the browser uses it. Every operation on a key that names no browser (any more)
@@ -189,6 +191,9 @@ public:
     // Releases every browser and the engine itself; no event follows.
     virtual void quit() = 0;
 
+    // The browser's page is loading now (an address can change without a load: a fragment,
+    // a page's pushState, a navigation reported late).
+    virtual bool isLoading(BrowserKey /*browser*/) const { return true; }
     virtual bool canGoBack(BrowserKey browser) const = 0;
     virtual bool canGoForward(BrowserKey browser) const = 0;
     virtual void goBack(BrowserKey browser) = 0;
@@ -266,6 +271,9 @@ public:
     // A new engine of the same kind, not started, whose profile keeps nothing on disk: no
     // cookies, cache or site data outlive it (a private window's). Null where there is none.
     virtual std::unique_ptr<Engine> offTheRecord() const { return nullptr; }
+    // An engine for another window on this engine's profile (cookies, cache and downloads
+    // shared); it must quit before this one. Null when there is none.
+    virtual std::unique_ptr<Engine> sibling() const { return nullptr; }
     // False while the engine waits for the user inside one of its own calls (the save-as step
     // of a download); an engine may only be destroyed when idle.
     virtual bool idle() const { return true; }

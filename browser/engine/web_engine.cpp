@@ -76,7 +76,8 @@ int httpStatusOf(const QWebEngineLoadingInfo& info) {
 // A link's menu as Chromium has it: the link's items without the page's 后退, 前进 and 重新加载,
 // in the words of the tab strip's menu (Qt's own say 页签 and 选项卡), and 在新标签页中打开链接
 // opening the tab behind the current one.
-void tidyLinkMenu(QMenu* menu, QWebEngineView* view) {
+// toNewWindow: what 在新窗口中打开链接 does.
+void tidyLinkMenu(QMenu* menu, QWebEngineView* view, std::function<void()> toNewWindow) {
     for (const auto action : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload,
                               QWebEnginePage::OpenLinkInNewBackgroundTab}) {
         menu->removeAction(view->pageAction(action));
@@ -93,7 +94,7 @@ void tidyLinkMenu(QMenu* menu, QWebEngineView* view) {
     if (QAction* window = view->pageAction(QWebEnginePage::OpenLinkInNewWindow);
         menu->actions().contains(window)) {
         auto* own = new QAction("在新窗口中打开链接", menu);
-        QObject::connect(own, &QAction::triggered, view, [window] { window->trigger(); });
+        QObject::connect(own, &QAction::triggered, view, std::move(toNewWindow));
         menu->insertAction(window, own);
         menu->removeAction(window);
     }
@@ -129,18 +130,39 @@ std::unique_ptr<Engine> WebEngine::offTheRecord() const {
     return std::make_unique<WebEngine>(true, nullptr);
 }
 
+std::unique_ptr<Engine> WebEngine::sibling() const {
+    if (profile_ == nullptr) {
+        return nullptr;
+    }
+    auto engine = std::make_unique<WebEngine>(offTheRecord_, nullptr);
+    engine->profile_ = profile_;
+    engine->profileShared_ = true;
+    engine->userInput_ = userInput_;
+    return engine;
+}
+
 WebEngine::~WebEngine() {
     quit();
 }
 
 bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
-    if (events == nullptr || browserArea == nullptr || profile_ != nullptr) {
+    if (events == nullptr || browserArea == nullptr || (profile_ != nullptr && !profileShared_) ||
+        events_ != nullptr) {
         return false;
     }
     events_ = events;
     area_ = browserArea;
     showHostsAsAscii();  // look-alike hosts never show as the names they imitate
     area_->installEventFilter(this);
+    if (profileShared_) {
+        // Another window of a profile that runs already: its first browser, nothing more.
+        QTimer::singleShot(0, this, [this] {
+            if (events_ != nullptr) {
+                events_->onEngineReady();
+            }
+        });
+        return true;
+    }
 
     EngineSettings settings;
     events_->onComponentInit(settings);
@@ -163,7 +185,7 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
 
     interceptor_ = new ReferrerInterceptor(this);
     interceptor_->setUserActed(
-        [this] { return userInput_.isValid() && userInput_.elapsed() < kUserActionMs; });
+        [input = userInput_] { return input->isValid() && input->elapsed() < kUserActionMs; });
     profile_->setUrlRequestInterceptor(interceptor_);
     connect(profile_, &QWebEngineProfile::downloadRequested, this, &WebEngine::onDownloadRequested);
     profile_->setNotificationPresenter(
@@ -264,6 +286,9 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                     return;
                 }
                 const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+                if (const auto b = browsers_.find(key); b != browsers_.end()) {
+                    b->second.loading = started;
+                }
                 if (started) {
                     events_->onLoadingStateChanged(key, true, canGoBack(key), canGoForward(key));
                     events_->onLoadStart(key);
@@ -362,7 +387,12 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                     menu->setAttribute(Qt::WA_DeleteOnClose);
                     const QWebEngineContextMenuRequest* request = view->lastContextMenuRequest();
                     if (request != nullptr && request->linkUrl().isValid()) {
-                        tidyLinkMenu(menu, view);
+                        const QString link = request->linkUrl().toString();
+                        tidyLinkMenu(menu, view, [this, key, live, link] {
+                            if (live()) {
+                                events_->onLinkToNewWindow(key, link);
+                            }
+                        });
                     }
                     events_->onContextMenuShown(key, menu,
                                                 request ? request->selectedText() : QString());
@@ -725,6 +755,9 @@ void WebEngine::quit() {
     }
     browsers_.clear();
     events_ = nullptr;
+    if (profileShared_) {
+        profile_ = nullptr;  // the engine it came from keeps it
+    }
     if (profile_ != nullptr) {
         profile_->setUrlRequestInterceptor(nullptr);
         disconnect(profile_, nullptr, this, nullptr);
@@ -739,6 +772,11 @@ void WebEngine::quit() {
         profile_ = nullptr;
     }
     deleteRetiredProfile();
+}
+
+bool WebEngine::isLoading(BrowserKey browser) const {
+    const Browser* b = find(browser);
+    return b != nullptr && b->loading;
 }
 
 bool WebEngine::canGoBack(BrowserKey browser) const {
@@ -950,7 +988,7 @@ bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::MouseButtonRelease || type == QEvent::KeyPress) &&
         watched != area_.data()) {
-        userInput_.start();  // a page's render widget or view: the user acted on a page
+        userInput_->start();  // a page's render widget or view: the user acted on a page
     }
     if (event->type() == QEvent::ChildAdded && qobject_cast<QWebEngineView*>(watched)) {
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWebEngineCertificateError>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "browser/engine/engine.h"
@@ -37,6 +38,7 @@ public:
     void close(BrowserKey browser) override;
     void closeAll() override;
     void quit() override;
+    bool isLoading(BrowserKey browser) const override;
     bool canGoBack(BrowserKey browser) const override;
     bool canGoForward(BrowserKey browser) const override;
     void goBack(BrowserKey browser) override;
@@ -66,6 +68,7 @@ public:
     QByteArray saveHistory(BrowserKey browser) const override;
     void restoreHistory(BrowserKey browser, const QByteArray& state) override;
     std::unique_ptr<Engine> offTheRecord() const override;
+    std::unique_ptr<Engine> sibling() const override;
     QString versionText() const override;
     void answerCertificate(quint64 id, bool proceed) override;
     void ping(BrowserKey browser, std::function<void()> answered) override;
@@ -92,6 +95,7 @@ private:
         QString firstAddress;
         bool adopting = false;     // opened by a page, not shown until adopted
         bool focusWanted = false;  // to take the focus once shown
+        bool loading = false;      // between a load's start and its end
     };
 
     // The first engine's profile, on disk where the settings say, and Chromium's switches.
@@ -117,9 +121,13 @@ private:
     std::vector<QPointer<QWebEngineView>> released_;  // closed, their deletion pending
     BrowserKey nextKey_ = 1;
     BrowserKey shown_ = 0;
-    QElapsedTimer userInput_;  // since the user last clicked or pressed a key in a page  // the
-                               // browser last asked to show
-    int deciding_ = 0;         // downloads whose save-as question is open
+    // Since the user last clicked or pressed a key in a page of this profile (shared with the
+    // profile's other windows).
+    std::shared_ptr<QElapsedTimer> userInput_ = std::make_shared<QElapsedTimer>();
+    // A sibling's profile belongs to the engine it came from, as do the profile's downloads,
+    // request interceptor and notifications.
+    bool profileShared_ = false;
+    int deciding_ = 0;  // downloads whose save-as question is open
     QWebEngineProfile* retiredProfile_ = nullptr;
     // Downloads of this run by id, and the files retries go to by address.
     std::map<quint32, QPointer<QWebEngineDownloadRequest>> downloads_;

@@ -17,15 +17,16 @@ constexpr qint64 kCrashAfterRestoreMs = 15000;
 }  // namespace
 
 SessionKeeper::SessionKeeper(Engine& engine, SiteSettings& settings, SqliteDatabase* database,
-                             Tabs tabs, QObject* parent)
+                             Tabs tabs, QObject* parent, int window)
     : QObject(parent),
       engine_(engine),
       settings_(settings),
-      store_(database),
+      store_(database, window),
+      window_(window),
       tabs_(std::move(tabs)) {
     // "0" from the start of a run until its window closes: still "0" at the next start means
-    // the run ended unexpectedly.
-    if (store_.keepsSessions()) {
+    // the run ended unexpectedly. The main window keeps these marks for the run.
+    if (store_.keepsSessions() && window_ == 0) {
         endedUnexpectedly_ = settings_.value("", kCleanExit) == "0";
         holdBack_ = endedUnexpectedly_ && settings_.value("", kRestoring) == "1";
         settings_.setValue("", kCleanExit, "0");
@@ -47,8 +48,13 @@ void SessionKeeper::setRestoresEveryStart(SiteSettings& settings, bool on) {
     settings.setValue("", kRestoreEveryStart, on ? "1" : "0");
 }
 
+bool SessionKeeper::restoresAtStart() const {
+    return store_.keepsSessions() && (endedUnexpectedly_ || restoresEveryStart(settings_));
+}
+
 bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
-    if (!store_.keepsSessions() || (!endedUnexpectedly_ && !restoresEveryStart(settings_))) {
+    // A further window is only made to be restored: its main window decided.
+    if (!store_.keepsSessions() || (window_ == 0 && !restoresAtStart())) {
         return false;
     }
     const SavedSession session = store_.load();
@@ -56,8 +62,10 @@ bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
         return false;
     }
     sinceRestore_.start();
-    settings_.setValue("", kRestoring, "1");
-    restoreSettled_.start();
+    if (window_ == 0) {
+        settings_.setValue("", kRestoring, "1");
+        restoreSettled_.start();
+    }
     // The first tab takes the first saved one now (held back, it waits like the others); the
     // others come behind it and load when shown, except the one that was current, which comes
     // forward.
@@ -172,7 +180,7 @@ void SessionKeeper::saveNow() {
 void SessionKeeper::closing() {
     saveNow();
     closing_ = true;
-    if (store_.keepsSessions()) {
+    if (store_.keepsSessions() && window_ == 0) {
         settings_.setValue("", kCleanExit, "1");
         if (restoreSettled_.isActive()) {
             restoreSettled_.stop();
@@ -181,8 +189,24 @@ void SessionKeeper::closing() {
     }
 }
 
+void SessionKeeper::forgetWindow() {
+    saveTimer_.stop();
+    closing_ = true;
+    store_.forgetWindow(window_);
+}
+
+void SessionKeeper::takeTab(BrowserKey browser, const SavedTab& tab) {
+    load(browser, tab);
+    engine_.setZoom(browser, tab.zoom);
+    changed();
+}
+
 void SessionKeeper::tabClosing(BrowserKey browser) {
     const int index = tabs_.indexOf(browser);
+    if (movedAway_.erase(browser) != 0) {
+        changed();
+        return;
+    }
     if (closing_ || index == 0) {
         return;
     }

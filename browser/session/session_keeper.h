@@ -36,8 +36,9 @@ public:
         std::function<void(BrowserKey, int place, bool inBackground)> place;
     };
 
+    // window: whose tabs these are (0: the main window, which also keeps the run's marks).
     SessionKeeper(Engine& engine, SiteSettings& settings, SqliteDatabase* database, Tabs tabs,
-                  QObject* parent = nullptr);
+                  QObject* parent = nullptr, int window = 0);
 
     // The last run ended without the window closing (a kill, a crash, a power loss).
     bool lastRunEndedUnexpectedly() const { return endedUnexpectedly_; }
@@ -48,9 +49,18 @@ public:
     static bool restoresEveryStart(const SiteSettings& settings);
     static void setRestoresEveryStart(SiteSettings& settings, bool on);
 
+    // The last session comes back at this start (after an unexpected end, or always when
+    // the user asked for that).
+    bool restoresAtStart() const;
     // In place of the home page: the last session into the first tab and new tabs behind it.
     // False when there is none to bring back (or it should not come back).
     bool restoreInstead(BrowserKey firstTab);
+    // The further windows kept with the session, and forgetting them (a start that does not
+    // restore, or a window the user closed).
+    std::vector<int> keptWindows() const { return store_.otherWindows(); }
+    void forgetWindow(int window) { store_.forgetWindow(window); }
+    // This window closes by the user's hand, not with the program: it is not kept.
+    void forgetWindow();
 
     // Something about the tabs changed: they are saved within a second.
     void changed();
@@ -63,6 +73,12 @@ public:
     // 复制标签页: a copy of the tab with its back/forward list, right after it and current.
     void duplicate(int index);
     bool hasClosedTabs() const { return store_.closedCount() > 0; }
+    // A tab as it would be kept: address, title, back/forward list and zoom.
+    SavedTab tabAt(int index) const { return savedTab(index); }
+    // The tab leaves for another window: its closing does not join the recently closed.
+    void tabMovingAway(BrowserKey browser) { movedAway_.insert(browser); }
+    // A browser takes a tab kept elsewhere (one moved from another window).
+    void takeTab(BrowserKey browser, const SavedTab& tab);
 
     void onBrowserCreated(BrowserKey browser);
     void onTabShown(BrowserKey browser);
@@ -86,6 +102,7 @@ private:
     Engine& engine_;
     SiteSettings& settings_;
     SessionStore store_;
+    int window_;
     Tabs tabs_;
     QTimer saveTimer_;
     bool endedUnexpectedly_ = false;
@@ -96,6 +113,7 @@ private:
     // Tabs restored at start; a renderer crash in one soon after is not restored again.
     std::set<BrowserKey> restored_;
     std::set<BrowserKey> dropped_;
+    std::set<BrowserKey> movedAway_;
     QElapsedTimer sinceRestore_;
     bool holdBack_ = false;
     QTimer restoreSettled_;  // a minute after a restore: the restored pages did not end the run

@@ -26,14 +26,44 @@ SavedTab tabOf(const BoundStatement& row) {
 
 }  // namespace
 
-SessionStore::SessionStore(SqliteDatabase* database)
-    : database_(database != nullptr && database->isOpen() ? database : nullptr) {
+SessionStore::SessionStore(SqliteDatabase* database, int window)
+    : database_(database != nullptr && database->isOpen() ? database : nullptr), window_(window) {
     if (database_ != nullptr) {
         database_->execute(
             "CREATE TABLE IF NOT EXISTS session_tabs (zplace INTEGER, zaddress TEXT, ztitle TEXT, "
             "zhistory BLOB, zzoom REAL, zcurrent INTEGER);"
             "CREATE TABLE IF NOT EXISTS closed_tabs (id INTEGER PRIMARY KEY AUTOINCREMENT, "
             "zplace INTEGER, zaddress TEXT, ztitle TEXT, zhistory BLOB, zzoom REAL)");
+        // Each window's tabs under its number (0: the main window); a file from before
+        // windows were kept has the main window's tabs only.
+        bool hasWindow = false;
+        BoundStatement columns(database_->handle(), "PRAGMA table_info(session_tabs)");
+        while (columns.step()) {
+            hasWindow = hasWindow || columns.text(1) == "zwindow";
+        }
+        if (!hasWindow) {
+            database_->execute(
+                "ALTER TABLE session_tabs ADD COLUMN zwindow INTEGER NOT NULL DEFAULT 0");
+        }
+    }
+}
+
+std::vector<int> SessionStore::otherWindows() const {
+    std::vector<int> windows;
+    BoundStatement rows(database_ != nullptr ? database_->handle() : nullptr,
+                        "SELECT DISTINCT zwindow FROM session_tabs WHERE zwindow <> 0 ORDER BY "
+                        "zwindow");
+    while (rows.step()) {
+        windows.push_back(static_cast<int>(rows.whole(0)));
+    }
+    return windows;
+}
+
+void SessionStore::forgetWindow(int window) {
+    if (database_ != nullptr) {
+        BoundStatement(database_->handle(), "DELETE FROM session_tabs WHERE zwindow = ?",
+                       {static_cast<std::int64_t>(window)})
+            .run();
     }
 }
 
@@ -56,17 +86,20 @@ bool SessionStore::save(const SavedSession& session) {
     if (database_ == nullptr || !database_->beginTransaction()) {
         return false;
     }
-    bool ok = BoundStatement(database_->handle(), "DELETE FROM session_tabs").run();
+    bool ok = BoundStatement(database_->handle(), "DELETE FROM session_tabs WHERE zwindow = ?",
+                             {static_cast<std::int64_t>(window_)})
+                  .run();
     for (std::size_t i = 0; ok && i < session.tabs.size(); ++i) {
         const SavedTab tab = bounded(session.tabs[i]);
         const QByteArray address = tab.address.toUtf8();
         const QByteArray title = tab.title.toUtf8();
         ok = BoundStatement(database_->handle(),
                             "INSERT INTO session_tabs (zplace, zaddress, ztitle, zhistory, zzoom, "
-                            "zcurrent) VALUES (?, ?, ?, ?, ?, ?)",
+                            "zcurrent, zwindow) VALUES (?, ?, ?, ?, ?, ?, ?)",
                             {static_cast<std::int64_t>(i), view(address), view(title),
                              BoundStatement::Blob{view(tab.history)}, tab.zoom,
-                             static_cast<std::int64_t>(static_cast<int>(i) == session.current)})
+                             static_cast<std::int64_t>(static_cast<int>(i) == session.current),
+                             static_cast<std::int64_t>(window_)})
                  .run();
     }
     if (!ok) {
@@ -80,7 +113,8 @@ SavedSession SessionStore::load() const {
     SavedSession session;
     BoundStatement rows(database_ != nullptr ? database_->handle() : nullptr,
                         "SELECT zaddress, ztitle, zhistory, zzoom, zcurrent FROM session_tabs "
-                        "ORDER BY zplace");
+                        "WHERE zwindow = ? ORDER BY zplace",
+                        {static_cast<std::int64_t>(window_)});
     while (rows.step()) {
         if (rows.whole(4) != 0) {
             session.current = static_cast<int>(session.tabs.size());

@@ -25,10 +25,10 @@ struct SavedSession {
     int current = 0;  // from 0
 };
 
-// The open tabs and the recently closed ones, in tables "session_tabs" and "closed_tabs" of
-// cnn/browser.db. A session is written whole in one transaction: a start after a kill finds the
-// last complete one, never half of one. Without a database (a private window) no session is
-// kept and the closed tabs are remembered in memory only.
+// The open tabs of each window and the recently closed ones, in tables "session_tabs" and
+// "closed_tabs" of cnn/browser.db. A session is written whole in one transaction: a start after a
+// kill finds the last complete one, never half of one. Without a database (a private window) no
+// session is kept and the closed tabs are remembered in memory only.
 class SessionStore {
 public:
     static constexpr int kMostClosed = 20;
@@ -38,11 +38,17 @@ public:
     static constexpr qsizetype kMostHistoryBytes = 1024 * 1024;
     static constexpr qsizetype kMostAddressCharacters = 64 * 1024;
 
-    explicit SessionStore(SqliteDatabase* database);
+    // window: whose tabs these are (0: the main window, others: its further windows).
+    explicit SessionStore(SqliteDatabase* database, int window = 0);
     bool keepsSessions() const { return database_ != nullptr; }
 
+    // The window's tabs, written or read.
     bool save(const SavedSession& session);
     SavedSession load() const;
+    // The numbers of the further windows whose tabs are kept.
+    std::vector<int> otherWindows() const;
+    // A window closed by the user (not with the program) is not brought back.
+    void forgetWindow(int window);
 
     // A closed tab and its place (from 1); only the last kMostClosed are kept.
     void pushClosed(const SavedTab& tab, int place);
@@ -52,6 +58,7 @@ public:
 
 private:
     SqliteDatabase* database_;
+    int window_;
     std::vector<std::pair<SavedTab, int>> closedInMemory_;  // the newest last
 };
 

@@ -33,6 +33,7 @@ KeyBindings::KeyBindings(QWidget* window, QWidget* pageArea, Actions actions) : 
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, actions.clearData);
     bind(window, Qt::CTRL | Qt::Key_J, actions.downloads);
     bind(window, Qt::CTRL | Qt::SHIFT | Qt::Key_N, actions.privateWindow);
+    bind(window, Qt::CTRL | Qt::Key_N, actions.newWindow);
     bind(window, Qt::CTRL | Qt::Key_PageDown, actions.nextTab);
     bind(window, Qt::CTRL | Qt::Key_PageUp, actions.previousTab);
     bind(window, Qt::CTRL | Qt::Key_F4, actions.closeTab);

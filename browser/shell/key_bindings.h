@@ -46,6 +46,7 @@ public:
         std::function<void()> clearData;            // Ctrl+Shift+Delete
         std::function<void()> downloads;            // Ctrl+J
         std::function<void()> privateWindow;        // Ctrl+Shift+N
+        std::function<void()> newWindow;            // Ctrl+N
         std::function<void()> homePage;             // Alt+Home
         std::function<void()> moveTabLeft;          // Ctrl+Shift+PgUp
         std::function<void()> moveTabRight;         // Ctrl+Shift+PgDown

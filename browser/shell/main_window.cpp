@@ -74,24 +74,26 @@ void retireWhenIdle(std::unique_ptr<Engine> engine) {
 MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
                        HistoryStore* history, VuzazizLink* favourites, BrowserDatabase* store)
     : MainWindow(std::move(runDirectory), engine, std::move(plugin), history, favourites, store,
-                 nullptr, nullptr) {}
+                 nullptr, nullptr, false, 0, QString(), false, QRect()) {}
 
 MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
                        HistoryStore* history, VuzazizLink* favourites, BrowserDatabase* store,
-                       MainWindow* opener, std::unique_ptr<Engine> ownEngine)
+                       MainWindow* opener, std::unique_ptr<Engine> ownEngine, bool privateWindow,
+                       int number, QString firstAddress, bool restoring, QRect place)
     : runDirectory_(std::move(runDirectory)),
       ownEngine_(std::move(ownEngine)),
       engine_(ownEngine_ != nullptr ? *ownEngine_ : engine),
       opener_(opener),
-      private_(opener != nullptr),
+      private_(privateWindow),
+      windowNumber_(number),
       store_(store),
       plugin_(std::move(plugin)),
-      history_(opener == nullptr ? history : nullptr),
+      history_(!privateWindow ? history : nullptr),
       favourites_(favourites),
       siteSettings_(std::make_unique<SiteSettings>(
           store != nullptr && store->isOpen() ? &store->database() : nullptr,
-          opener == nullptr ? SiteSettings::SiteValues::Kept
-                            : SiteSettings::SiteValues::ForThisWindow)),
+          !privateWindow ? SiteSettings::SiteValues::Kept
+                         : SiteSettings::SiteValues::ForThisWindow)),
       fullScreen_(
           FullScreenState::Hooks{[this](bool on) { layOutFullScreen(on); },
                                  [this](BrowserKey page) { engine_.exitFullScreen(page); }}) {
@@ -110,7 +112,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     browserArea_->setGeometry(pageArea());
 
     // 1. the desktop launcher
-    if (!isPrivate()) {
+    if (opener == nullptr) {
         ensureDesktopShortcut();
     }
 
@@ -145,6 +147,16 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
         fullScreen_.pageRequested(page, on);
     };
     pageHooks.hideSuggestions = [this] { hideSuggestions(); };
+    pageHooks.linkToNewWindow = [this](const QString& address) {
+        // From a private window, a private window, as other browsers do.
+        if (private_) {
+            if (MainWindow* window = openPrivateWindow()) {
+                window->events().hooks().firstPage = [address] { return address; };
+            }
+            return;
+        }
+        openNewWindow(address);
+    };
     pageHooks.loadFinished = [this] {
         favouritesTimer_.start(1000);
         // The suggestion index is built once the home page is in (the start page comes before
@@ -161,10 +173,49 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
                                                  *toolbar_, *commands_, std::move(pageHooks));
     makePageTools();
     makeSession(store != nullptr && store->isOpen() && !isPrivate() ? &store->database() : nullptr);
+    if (opener == nullptr) {
+        // The further windows kept with the last session come back with it; otherwise they
+        // are forgotten.
+        if (session_->restoresAtStart()) {
+            const std::vector<int> kept = session_->keptWindows();
+            QTimer::singleShot(0, this, [this, kept] {
+                for (const int number : kept) {
+                    makeFurtherWindow(QString(), number, true, {});
+                }
+            });
+        } else {
+            for (const int number : session_->keptWindows()) {
+                session_->forgetWindow(number);
+            }
+        }
+    }
     if (isPrivate()) {
         // Straight to the home page, without the start page.
         events_->hooks().firstPage = home;
         events_->hooks().insteadOfHomePage = [](BrowserKey) { return true; };
+    } else if (opener != nullptr) {
+        // A further window: its address (or the home page), or the tabs kept for it, without
+        // the start page.
+        if (restoring) {
+            events_->hooks().firstPage = [] { return QStringLiteral("about:blank"); };
+            events_->hooks().insteadOfHomePage = [this](BrowserKey first) {
+                session_->restoreInstead(first);
+                return true;
+            };
+        } else {
+            events_->hooks().firstPage = [this, home, firstAddress] {
+                return firstTab_                ? QStringLiteral("about:blank")
+                       : firstAddress.isEmpty() ? home()
+                                                : firstAddress;
+            };
+            events_->hooks().insteadOfHomePage = [this](BrowserKey first) {
+                if (firstTab_) {
+                    session_->takeTab(first, *firstTab_);
+                    firstTab_.reset();
+                }
+                return true;
+            };
+        }
     }
 
     connect(toolbar_, &Toolbar::backClicked, this, [this] { commands_->goBack(); });
@@ -195,6 +246,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // mouse, is suggested for as a typed key is.
     connect(toolbar_, &Toolbar::addressEditedWithoutKey, this, &MainWindow::showSuggestions);
     connect(strip_, &ui::TabStrip::layoutChanged, this, [this] { strip_->update(); });
+    connect(strip_, &ui::TabStrip::tabDraggedOut, this, &MainWindow::moveTabToNewWindow);
 
     // 5. the frame's paint routine
     setPaintRoutine([this](QPainter& p, int w, int h) { paintMainWindow(p, w, h); });
@@ -205,6 +257,15 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
             if (window) {
                 window->close();  // private windows go with the main window
             }
+        }
+        endingRun_ = opener_ == nullptr;
+        for (const QPointer<MainWindow>& window : furtherWindows_) {
+            if (window) {
+                window->close();  // as do further windows, kept with the session
+            }
+        }
+        if (opener_ != nullptr && !private_ && !opener_->endingRun_) {
+            session_->forgetWindow();  // a further window closed by the user's hand
         }
         session_->closing();  // the tabs are kept as they are, before they close
         if (!closing_) {
@@ -246,7 +307,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
         new AddressSuggestions(*toolbar_->addressBox(), *popup_, std::move(suggestionHooks), this);
 
     // 8. Alt+A anywhere opens the favourites
-    if (!isPrivate()) {
+    if (opener == nullptr) {
         hotKey_ = std::make_unique<GlobalHotKey>([this] { emit favouritesRequested(); });
         hotKey_->registerAltA();
     }
@@ -283,6 +344,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.clearData = [this] { clearBrowsingData(); };
     actions.downloads = [this] { openDownloadsWindow(); };
     actions.privateWindow = [this] { openPrivateWindow(); };
+    actions.newWindow = [this] { openNewWindow(); };
     actions.homePage = [this] { commands_->openHomePage(); };
     actions.moveTabLeft = [this] { tabSet_->moveCurrentTab(-1); };
     actions.moveTabRight = [this] { tabSet_->moveCurrentTab(1); };
@@ -308,7 +370,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
         showInfoBar(
             new ui::InfoBar("隐私窗口：关闭后不留下浏览记录、Cookie、网站数据、缓存和下载列表；"
                             "下载的文件和添加的收藏会保留。"));
-    } else {
+    } else if (opener == nullptr) {
         if (store != nullptr && store->opened() == BrowserDatabase::Opened::SetAside) {
             showInfoBar(
                 new ui::InfoBar("浏览器数据文件 cnn/browser.db 已损坏，已另存为 " +
@@ -326,8 +388,13 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // 2. the engine; it reports readiness from the event loop, when all of the above exists
     engine_.start(events_.get(), browserArea_);
 
-    // 3. shown maximised
-    showMaximized();
+    // 3. shown maximised (a window made for a dragged tab: where it was let go)
+    if (place.isNull()) {
+        showMaximized();
+    } else {
+        setGeometry(place);
+        show();
+    }
     layoutMainWindow(width());
 
     // The suggestions' glyphs drawn ahead, while the window waits for the engine.
@@ -344,6 +411,9 @@ MainWindow::~MainWindow() {
     for (const QPointer<MainWindow>& window : privateWindows_) {
         delete window.data();
     }
+    for (const QPointer<MainWindow>& window : furtherWindows_) {
+        delete window.data();  // their engines share this one's profile: they go first
+    }
     // The pages go before the window's widgets, and no engine event comes after this.
     engine_.quit();
     if (ownEngine_ != nullptr) {
@@ -354,8 +424,8 @@ MainWindow::~MainWindow() {
 }
 
 MainWindow* MainWindow::openPrivateWindow() {
-    if (private_) {
-        return opener_ != nullptr ? opener_->openPrivateWindow() : nullptr;
+    if (opener_ != nullptr) {
+        return opener_->openPrivateWindow();
     }
     std::unique_ptr<Engine> engine = engine_.offTheRecord();
     if (engine == nullptr) {
@@ -363,10 +433,71 @@ MainWindow* MainWindow::openPrivateWindow() {
     }
     Engine& own = *engine;
     auto* window = new MainWindow(runDirectory_, own, plugin_, nullptr, favourites_, store_, this,
-                                  std::move(engine));
+                                  std::move(engine), true, 0, QString(), false, QRect());
     std::erase_if(privateWindows_, [](const QPointer<MainWindow>& w) { return w.isNull(); });
     privateWindows_.emplace_back(window);
     return window;
+}
+
+MainWindow* MainWindow::openNewWindow(const QString& address, QRect place) {
+    if (opener_ != nullptr) {
+        return opener_->openNewWindow(address, place);
+    }
+    return makeFurtherWindow(address, nextWindowNumber(), false, place);
+}
+
+int MainWindow::nextWindowNumber() const {
+    // The next number not taken by a window open now or kept from the last session.
+    int number = 1;
+    for (const MainWindow* window : furtherWindows()) {
+        number = std::max(number, window->windowNumber() + 1);
+    }
+    for (const int kept : session_->keptWindows()) {
+        number = std::max(number, kept + 1);
+    }
+    return number;
+}
+
+MainWindow* MainWindow::makeFurtherWindow(const QString& address, int number, bool restoring,
+                                          QRect place, std::optional<SavedTab> firstTab) {
+    std::unique_ptr<Engine> engine = engine_.sibling();
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    Engine& own = *engine;
+    auto* window = new MainWindow(runDirectory_, own, plugin_, history_, favourites_, store_, this,
+                                  std::move(engine), false, number, address, restoring, place);
+    window->firstTab_ = std::move(firstTab);  // taken when its engine is ready, later
+    std::erase_if(furtherWindows_, [](const QPointer<MainWindow>& w) { return w.isNull(); });
+    furtherWindows_.emplace_back(window);
+    return window;
+}
+
+void MainWindow::moveTabToNewWindow(int index, QPoint at) {
+    if (private_ || index < 1 || index > tabs_->tabCount() || tabs_->tabCount() < 2) {
+        return;  // the only tab stays: there would be nothing left here
+    }
+    // The size this window has when not maximised (the designed first size when it never was).
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    QRect place(QPoint(), normal.isValid() ? normal.size() : QSize(805, 465));
+    place.moveTopLeft(at - QPoint(60, 30));  // the tab under the pointer, as it was held
+    MainWindow& main = mainWindow();
+    if (main.makeFurtherWindow(QString(), main.nextWindowNumber(), false, place,
+                               session_->tabAt(index)) == nullptr) {
+        return;
+    }
+    session_->tabMovingAway(tabs_->handleAt(index));
+    tabSet_->onTabCloseClicked(index);
+}
+
+std::vector<MainWindow*> MainWindow::furtherWindows() const {
+    std::vector<MainWindow*> open;
+    for (const QPointer<MainWindow>& window : furtherWindows_) {
+        if (window != nullptr && !window->closing_) {
+            open.push_back(window.data());
+        }
+    }
+    return open;
 }
 
 void MainWindow::openFavourites() {
@@ -456,7 +587,8 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     tabs.place = [this](BrowserKey key, int place, bool inBackground) {
         tabSet_->placeBrowser(key, place, inBackground);
     };
-    session_ = new SessionKeeper(engine_, *siteSettings_, database, std::move(tabs), this);
+    session_ =
+        new SessionKeeper(engine_, *siteSettings_, database, std::move(tabs), this, windowNumber_);
     connect(session_, &SessionKeeper::tabHeldBack, this,
             [this](BrowserKey b) { pageSafety_->holdBack(b, [this, b] { session_->resume(b); }); });
     connect(session_, &SessionKeeper::restoredAfterCrash, this, [this] {
@@ -493,7 +625,10 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     connect(toolbar_->forwardButton(), &ui::ImageButton::rightPressed, this,
             [this] { showNavigationMenu(false); });
 
-    downloads_ = new DownloadsList(engine_, database, this);
+    // The profile's downloads are the main window's: a further window keeps no list of its own
+    // (the table is the main window's) and shows the main window's.
+    const bool further = opener_ != nullptr && !private_;
+    downloads_ = new DownloadsList(engine_, further ? nullptr : database, this);
     page.downloadStarted = [this](quint32 id, const QString& address, const QString& path) {
         downloads_->onStarted(id, address, path);
     };
@@ -517,6 +652,9 @@ void MainWindow::makeSession(SqliteDatabase* database) {
 }
 
 DownloadsWindow* MainWindow::openDownloadsWindow() {
+    if (opener_ != nullptr && !private_) {
+        return opener_->openDownloadsWindow();
+    }
     if (downloadsWindow_ == nullptr) {
         downloadsWindow_ = new DownloadsWindow(*downloads_, this);
     }
@@ -752,7 +890,7 @@ void MainWindow::layoutPageArea() {
 }
 
 void MainWindow::clearBrowsingData() {
-    if (private_) {
+    if (opener_ != nullptr) {
         // What a private window keeps goes with it: the choice is about the browser's data.
         if (opener_ != nullptr) {
             opener_->clearBrowsingData();
@@ -811,7 +949,7 @@ HistoryWorker& MainWindow::historyWorker() {
 }
 
 HistoryWindow* MainWindow::openHistoryWindow() {
-    if (private_) {
+    if (opener_ != nullptr) {
         return opener_ != nullptr ? opener_->openHistoryWindow() : nullptr;
     }
     if (history_ == nullptr || history_->path().empty()) {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "browser/plugins/plugin_host.h"
+#include "browser/session/session_store.h"
 #include "browser/shell/full_screen_state.h"
 #include "common/ui/skinned_window.h"
 
@@ -64,6 +66,17 @@ public:
     // the engine has no such profile.
     MainWindow* openPrivateWindow();
     bool isPrivate() const { return private_; }
+    // 新建窗口 (Ctrl+N, 在新窗口中打开链接, a tab dragged out of the strip): another window on
+    // the same profile with its own tabs, toolbar and address box, kept with the session. It
+    // opens address (the home page when empty), or with restoring the tabs kept for it; at
+    // place when given, else maximised. Further windows go with the main window.
+    MainWindow* openNewWindow(const QString& address = {}, QRect place = {});
+    // The main window (itself, or the one a private or further window came from).
+    MainWindow& mainWindow() { return opener_ != nullptr ? *opener_ : *this; }
+    // The further windows open now.
+    std::vector<MainWindow*> furtherWindows() const;
+    // Which window of the session this is: 0 for the main window.
+    int windowNumber() const { return windowNumber_; }
 
     void paintMainWindow(QPainter& p, int width, int height);
     void layoutMainWindow(int newWidth);
@@ -128,10 +141,18 @@ signals:
     void favouritesWindowRequested();
 
 private:
-    // opener: the window a private window comes from; it runs on ownEngine.
+    // opener: the window a private or further window comes from; it runs on ownEngine.
+    // number: a further window's number in the session (0 for a private window).
     MainWindow(std::filesystem::path runDirectory, Engine& engine, PluginChoice plugin,
                HistoryStore* history, VuzazizLink* favourites, BrowserDatabase* store,
-               MainWindow* opener, std::unique_ptr<Engine> ownEngine);
+               MainWindow* opener, std::unique_ptr<Engine> ownEngine, bool privateWindow,
+               int number, QString firstAddress, bool restoring, QRect place);
+    MainWindow* makeFurtherWindow(const QString& address, int number, bool restoring, QRect place,
+                                  std::optional<SavedTab> firstTab = {});
+    int nextWindowNumber() const;
+    // A tab dragged out of the strip: a window of its own at the point it was let go, with the
+    // tab's page, back/forward list and zoom; the tab leaves this window.
+    void moveTabToNewWindow(int index, QPoint at);
     void onAddressKeyUp(int key);
     // The suggestion popup under the address box, for its current text.
     void showSuggestions();
@@ -169,7 +190,11 @@ private:
     Engine& engine_;
     QPointer<MainWindow> opener_;  // the window a private one was opened from
     bool private_;
+    int windowNumber_ = 0;
     std::vector<QPointer<MainWindow>> privateWindows_;
+    std::vector<QPointer<MainWindow>> furtherWindows_;
+    // A further window made for a tab dragged out: the tab it takes first.
+    std::optional<SavedTab> firstTab_;
     BrowserDatabase* store_;
     PluginChoice plugin_;
     HistoryStore* history_;
@@ -198,6 +223,7 @@ private:
     QTimer favouritesTimer_;
     FullScreenState fullScreen_;
     bool closing_ = false;
+    bool endingRun_ = false;  // the main window closes, and every window with it
     bool wasMaximised_ = false;
     QRect savedWindowRect_;
 };

@@ -145,7 +145,11 @@ void PageEventHandler::onCanClose(BrowserKey browser) {
 void PageEventHandler::onAddressChanged(BrowserKey browser, const QString& address) {
     const int index = tabs_.indexOf(browser);
     tabs_.setTexts(index, address, true, QString(), false);
-    strip_.setState(index, ui::TabStrip::Loading);
+    // A tab turns only while its page loads: an address changed by the page itself (a
+    // fragment, pushState) or reported after its load ended would leave it turning.
+    if (engine_.isLoading(browser)) {
+        strip_.setState(index, ui::TabStrip::Loading);
+    }
     if (hooks_.pageAddress) {
         hooks_.pageAddress(browser, address);
     }
@@ -277,6 +281,12 @@ void PageEventHandler::onContextMenuShown(BrowserKey browser, QMenu* menu,
                                           const QString& selection) {
     if (hooks_.contextMenu) {
         hooks_.contextMenu(browser, menu, selection);
+    }
+}
+
+void PageEventHandler::onLinkToNewWindow(BrowserKey, const QString& address) {
+    if (hooks_.linkToNewWindow) {
+        hooks_.linkToNewWindow(address);
     }
 }
 

@@ -23,6 +23,8 @@ class BrowserCommands;
 class PageEventHandler : public EngineEvents {
 public:
     struct Hooks {
+        // 在新窗口中打开链接: a window of the browser's own for the link.
+        std::function<void(const QString& address)> linkToNewWindow;
         // A page entered (true) or left full screen; a closing browser's page leaves it.
         std::function<void(BrowserKey browser, bool on)> pageFullScreen;
         std::function<void()> hideSuggestions;
@@ -108,6 +110,7 @@ public:
     void onZoomWheel(BrowserKey browser, int steps) override;
     void onAudioChanged(BrowserKey browser, bool audible, bool muted) override;
     void onContextMenuShown(BrowserKey browser, QMenu* menu, const QString& selection) override;
+    void onLinkToNewWindow(BrowserKey browser, const QString& address) override;
     void onRenderProcessGone(BrowserKey browser, int status, int exitCode) override;
     void onDownloadStarted(quint32 id, const QString& address, const QString& path) override;
     void onDownloadChanged(quint32 id, qint64 received, qint64 total, int state,

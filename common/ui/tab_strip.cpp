@@ -22,6 +22,8 @@ constexpr int kMaxTabWidth = 200;
 // tabs than that fits scroll, with an arrow at each side.
 constexpr int kMinTabWidth = 110;
 constexpr int kArrowWidth = 16;
+// A tab let go this far above or below the strip's middle leaves it for a window of its own.
+constexpr int kDetachDistance = 40;
 constexpr int kNewTabWidth = 28;
 constexpr int kGap = 2;
 
@@ -461,6 +463,7 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         dragged_ = index;
         pressX_ = pos.x();
+        pressY_ = pos.y();
         grab_ = pos.x() - slotRect(index).left();
         dragging_ = false;
         setCurrentIndex(index);
@@ -479,11 +482,17 @@ void TabStrip::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressedClose_ = 0;
     if (event->button() == Qt::LeftButton) {
+        const int dragged = dragged_;
+        const bool away =
+            dragging_ && valid(dragged) && std::abs(pos.y() - height() / 2) > kDetachDistance;
         if (dragging_) {
             update();  // the tab settles into its place
         }
         dragged_ = 0;
         dragging_ = false;
+        if (away) {
+            emit tabDraggedOut(dragged, event->globalPosition().toPoint());
+        }
     }
     if (event->button() == Qt::MiddleButton && index != 0) {
         emit closeClicked(index);
@@ -506,7 +515,8 @@ void TabStrip::mouseDoubleClickEvent(QMouseEvent* event) {
 void TabStrip::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (dragged_ != 0 && (event->buttons() & Qt::LeftButton)) {
-        dragging_ = dragging_ || std::abs(pos.x() - pressX_) >= QApplication::startDragDistance();
+        dragging_ = dragging_ || std::abs(pos.x() - pressX_) >= QApplication::startDragDistance() ||
+                    std::abs(pos.y() - pressY_) >= QApplication::startDragDistance();
         if (dragging_) {
             dragX_ = pos.x();
             update();
@@ -515,7 +525,9 @@ void TabStrip::mouseMoveEvent(QMouseEvent* event) {
             const int last = std::min(count(), first + shownCount());
             const int to = std::clamp(first + 1 + (pos.x() - tabsLeft()) / (tabWidth() + kGap),
                                       first + 1, last);
-            if (valid(dragged_) && to != dragged_) {
+            // Away from the strip the tab is on its way out: it keeps its place.
+            const bool away = std::abs(pos.y() - height() / 2) > kDetachDistance;
+            if (valid(dragged_) && to != dragged_ && !away) {
                 const int from = dragged_;
                 moveTab(from, to);
                 dragged_ = to;

@@ -68,6 +68,9 @@ signals:
     void newTabClicked();
     // The user dragged a tab from one place to the next; the strip has moved it already.
     void tabMoved(int from, int to);
+    // The user dragged a tab away from the strip and let it go there (globalPosition):
+    // the tab is to become a window of its own.
+    void tabDraggedOut(int index, const QPoint& globalPosition);
     void layoutChanged();
     // Text or a link dropped on a tab (index) or beside the tabs (0).
     void dropped(int index, const QString& text);
@@ -115,8 +118,9 @@ private:
     bool hoveredNew_ = false;
     bool onDark_ = false;
     int pressedClose_ = 0;
-    int dragged_ = 0;        // the tab the left button holds, 0 when none
-    int pressX_ = 0;         // where the button went down
+    int dragged_ = 0;  // the tab the left button holds, 0 when none
+    int pressX_ = 0;   // where the button went down
+    int pressY_ = 0;
     bool dragging_ = false;  // it has moved far enough to be a drag
     int grab_ = 0;           // where in the tab the pointer holds it
     int dragX_ = 0;          // where the pointer is

@@ -1042,5 +1042,52 @@ TEST_F(KeyboardE2E, ALinksMenuOpensItBehindAfterTheCurrentTab) {
     }
 }
 
+// 在新窗口中打开链接 opens a whole window of the browser's for the link (it opened a bare page
+// window, and the main window gained a tab that showed nothing).
+TEST_F(KeyboardE2E, ALinksMenuOpensAWholeNewWindow) {
+    browser.page("/links", titled("链接",
+                                  "<a id='one' href='/b' style='display:block;"
+                                  "height:40px'>一</a>"));
+    ASSERT_TRUE(loadAndWait("/links"));
+    QMenu* menu = nullptr;
+    click("one", Qt::RightButton);
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* window = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "在新窗口中打开链接") {
+            window = action;
+        }
+    }
+    ASSERT_NE(window, nullptr);
+    window->trigger();
+    menu->close();
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return browser.window()->furtherWindows().size() == 1; }));
+    MainWindow* other = browser.window()->furtherWindows().front();
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return other->tabs().tabText(1, 1) == QString::fromStdString(browser.url("/b")); }));
+    EXPECT_EQ(other->tabStrip().count(), 1);
+    EXPECT_EQ(strip().count(), 1);
+    EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/links")));
+}
+
+// An address the page changes itself (pushState, a fragment) shows, and the tab does not start
+// turning for it: no load follows to stop it.
+TEST_F(BrowserE2E, AnAddressChangedWithoutALoadLeavesTheTabStill) {
+    startAt("/a");
+    for (const char* change : {"history.pushState({}, '', '/pushed')", "location.hash = 'part'"}) {
+        browser.runScript(browser.currentBrowser(), change);
+        EXPECT_TRUE(BrowserHarness::waitFor([&] {
+            return browser.window()->tabs().tabText(1, 1) !=
+                   QString::fromStdString(browser.url("/a"));
+        })) << change;
+        QTest::qWait(300);
+        EXPECT_FALSE(loading(1)) << change;
+    }
+    EXPECT_EQ(browser.window()->tabs().tabText(1, 1),
+              QString::fromStdString(browser.url("/pushed") + "#part"));
+}
+
 }  // namespace
 }  // namespace tarvel::test

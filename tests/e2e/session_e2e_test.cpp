@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
+#include <tuple>
 
 #include "browser/safety/page_cover.h"
 #include "browser/safety/page_safety.h"
@@ -12,6 +13,7 @@
 #include "browser/shell/browser_commands.h"
 #include "browser/site_settings/site_settings.h"
 #include "browser/storage/browser_database.h"
+#include "common/ui/edit_box.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 
@@ -285,6 +287,88 @@ TEST(TerminationSignal, TwoStartsAtOnceMakeOneBrowser) {
     EXPECT_EQ(running.state(), QProcess::Running);
     running.terminate();
     ASSERT_TRUE(running.waitForFinished(30000));
+}
+
+// Ctrl+N opens a real window: its own tabs, toolbar and address box, on the same profile and
+// history. It comes back with the session after an unexpected end; one the user closed does not.
+TEST_F(SessionE2E, FurtherWindowsAreWholeWindowsKeptWithTheSession) {
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return browser.window()->furtherWindows().size() == 1; }));
+    MainWindow* other = browser.window()->furtherWindows().front();
+    EXPECT_FALSE(other->isPrivate());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return other->isVisible(); }));
+    const auto address = [](MainWindow* window, int tab) {
+        return window->tabs().tabText(tab, 1).toStdString();
+    };
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return address(other, 1) == browser.url("/a"); }));
+    EXPECT_TRUE(other->toolbar().addressBox()->isVisible());
+    EXPECT_EQ(browser.window()->tabStrip().count(), 1);  // the main window gained no tab
+    other->commands().loadInCurrentTab(QString::fromStdString(browser.url("/b")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return address(other, 1) == browser.url("/b") &&
+               other->tabStrip().state(1) != ui::TabStrip::Loading;
+    })) << address(other, 1)
+        << " " << other->tabStrip().state(1);
+    QTest::qWait(1500);  // saved within a second
+
+    restartAfterAKill();
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return browser.window()->furtherWindows().size() == 1; }));
+    other = browser.window()->furtherWindows().front();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return address(other, 1) == browser.url("/b"); }));
+    EXPECT_TRUE(waitForAddress(browser.url("/a"), 1));
+
+    other->close();
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return browser.window()->furtherWindows().empty(); }));
+    QTest::qWait(1500);
+    restartAfterAKill();
+    QTest::qWait(1000);
+    EXPECT_TRUE(browser.window()->furtherWindows().empty());
+}
+
+// A tab dragged out of the strip becomes a window of its own where it was let go, with its page
+// and back/forward list; it leaves the window it came from, and is not among the closed tabs.
+TEST_F(SessionE2E, ATabDraggedOutBecomesAWindow) {
+    ASSERT_TRUE(loadAndWait("/b"));  // the first tab: /a, then /b
+    openTab("/home");
+    press(Qt::Key_1, Qt::ControlModifier);
+    ui::TabStrip& tabs = strip();
+    const QPoint from = tabs.tabRect(1).center();
+    const QPoint to = from + QPoint(200, 300);
+    for (const auto& [type, at, held] :
+         {std::tuple{QEvent::MouseButtonPress, from, Qt::MouseButtons(Qt::LeftButton)},
+          std::tuple{QEvent::MouseMove, to, Qt::MouseButtons(Qt::LeftButton)},
+          std::tuple{QEvent::MouseButtonRelease, to, Qt::MouseButtons(Qt::NoButton)}}) {
+        QMouseEvent event(type, at, tabs.mapToGlobal(at), Qt::LeftButton, held, {});
+        QCoreApplication::sendEvent(&tabs, &event);
+    }
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return browser.window()->furtherWindows().size() == 1; }));
+    MainWindow* other = browser.window()->furtherWindows().front();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return other->tabs().tabText(1, 1) == QString::fromStdString(browser.url("/b")) &&
+               other->engine().canGoBack(other->commands().currentBrowser());
+    }));
+    EXPECT_EQ(strip().count(), 1);
+    EXPECT_TRUE(waitForAddress(browser.url("/home"), 1));
+    EXPECT_FALSE(browser.window()->session().hasClosedTabs());
+    EXPECT_FALSE(other->isMaximized());
+    EXPECT_LT((other->geometry().topLeft() - tabs.mapToGlobal(to)).manhattanLength(), 200);
+    // The only tab of a window stays: there would be nothing left behind.
+    const QPoint only = strip().tabRect(1).center();
+    for (const auto& [type, at, held] :
+         {std::tuple{QEvent::MouseButtonPress, only, Qt::MouseButtons(Qt::LeftButton)},
+          std::tuple{QEvent::MouseMove, only + QPoint(0, 300), Qt::MouseButtons(Qt::LeftButton)},
+          std::tuple{QEvent::MouseButtonRelease, only + QPoint(0, 300),
+                     Qt::MouseButtons(Qt::NoButton)}}) {
+        QMouseEvent event(type, at, strip().mapToGlobal(at), Qt::LeftButton, held, {});
+        QCoreApplication::sendEvent(&strip(), &event);
+    }
+    QTest::qWait(500);
+    EXPECT_EQ(browser.window()->furtherWindows().size(), 1u);
+    EXPECT_EQ(strip().count(), 1);
 }
 
 }  // namespace

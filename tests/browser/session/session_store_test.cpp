@@ -91,5 +91,30 @@ TEST_F(SessionStoreTest, ClosedTabsAreALastInFirstOutListOfTwenty) {
     }
 }
 
+// Each window keeps its own tabs; a file from before windows were kept (no window column)
+// reads as the main window's, and a further window can be forgotten alone.
+TEST_F(SessionStoreTest, EachWindowKeepsItsOwnTabs) {
+    ASSERT_TRUE(database.database().execute(
+        "CREATE TABLE session_tabs (zplace INTEGER, zaddress TEXT, ztitle TEXT, zhistory BLOB, "
+        "zzoom REAL, zcurrent INTEGER); INSERT INTO session_tabs VALUES (0, 'http://old/', "
+        "'旧', NULL, 1.0, 1)"));
+    SessionStore main(&database.database());
+    ASSERT_EQ(main.load().tabs.size(), 1u);
+    EXPECT_EQ(main.load().tabs[0].address, "http://old/");
+    SessionStore second(&database.database(), 1);
+    SessionStore third(&database.database(), 3);
+    ASSERT_TRUE(second.save({{{"http://b/", "B", {}, 1.0}, {"http://c/", "C", {}, 1.0}}, 1}));
+    ASSERT_TRUE(third.save({{{"http://d/", "D", {}, 1.0}}, 0}));
+    ASSERT_TRUE(main.save({{{"http://a/", "A", {}, 1.0}}, 0}));
+    EXPECT_EQ(main.otherWindows(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(main.load().tabs[0].address, "http://a/");
+    ASSERT_EQ(second.load().tabs.size(), 2u);
+    EXPECT_EQ(second.load().current, 1);
+    main.forgetWindow(1);
+    EXPECT_EQ(main.otherWindows(), std::vector<int>{3});
+    EXPECT_TRUE(second.load().tabs.empty());
+    EXPECT_EQ(third.load().tabs.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <tuple>
 
 namespace tarvel::ui {
 namespace {
@@ -189,6 +190,38 @@ TEST(TabStrip, ADraggedTabTakesThePlacesItPasses) {
     EXPECT_EQ(strip.currentIndex(), 3);
     strip.moveTab(3, 4);
     EXPECT_EQ(strip.currentIndex(), 4);
+}
+
+// A tab let go well above or below the strip leaves it for a window of its own; one let go on
+// or near the strip, or a twitch, does not.
+TEST(TabStrip, ATabLetGoAwayFromTheStripIsDraggedOut) {
+    TabStrip strip;
+    strip.resize(800, 28);
+    for (const char* caption : {"一", "二", "三"}) {
+        strip.addTab(QString::fromUtf8(caption));
+    }
+    QSignalSpy out(&strip, &TabStrip::tabDraggedOut);
+    const auto drag = [&](int tab, QPoint to) {
+        const QPoint from = strip.tabRect(tab).center();
+        for (const auto& [type, at, held] :
+             {std::tuple{QEvent::MouseButtonPress, from, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseMove, to, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseButtonRelease, to, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent event(type, at, strip.mapToGlobal(at), Qt::LeftButton, held, {});
+            QCoreApplication::sendEvent(&strip, &event);
+        }
+    };
+    drag(2, strip.tabRect(2).center() + QPoint(0, 20));  // still by the strip
+    drag(2, strip.tabRect(2).center() + QPoint(1, 1));   // a twitch
+    EXPECT_EQ(out.count(), 0);
+    drag(2, strip.tabRect(2).center() + QPoint(30, 120));
+    ASSERT_EQ(out.count(), 1);
+    EXPECT_EQ(out[0][0].toInt(), 2);
+    EXPECT_EQ(out[0][1].toPoint(), strip.mapToGlobal(strip.tabRect(2).center() + QPoint(30, 120)));
+    drag(3, QPoint(100, -80));
+    ASSERT_EQ(out.count(), 2);
+    EXPECT_EQ(out[1][0].toInt(), 3);
+    EXPECT_EQ(strip.count(), 3);  // the window takes the tab away, not the strip
 }
 
 // A link dropped names the tab under it (0 beside the tabs) and its address; plain text comes
