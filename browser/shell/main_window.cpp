@@ -344,7 +344,14 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     actions.clearData = [this] { clearBrowsingData(); };
     actions.downloads = [this] { openDownloadsWindow(); };
     actions.privateWindow = [this] { openPrivateWindow(); };
-    actions.newWindow = [this] { openNewWindow(); };
+    actions.newWindow = [this] {
+        // The new window waits for an address, as a new tab does: its box has the keyboard,
+        // its text selected for the first key to replace.
+        if (MainWindow* window = openNewWindow()) {
+            window->activateWindow();
+            window->focusAddressForTyping();
+        }
+    };
     actions.homePage = [this] { commands_->openHomePage(); };
     actions.moveTabLeft = [this] { tabSet_->moveCurrentTab(-1); };
     actions.moveTabRight = [this] { tabSet_->moveCurrentTab(1); };

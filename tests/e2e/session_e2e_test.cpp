@@ -303,6 +303,9 @@ TEST_F(SessionE2E, FurtherWindowsAreWholeWindowsKeptWithTheSession) {
     };
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return address(other, 1) == browser.url("/a"); }));
     EXPECT_TRUE(other->toolbar().addressBox()->isVisible());
+    // Its address box waits for typing, its text selected, as after Ctrl+T.
+    EXPECT_TRUE(other->toolbar().addressBox()->hasFocus());
+    EXPECT_EQ(other->toolbar().addressBox()->selectedText(), other->toolbar().addressText());
     EXPECT_EQ(browser.window()->tabStrip().count(), 1);  // the main window gained no tab
     other->commands().loadInCurrentTab(QString::fromStdString(browser.url("/b")));
     ASSERT_TRUE(BrowserHarness::waitFor([&] {
