@@ -98,7 +98,8 @@ TEST(VuzazizLink, TitlesBeyondGbkReachTheEditorWhole) {
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0]->text(), QString::fromUtf8("第 5 章 网络设置 한국 %E2 😀"));
     EXPECT_EQ(boxes[1]->text(), "http://a.test/%E2");
-    editor->close();
+    editor->close();  // it goes when closed, with what it holds
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
