@@ -1,5 +1,7 @@
 #include "browser/downloads/downloads_list.h"
 
+#include "browser/engine/page_events.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
@@ -7,6 +9,11 @@
 #include "browser/engine/engine.h"
 
 namespace tarvel {
+
+void DownloadsList::listenTo(PageEvents& events) {
+    connect(&events, &PageEvents::downloadStarted, this, &DownloadsList::onStarted);
+    connect(&events, &PageEvents::downloadChanged, this, &DownloadsList::onChanged);
+}
 
 DownloadsList::DownloadsList(Engine& engine, SqliteDatabase* database, QObject* parent)
     : QObject(parent), engine_(engine), store_(database) {

@@ -10,6 +10,7 @@
 namespace tarvel {
 
 class Engine;
+class PageEvents;
 
 // Every download, kept across runs: what the engine reports goes into the store, and the
 // commands of the 下载 window go to the engine. A download that was running when the last run
@@ -19,6 +20,9 @@ class DownloadsList : public QObject {
     Q_OBJECT
 public:
     DownloadsList(Engine& engine, SqliteDatabase* database, QObject* parent = nullptr);
+
+    // Follows the downloads the window's pages start.
+    void listenTo(PageEvents& events);
 
     const std::vector<DownloadEntry>& entries() const { return entries_; }
     // Bytes a second and seconds left for a running entry (0 and -1 when not known).

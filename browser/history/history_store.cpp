@@ -237,14 +237,32 @@ bool HistoryStore::waitForSuggestionIndex() {
     return refreshIndex();
 }
 
-void HistoryStore::recordVisit(const HistoryEntry& entry) {
+bool HistoryStore::recordVisit(const HistoryEntry& entry) {
     if (entry.url.empty() || entry.url.size() > kMostRecordedAddressBytes) {
         // No address, or one grown without end (a page's hash, a data address): no visit.
-        return;
+        return true;
     }
+    if (db_.handle() == nullptr) {
+        return false;
+    }
+    // One write transaction from the look-up to the write: a row another connection deletes
+    // meanwhile is not updated in vain, and a write waits for another's to end (busy timeout).
+    // (Inside a transaction of the caller's, that one.)
+    const bool own = sqlite3_get_autocommit(db_.handle()) != 0;
+    if (own && !db_.execute("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    writeFailed_ = false;
     if (!touchEntry(entry)) {
         insertEntry(entry);
     }
+    if (writeFailed_) {
+        if (own) {
+            db_.execute("ROLLBACK");
+        }
+        return false;
+    }
+    return !own || db_.execute("COMMIT");
 }
 
 bool HistoryStore::touchEntry(const HistoryEntry& entry) {
@@ -255,20 +273,23 @@ bool HistoryStore::touchEntry(const HistoryEntry& entry) {
     }
     const std::int64_t count = known.whole(0);
     const std::string time = nowText();
-    BoundStatement(db_.handle(), "UPDATE bglist SET zint = ?, ztime = ? WHERE zurl = ?",
-                   {count + 1, std::string_view(time), std::string_view(entry.url)})
-        .run();
+    writeFailed_ =
+        !BoundStatement(db_.handle(), "UPDATE bglist SET zint = ?, ztime = ? WHERE zurl = ?",
+                        {count + 1, std::string_view(time), std::string_view(entry.url)})
+             .run();
     return true;
 }
 
-void HistoryStore::insertEntry(const HistoryEntry& entry) {
+bool HistoryStore::insertEntry(const HistoryEntry& entry) {
     const std::string time = nowText();
-    BoundStatement(
-        db_.handle(),
-        "INSERT INTO bglist (zurl, ztittle, zpiny, ztime, zint) VALUES (?, ?, ?, ?, '0')",
-        {std::string_view(entry.url), std::string_view(entry.title),
-         std::string_view(entry.initials), std::string_view(time)})
-        .run();
+    writeFailed_ =
+        !BoundStatement(
+             db_.handle(),
+             "INSERT INTO bglist (zurl, ztittle, zpiny, ztime, zint) VALUES (?, ?, ?, ?, '0')",
+             {std::string_view(entry.url), std::string_view(entry.title),
+              std::string_view(entry.initials), std::string_view(time)})
+             .run();
+    return !writeFailed_;
 }
 
 bool HistoryStore::refreshIndex() {

@@ -71,11 +71,15 @@ public:
     // when it did not.
     const std::filesystem::path& setAside() const { return setAside_; }
     const std::string& password() const { return password_; }
-    void recordVisit(const HistoryEntry& entry);
+    // False when the visit could not be written (no database, or it refused the write); a
+    // visit not to be kept (no address, or an overlong one) counts as done.
+    bool recordVisit(const HistoryEntry& entry);
     // True when the address was known and its count and time were updated (or the database
     // is unavailable, which drops the visit).
     bool touchEntry(const HistoryEntry& entry);
-    void insertEntry(const HistoryEntry& entry);
+    bool insertEntry(const HistoryEntry& entry);
+    // The database's last error, for a log.
+    std::string lastError() const { return db_.lastErrorText(); }
     // At most five visited pages whose address, title or initials contain the text, the most
     // revisited first. The list is left as it was when nothing matches. False when the search
     // was stopped (setStop) before it ended; the list is left as it was then too.
@@ -134,6 +138,7 @@ private:
     std::optional<SuggestionIndex> built_;
     std::atomic<bool> builtWaiting_{false};
     std::function<bool()> stop_;
+    bool writeFailed_ = false;  // the last visit's update or insert was refused
 };
 
 }  // namespace tarvel

@@ -1,6 +1,6 @@
 #include "browser/history/history_window.h"
 
-#include "browser/history/history_worker.h"
+#include "browser/history/history_service.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -48,10 +48,10 @@ QString dayCaption(const QDate& day, const QDate& today) {
 
 }  // namespace
 
-HistoryWindow::HistoryWindow(HistoryWorker& worker, std::function<void(const QString&, bool)> open,
-                             QWidget* owner)
+HistoryWindow::HistoryWindow(HistoryService& history,
+                             std::function<void(const QString&, bool)> open, QWidget* owner)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
-      worker_(worker),
+      history_(history),
       open_(std::move(open)) {
     setClosedByEscape();  // Esc closes it, as other browsers' tool windows
     setAttribute(Qt::WA_DeleteOnClose);
@@ -110,33 +110,30 @@ int HistoryWindow::listedRows() const {
 
 void HistoryWindow::run(std::function<void(HistoryStore&)> work) {
     ++running_;
-    const QPointer<HistoryWindow> self(this);
     const std::string typed = search_->text().trimmed().toStdString();
-    worker_.post([self, typed, work = std::move(work)](HistoryStore& store) {
-        work(store);
-        std::vector<HistoryRow> rows = store.rows(typed);
-        // The newest visit first; ties in the order the rows were added, the last first.
-        std::vector<std::pair<QDateTime, HistoryRow>> dated;
-        dated.reserve(rows.size());
-        for (HistoryRow& row : rows) {
-            dated.emplace_back(visitTime(row), std::move(row));
-        }
-        std::stable_sort(dated.begin(), dated.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        rows.clear();
-        for (auto& [time, row] : dated) {
-            rows.push_back(std::move(row));
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, rows = std::move(rows)]() mutable {
-                if (self) {
-                    --self->running_;
-                    self->showRows(std::move(rows));
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    history_.post<std::vector<HistoryRow>>(
+        this,
+        [typed, work = std::move(work)](HistoryStore& store) {
+            work(store);
+            std::vector<HistoryRow> rows = store.rows(typed);
+            // The newest visit first; ties in the order the rows were added, the last first.
+            std::vector<std::pair<QDateTime, HistoryRow>> dated;
+            dated.reserve(rows.size());
+            for (HistoryRow& row : rows) {
+                dated.emplace_back(visitTime(row), std::move(row));
+            }
+            std::stable_sort(dated.begin(), dated.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            rows.clear();
+            for (auto& [time, row] : dated) {
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        },
+        [this](std::vector<HistoryRow> rows) {
+            --running_;
+            showRows(std::move(rows));
+        });
 }
 
 void HistoryWindow::showRows(std::vector<HistoryRow> rows) {

@@ -16,17 +16,17 @@ class QTreeWidget;
 
 namespace tarvel {
 
-class HistoryWorker;
+class HistoryService;
 
 // 历史记录 (Ctrl+H): visited pages grouped by day, the newest first; a search that matches as
 // the address box does (pinyin included); open in this tab or a new one; delete the selected
 // pages, or clear the last hour, day, week or everything. The history is read and changed by the
-// history worker, on its own thread and connection: the window never waits for it.
+// history service, on its own thread and connection: the window never waits for it.
 class HistoryWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
     // open(address, inNewTab)
-    HistoryWindow(HistoryWorker& worker, std::function<void(const QString&, bool)> open,
+    HistoryWindow(HistoryService& history, std::function<void(const QString&, bool)> open,
                   QWidget* owner);
 
     QLineEdit* searchBox() const { return search_; }
@@ -49,11 +49,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Runs work on the history worker, then shows the rows read after it.
+    // Runs work on the history service, then shows the rows read after it.
     void run(std::function<void(HistoryStore&)> work);
     void showRows(std::vector<HistoryRow> rows);
 
-    HistoryWorker& worker_;
+    HistoryService& history_;
     std::function<void(const QString&, bool)> open_;
     QLineEdit* search_;
     QTreeWidget* list_;

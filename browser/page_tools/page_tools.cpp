@@ -1,5 +1,8 @@
 #include "browser/page_tools/page_tools.h"
 
+#include "browser/commands/command_handlers.h"
+#include "browser/engine/page_events.h"
+
 #include "common/ui/edit_marks.h"
 
 #include <QCheckBox>
@@ -19,6 +22,24 @@
 #include "browser/page_tools/find_bar.h"
 
 namespace tarvel {
+
+void PageTools::listenTo(PageEvents& events, CommandHandlers& commands) {
+    connect(&events, &PageEvents::addressChanged, this, &PageTools::onPageAddress);
+    connect(&events, &PageEvents::pageLoaded, this, [this](BrowserKey b, int) { onLoadEnd(b); });
+    connect(&events, &PageEvents::tabShown, this, &PageTools::onTabShown);
+    connect(&events, &PageEvents::browserClosed, this, &PageTools::onBrowserClosed);
+    connect(&events, &PageEvents::findResult, this, &PageTools::onFindResult);
+    connect(&events, &PageEvents::zoomWheel, this, &PageTools::zoomBy);
+    connect(&events, &PageEvents::contextMenuShown, this,
+            [this](BrowserKey b, QMenu* menu, const QString&) { onContextMenu(b, menu); });
+    commands.set(Command::Find, [this] { openFind(); });
+    commands.set(Command::FindNext, [this] { findNext(); });
+    commands.set(Command::FindPrevious, [this] { findPrevious(); });
+    commands.set(Command::ZoomIn, [this] { zoomCurrent(1); });
+    commands.set(Command::ZoomOut, [this] { zoomCurrent(-1); });
+    commands.set(Command::ZoomReset, [this] { resetZoom(currentBrowser()); });
+    commands.set(Command::Print, [this] { print(); });
+}
 namespace {
 
 bool isHundred(double factor) {

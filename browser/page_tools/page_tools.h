@@ -19,7 +19,9 @@ namespace ui {
 class EditMarks;
 }
 
+class CommandHandlers;
 class FindBar;
+class PageEvents;
 class SiteSettings;
 
 // Find in page, zoom kept per site, and printing, for the tabs' pages. The find bar belongs
@@ -37,6 +39,9 @@ public:
     PageTools(Engine& engine, SiteSettings& settings, ui::EditMarks& marks, QWidget* barParent,
               Hooks hooks);
     ~PageTools() override;
+
+    // Follows the window's pages, and does find, zoom and print for its keys and menus.
+    void listenTo(PageEvents& events, CommandHandlers& commands);
 
     FindBar* findBar() const { return findBar_; }
     QToolButton* zoomMark() const { return zoomMark_; }

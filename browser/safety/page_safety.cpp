@@ -1,5 +1,7 @@
 #include "browser/safety/page_safety.h"
 
+#include "browser/engine/page_events.h"
+
 #include <QFontMetrics>
 #include <QIcon>
 #include <QMenu>
@@ -17,6 +19,29 @@
 #include "common/ui/info_bar.h"
 
 namespace tarvel {
+
+void PageSafety::listenTo(PageEvents& events) {
+    connect(&events, &PageEvents::addressChanged, this,
+            [this](BrowserKey b, const QString&) { onPageAddress(b); });
+    connect(&events, &PageEvents::loadStarted, this, &PageSafety::onLoadStarted);
+    connect(&events, &PageEvents::pageLoaded, this, &PageSafety::onLoadEnded);
+    connect(&events, &PageEvents::tabShown, this, &PageSafety::onTabShown);
+    connect(&events, &PageEvents::browserClosed, this, &PageSafety::onBrowserClosed);
+    connect(&events, &PageEvents::rendererGone, this, &PageSafety::onRendererGone);
+    connect(&events, &PageEvents::notification, this, &PageSafety::onNotification);
+    connect(&events, &PageEvents::permissionRequested, permissions_,
+            &PermissionRequests::onRequested);
+    connect(&events, &PageEvents::permissionCanceled, permissions_,
+            &PermissionRequests::onCanceled);
+    events.answerPopups([this](BrowserKey opener, const QString& address, bool userGesture) {
+        return onPopupRequested(opener, address, userGesture);
+    });
+    events.answerCertificateErrors([this](BrowserKey b, const CertificateProblem& problem) {
+        return onCertificateError(b, problem);
+    });
+    events.answerDialogs(
+        [this](BrowserKey b, PageDialog& dialog) { return onPageDialog(b, dialog); });
+}
 namespace {
 
 // A mark's text in the given colour; nothing changes when it already is.

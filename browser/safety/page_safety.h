@@ -25,6 +25,7 @@ namespace ui {
 class InfoBar;
 }
 class PageCover;
+class PageEvents;
 class PageDialogs;
 class PermissionRequests;
 class PopupBlocker;
@@ -60,6 +61,9 @@ public:
     // area: the browser area, where the covering pages go.
     PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& marks, QWidget* area,
                Hooks hooks, QObject* parent);
+
+    // Follows the window's pages and answers their pop-ups, certificate errors and dialogs.
+    void listenTo(PageEvents& events);
 
     PopupBlocker& popups() const { return *popups_; }
     PermissionRequests& permissions() const { return *permissions_; }

@@ -1,8 +1,21 @@
 #include "browser/session/session_keeper.h"
 
+#include "browser/commands/command_handlers.h"
+#include "browser/engine/page_events.h"
+
 #include "browser/site_settings/site_settings.h"
 
 namespace tarvel {
+
+void SessionKeeper::listenTo(PageEvents& events, CommandHandlers& commands) {
+    connect(&events, &PageEvents::browserCreated, this, &SessionKeeper::onBrowserCreated);
+    connect(&events, &PageEvents::browserClosed, this, &SessionKeeper::tabClosing);
+    connect(&events, &PageEvents::tabShown, this, &SessionKeeper::onTabShown);
+    connect(&events, &PageEvents::addressChanged, this, [this] { changed(); });
+    connect(&events, &PageEvents::pageLoaded, this, [this] { changed(); });
+    connect(&events, &PageEvents::rendererGone, this, &SessionKeeper::onRendererGone);
+    commands.set(Command::ReopenClosedTab, [this] { reopenClosed(); });
+}
 namespace {
 
 constexpr char kCleanExit[] = "clean_exit";

@@ -12,6 +12,8 @@
 
 namespace tarvel {
 
+class CommandHandlers;
+class PageEvents;
 class SiteSettings;
 
 // Keeps the open tabs within a second of any change, brings them back after a run that did not
@@ -40,8 +42,9 @@ public:
     SessionKeeper(Engine& engine, SiteSettings& settings, SqliteDatabase* database, Tabs tabs,
                   QObject* parent = nullptr, int window = 0);
 
-    // The last run ended without the window closing (a kill, a crash, a power loss).
-    bool lastRunEndedUnexpectedly() const { return endedUnexpectedly_; }
+    // Follows the window's tabs, and reopens closed ones for their key and menu item.
+    void listenTo(PageEvents& events, CommandHandlers& commands);
+
     // The last run ended unexpectedly within a minute of bringing tabs back: they come back
     // unloaded this time, each waiting for resume() (a page may be what ends the runs).
     bool holdsTabsBack() const { return holdBack_; }

@@ -1,5 +1,7 @@
 #include "browser/shell/address_suggestions.h"
 
+#include "browser/engine/page_events.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -23,6 +25,12 @@ AddressSuggestions::AddressSuggestions(ui::EditBox& box, SuggestionPopup& popup,
 
 AddressSuggestions::~AddressSuggestions() {
     service_.reset();  // no answer comes after this
+}
+
+void AddressSuggestions::listenTo(PageEvents& events) {
+    connect(&events, &PageEvents::loadStarted, this, &AddressSuggestions::hide);
+    connect(&events, &PageEvents::loadEnded, this, &AddressSuggestions::hide);
+    connect(&events, &PageEvents::tabShown, this, &AddressSuggestions::hide);
 }
 
 void AddressSuggestions::start(const std::string& path, const std::string& password) {

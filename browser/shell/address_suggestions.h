@@ -15,6 +15,7 @@ namespace tarvel {
 namespace ui {
 class EditBox;
 }
+class PageEvents;
 class SuggestionPopup;
 class SuggestionService;
 
@@ -42,6 +43,9 @@ public:
     AddressSuggestions(ui::EditBox& box, SuggestionPopup& popup, Hooks hooks,
                        QObject* parent = nullptr);
     ~AddressSuggestions() override;
+
+    // The list hides as a page starts or ends loading, and when another tab shows.
+    void listenTo(PageEvents& events);
 
     // The search on a thread and connection of its own, for the history file (once).
     void start(const std::string& path, const std::string& password);

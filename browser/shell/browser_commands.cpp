@@ -8,6 +8,24 @@
 
 namespace tarvel {
 
+void BrowserCommands::setOwnHandlers() {
+    handlers_.set(Command::Back, [this] { goBack(); });
+    handlers_.set(Command::Forward, [this] { goForward(); });
+    handlers_.set(Command::Reload, [this] { reloadPage(); });
+    handlers_.set(Command::Home, [this] { openHomePage(); });
+    const auto pageCommand = [this](Command command, Engine::PageCommand pageCommand) {
+        handlers_.set(command, [this, pageCommand] {
+            if (const BrowserKey key = currentBrowser()) {
+                engine_.pageCommand(key, pageCommand);
+            }
+        });
+    };
+    pageCommand(Command::HardReload, Engine::PageCommand::ReloadBypassingCache);
+    pageCommand(Command::SavePage, Engine::PageCommand::SavePage);
+    pageCommand(Command::ViewSource, Engine::PageCommand::ViewSource);
+    pageCommand(Command::Stop, Engine::PageCommand::Stop);
+}
+
 BrowserKey BrowserCommands::currentBrowser() const {
     const BrowserKey key = tabs_.handleAt(tabSet_.currentTab());
     return key != 0 && engine_.exists(key) ? key : 0;

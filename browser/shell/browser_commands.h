@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "browser/commands/command_handlers.h"
 #include "browser/engine/engine.h"
 
 namespace tarvel {
@@ -11,7 +12,8 @@ class TabList;
 class TabSet;
 class NavigationView;
 
-// The toolbar's commands; each acts on the current tab and does nothing without one.
+// The window's commands: the toolbar's own here, each acting on the current tab and doing
+// nothing without one; the rest each set by the part of the browser that does it.
 class BrowserCommands {
 public:
     // searchTemplate gives the search engine's address with %s for the words.
@@ -23,7 +25,15 @@ public:
           tabSet_(tabSet),
           view_(view),
           homeAddress_(std::move(homeAddress)),
-          searchTemplate_(std::move(searchTemplate)) {}
+          searchTemplate_(std::move(searchTemplate)) {
+        setOwnHandlers();
+    }
+
+    // Runs a command of the window, by a key, a menu item or a button; false when nothing
+    // does it.
+    bool execute(Command command) const { return handlers_.execute(command); }
+    CommandHandlers& handlers() { return handlers_; }
+    const CommandHandlers& handlers() const { return handlers_; }
 
     // The browser of the current tab, or 0.
     BrowserKey currentBrowser() const;
@@ -43,6 +53,7 @@ public:
 
 private:
     QString typedTarget() const;
+    void setOwnHandlers();
 
     Engine& engine_;
     TabList& tabs_;
@@ -50,6 +61,7 @@ private:
     NavigationView& view_;
     std::function<QString()> homeAddress_;
     std::function<QString()> searchTemplate_;
+    CommandHandlers handlers_;
 };
 
 }  // namespace tarvel

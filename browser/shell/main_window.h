@@ -14,8 +14,6 @@
 #include "browser/shell/full_screen_state.h"
 #include "common/ui/skinned_window.h"
 
-class QToolButton;
-
 namespace tarvel {
 
 namespace ui {
@@ -43,9 +41,13 @@ class InfoBar;
 }
 class SessionKeeper;
 class HistoryWindow;
-class HistoryWorker;
+class HistoryService;
 class DownloadsList;
 class DownloadsWindow;
+class DownloadsMark;
+namespace ui {
+class PageBars;
+}
 struct ClearedData;
 
 // The browser's main window: tab strip, toolbar and the browser area, all drawn by the skin.
@@ -130,7 +132,6 @@ public:
     PageTools& pageTools() const { return *pageTools_; }
     PageSafety& pageSafety() const { return *pageSafety_; }
     SessionKeeper& session() const { return *session_; }
-    QTimer& favouritesTimer() { return favouritesTimer_; }
     const QRect& savedWindowRect() const { return savedWindowRect_; }
 
 signals:
@@ -156,23 +157,37 @@ private:
     void onAddressKeyUp(int key);
     // The suggestion popup under the address box, for its current text.
     void showSuggestions();
-    // The history worker, started at its first job (history must be open).
-    HistoryWorker& historyWorker();
+    // The frame's parts: the tab strip, the toolbar, the tabs, their commands and page events.
+    void makeFrame();
+    QString homeAddress() const;
+    // What the first tab shows instead of the start page, and what follows it.
+    void chooseFirstPage(const QString& firstAddress, bool restoring);
+    void connectToolbar();
+    // The close routine: the window's tabs are kept as they are; its private and further
+    // windows close with the main window.
+    bool closeWindow();
+    // The suggestion popup and the address box's keys for it.
+    void makeSuggestions();
+    // The commands the window itself does, for its keys and menus.
+    void setWindowCommands();
+    // The bars a window starts with: a private window's note, a data file set aside.
+    void showStartBars(const HistoryStore* history, const BrowserDatabase* store);
+    // 在新窗口中打开链接.
+    void openLinkInNewWindow(const QString& address);
+    // The history's thread and connection (the main window's, for every window of the
+    // profile), started at its first job; null without an open history.
+    HistoryService* historyService();
     // The suggestion service with its index, from the first finished load or the first text
     // typed into the address box, whichever comes first.
     void startSuggestions();
     // The find bar and the zoom, printing and their events.
     void makePageTools();
-    // Saving and restoring the tabs, and the recently closed ones.
+    // Saving and restoring the tabs, the recently closed ones, and the tab strip's menu.
     void makeSession(SqliteDatabase* database);
-    // The tab strip's menu for a tab (0: beside the tabs).
+    // The downloads list (the main window's, also for further windows) and its mark.
+    void makeDownloads(SqliteDatabase* database);
     // The address box takes the keyboard with its text selected, for an address to be typed.
-    // The pages behind (back) or ahead of the current one, to go to one of them.
-    void showNavigationMenu(bool back);
-    // Esc stops the current tab's page while it loads.
-    void updateStopKey();
     void focusAddressForTyping();
-    void showTabMenu(int index, const QPoint& at);
     // Where the pages and the bars above them go, outside full screen.
     QRect pageArea() const;
     // The bars above the page (the find bar), then the browser area below them.
@@ -201,15 +216,15 @@ private:
     VuzazizLink* favourites_;
     std::unique_ptr<SiteSettings> siteSettings_;
     QWidget* browserArea_ = nullptr;
-    QWidget* pageBars_ = nullptr;
+    ui::PageBars* pageBars_ = nullptr;
     PageTools* pageTools_ = nullptr;
     PageSafety* pageSafety_ = nullptr;
     SessionKeeper* session_ = nullptr;
-    std::unique_ptr<HistoryWorker> historyWorker_;
+    std::unique_ptr<HistoryService> historyService_;
     QPointer<HistoryWindow> historyWindow_;
     DownloadsList* downloads_ = nullptr;
     QPointer<DownloadsWindow> downloadsWindow_;
-    QToolButton* downloadsMark_ = nullptr;
+    DownloadsMark* downloadsMark_ = nullptr;
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;
     SuggestionPopup* popup_ = nullptr;

@@ -27,15 +27,16 @@ std::string installedFlashVersion() {
 
 PageEventHandler::PageEventHandler(std::filesystem::path runDirectory, Engine& engine,
                                    TabList& tabs, TabSet& tabSet, ui::TabStrip& strip,
-                                   NavigationView& view, BrowserCommands& commands, Hooks hooks)
+                                   NavigationView& view, BrowserCommands& commands)
     : runDirectory_(std::move(runDirectory)),
       engine_(engine),
       tabs_(tabs),
       tabSet_(tabSet),
       strip_(strip),
       view_(view),
-      commands_(commands),
-      hooks_(std::move(hooks)) {}
+      commands_(commands) {
+    tabSet_.setTabShown([this] { emit events_.tabShown(commands_.currentBrowser()); });
+}
 
 void PageEventHandler::onComponentInit(EngineSettings& settings) {
     settings.cachePath = pathText(runDirectory_ / "Userdata");
@@ -61,8 +62,8 @@ void PageEventHandler::onCommandLineInit(EngineCommandLine& commandLine) {
 }
 
 void PageEventHandler::onEngineReady() {
-    if (hooks_.firstPage) {
-        tabs_.newBrowser(hooks_.firstPage());
+    if (firstPage_) {
+        tabs_.newBrowser(firstPage_());
         return;
     }
     tabs_.newBrowser(startPageAddress());
@@ -79,9 +80,7 @@ void PageEventHandler::onBrowserCreated(BrowserKey browser) {
     tabSet_.onTabBrowserCreated(browser, nextInBackground_);
     nextInBackground_ = false;
     nextOpener_ = 0;
-    if (hooks_.browserCreated) {
-        hooks_.browserCreated(browser);
-    }
+    emit events_.browserCreated(browser);
 }
 
 PopupPlacement PageEventHandler::onBeforePopup(BrowserKey opener, int disposition) {
@@ -95,19 +94,18 @@ PopupPlacement PageEventHandler::onBeforePopup(BrowserKey opener, int dispositio
 
 bool PageEventHandler::onPopupRequested(BrowserKey opener, const QString& address,
                                         bool userGesture) {
-    return !hooks_.popupRequested || hooks_.popupRequested(opener, address, userGesture);
+    return events_.popupAllowed(opener, address, userGesture);
 }
 
 CertificateAnswer PageEventHandler::onCertificateError(BrowserKey browser,
                                                        const CertificateProblem& problem) {
-    return hooks_.certificateError ? hooks_.certificateError(browser, problem)
-                                   : CertificateAnswer::Refuse;
+    return events_.certificateAnswer(browser, problem);
 }
 
 void PageEventHandler::onPermissionRequested(BrowserKey browser, const QString& origin,
                                              PagePermission permission) {
-    if (hooks_.permissionRequested) {
-        hooks_.permissionRequested(browser, origin, permission);
+    if (events_.asksForPermissions()) {
+        emit events_.permissionRequested(browser, origin, permission);
     } else {
         engine_.answerPermission(browser, origin, permission, false);  // nobody to ask
     }
@@ -115,30 +113,22 @@ void PageEventHandler::onPermissionRequested(BrowserKey browser, const QString& 
 
 void PageEventHandler::onPermissionCanceled(BrowserKey browser, const QString& origin,
                                             PagePermission permission) {
-    if (hooks_.permissionCanceled) {
-        hooks_.permissionCanceled(browser, origin, permission);
-    }
+    emit events_.permissionCanceled(browser, origin, permission);
 }
 
 void PageEventHandler::onNotification(const QString& origin, const QString& title,
                                       const QString& message) {
-    if (hooks_.notification) {
-        hooks_.notification(origin, title, message);
-    }
+    emit events_.notification(origin, title, message);
 }
 
 bool PageEventHandler::onPageDialog(BrowserKey browser, PageDialog& dialog) {
-    return hooks_.pageDialog && hooks_.pageDialog(browser, dialog);
+    return events_.dialogShown(browser, dialog);
 }
 
 void PageEventHandler::onCanClose(BrowserKey browser) {
     onStartPage_.erase(browser);
-    if (hooks_.pageFullScreen) {
-        hooks_.pageFullScreen(browser, false);
-    }
-    if (hooks_.browserClosed) {
-        hooks_.browserClosed(browser);
-    }
+    emit events_.pageFullScreenChanged(browser, false);
+    emit events_.browserClosed(browser);
     tabSet_.onTabBrowserClosing(browser);
 }
 
@@ -150,9 +140,7 @@ void PageEventHandler::onAddressChanged(BrowserKey browser, const QString& addre
     if (engine_.isLoading(browser)) {
         strip_.setState(index, ui::TabStrip::Loading);
     }
-    if (hooks_.pageAddress) {
-        hooks_.pageAddress(browser, address);
-    }
+    emit events_.addressChanged(browser, address);
 }
 
 void PageEventHandler::onTitleChanged(BrowserKey browser, const QString& title) {
@@ -168,9 +156,7 @@ void PageEventHandler::onIconChanged(BrowserKey browser, const QIcon& icon) {
 }
 
 void PageEventHandler::onDisplayModeChanged(BrowserKey browser, bool fullScreen) {
-    if (hooks_.pageFullScreen) {
-        hooks_.pageFullScreen(browser, fullScreen);
-    }
+    emit events_.pageFullScreenChanged(browser, fullScreen);
 }
 
 void PageEventHandler::onLoadingStateChanged(BrowserKey browser, bool, bool canGoBack,
@@ -184,13 +170,8 @@ void PageEventHandler::onLoadStart(BrowserKey browser) {
     const int index = tabs_.indexOf(browser);
     tabs_.setNavigation(index, false, false);
     tabs_.showNavigation(index);
-    if (hooks_.hideSuggestions) {
-        hooks_.hideSuggestions();
-    }
     strip_.setState(index, ui::TabStrip::Loading);
-    if (hooks_.loadStarted) {
-        hooks_.loadStarted(browser);
-    }
+    emit events_.loadStarted(browser);
 }
 
 void PageEventHandler::onLoadEnd(BrowserKey browser, int httpStatus) {
@@ -207,22 +188,16 @@ void PageEventHandler::onLoadEnd(BrowserKey browser, int httpStatus) {
     tabs_.setNavigation(index, engine_.canGoForward(browser), engine_.canGoBack(browser));
     tabs_.showNavigation(index);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (hooks_.hideSuggestions) {
-        hooks_.hideSuggestions();
-    }
     // Pending events may have closed tabs meanwhile: look the tab up again.
     const int now = tabs_.indexOf(browser);
-    if (now != 0 && !startPage && hooks_.recordVisit) {
-        hooks_.recordVisit(tabs_.tabText(now, 1), tabs_.tabText(now, 2));
+    if (now != 0 && !startPage) {
+        emit events_.visited(tabs_.tabText(now, 1), tabs_.tabText(now, 2));
     }
-    if (hooks_.loadFinished) {
-        hooks_.loadFinished();
+    emit events_.loadEnded(browser);
+    if (now != 0) {
+        emit events_.pageLoaded(browser, httpStatus);
     }
-    if (now != 0 && hooks_.pageLoaded) {
-        hooks_.pageLoaded(browser, httpStatus);
-    }
-    if (++firstLoadCount_ == 1 &&
-        !(hooks_.insteadOfHomePage && hooks_.insteadOfHomePage(browser))) {
+    if (++firstLoadCount_ == 1 && !(insteadOfHomePage_ && insteadOfHomePage_(browser))) {
         commands_.openHomePage();
     }
 }
@@ -241,53 +216,37 @@ bool PageEventHandler::onContextMenu(BrowserKey browser) {
 }
 
 void PageEventHandler::onFindResult(BrowserKey browser, int activeMatch, int matches) {
-    if (hooks_.findResult) {
-        hooks_.findResult(browser, activeMatch, matches);
-    }
+    emit events_.findResult(browser, activeMatch, matches);
 }
 
 void PageEventHandler::onZoomWheel(BrowserKey browser, int steps) {
-    if (hooks_.zoomWheel) {
-        hooks_.zoomWheel(browser, steps);
-    }
+    emit events_.zoomWheel(browser, steps);
 }
 
 void PageEventHandler::onAudioChanged(BrowserKey browser, bool audible, bool muted) {
-    if (hooks_.audio) {
-        hooks_.audio(browser, audible, muted);
-    }
+    emit events_.audioChanged(browser, audible, muted);
 }
 
 void PageEventHandler::onRenderProcessGone(BrowserKey browser, int status, int) {
-    if (hooks_.rendererGone) {
-        hooks_.rendererGone(browser, status);
-    }
+    emit events_.rendererGone(browser, status);
 }
 
 void PageEventHandler::onDownloadStarted(quint32 id, const QString& address, const QString& path) {
-    if (hooks_.downloadStarted) {
-        hooks_.downloadStarted(id, address, path);
-    }
+    emit events_.downloadStarted(id, address, path);
 }
 
 void PageEventHandler::onDownloadChanged(quint32 id, qint64 received, qint64 total, int state,
                                          const QString& reason) {
-    if (hooks_.downloadChanged) {
-        hooks_.downloadChanged(id, received, total, state, reason);
-    }
+    emit events_.downloadChanged(id, received, total, state, reason);
 }
 
 void PageEventHandler::onContextMenuShown(BrowserKey browser, QMenu* menu,
                                           const QString& selection) {
-    if (hooks_.contextMenu) {
-        hooks_.contextMenu(browser, menu, selection);
-    }
+    emit events_.contextMenuShown(browser, menu, selection);
 }
 
 void PageEventHandler::onLinkToNewWindow(BrowserKey, const QString& address) {
-    if (hooks_.linkToNewWindow) {
-        hooks_.linkToNewWindow(address);
-    }
+    emit events_.linkToNewWindow(address);
 }
 
 }  // namespace tarvel

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "browser/engine/engine.h"
+#include "browser/engine/page_events.h"
 
 namespace tarvel {
 
@@ -18,56 +19,13 @@ class TabSet;
 class NavigationView;
 class BrowserCommands;
 
-// Receives everything the engine reports and carries it to the tab set, the tab strip and
-// the toolbar.
+// Receives everything the engine reports, brings the tab set, the tab strip and the toolbar up
+// to date, and hands each event on as a signal of events() to whoever connected to it.
 class PageEventHandler : public EngineEvents {
 public:
-    struct Hooks {
-        // 在新窗口中打开链接: a window of the browser's own for the link.
-        std::function<void(const QString& address)> linkToNewWindow;
-        // A page entered (true) or left full screen; a closing browser's page leaves it.
-        std::function<void(BrowserKey browser, bool on)> pageFullScreen;
-        std::function<void()> hideSuggestions;
-        std::function<void()> loadFinished;  // starts the favourites timer
-        // Records a finished load in the history: the tab's address and title.
-        std::function<void(const QString& address, const QString& title)> recordVisit;
-
-        // Beside the designed road, for the page tools: each may be empty.
-        std::function<void(BrowserKey browser, const QString& address)> pageAddress;
-        std::function<void(BrowserKey browser, int httpStatus)> pageLoaded;
-        std::function<void(BrowserKey browser)> browserClosed;
-        std::function<void(BrowserKey browser, int active, int matches)> findResult;
-        std::function<void(BrowserKey browser, int steps)> zoomWheel;
-        std::function<void(BrowserKey browser, QMenu* menu, const QString& selection)> contextMenu;
-        std::function<void(BrowserKey browser, bool audible, bool muted)> audio;
-        std::function<void(BrowserKey browser)> browserCreated;
-        std::function<void(quint32 id, const QString& address, const QString& path)>
-            downloadStarted;
-        std::function<void(quint32 id, qint64 received, qint64 total, int state,
-                           const QString& reason)>
-            downloadChanged;
-        std::function<void(BrowserKey browser, int status)> rendererGone;
-        // The first load ended (the start page): true when something took the home page's
-        // place (a restored session); otherwise the home page opens as designed.
-        std::function<bool(BrowserKey firstTab)> insteadOfHomePage;
-        // A page asks to open a tab or window (PopupPlacement aside): false blocks it.
-        std::function<bool(BrowserKey opener, const QString& address, bool userGesture)>
-            popupRequested;
-        std::function<void(BrowserKey browser)> loadStarted;
-        std::function<CertificateAnswer(BrowserKey browser, const CertificateProblem& problem)>
-            certificateError;
-        std::function<void(BrowserKey, const QString& origin, PagePermission)> permissionRequested;
-        std::function<void(BrowserKey, const QString& origin, PagePermission)> permissionCanceled;
-        std::function<void(const QString& origin, const QString& title, const QString& message)>
-            notification;
-        std::function<bool(BrowserKey, PageDialog&)> pageDialog;
-        // The first tab's address in place of the start page (a private window's home page).
-        std::function<QString()> firstPage;
-    };
-
     PageEventHandler(std::filesystem::path runDirectory, Engine& engine, TabList& tabs,
                      TabSet& tabSet, ui::TabStrip& strip, NavigationView& view,
-                     BrowserCommands& commands, Hooks hooks);
+                     BrowserCommands& commands);
 
     // The engine's command line as it was given to the engine.
     const QStringList& commandLineCopy() const { return commandLineCopy_; }
@@ -76,7 +34,15 @@ public:
     QString startPageAddress() const;
     // The browser a page opens next goes behind the current tab.
     bool nextInBackground() const { return nextInBackground_; }
-    Hooks& hooks() { return hooks_; }
+    // The events of this window's pages, for its features to connect to.
+    PageEvents& events() { return events_; }
+    // The first tab's address in place of the start page (a further or private window's).
+    void setFirstPage(std::function<QString()> firstPage) { firstPage_ = std::move(firstPage); }
+    // The first load ended (the start page): true when something took the home page's place
+    // (a restored session); otherwise the home page opens as designed.
+    void setInsteadOfHomePage(std::function<bool(BrowserKey firstTab)> instead) {
+        insteadOfHomePage_ = std::move(instead);
+    }
 
     void onComponentInit(EngineSettings& settings) override;
     void onCommandLineInit(EngineCommandLine& commandLine) override;
@@ -124,7 +90,9 @@ private:
     ui::TabStrip& strip_;
     NavigationView& view_;
     BrowserCommands& commands_;
-    Hooks hooks_;
+    PageEvents events_;
+    std::function<QString()> firstPage_;
+    std::function<bool(BrowserKey)> insteadOfHomePage_;
     QStringList commandLineCopy_;
     std::uint32_t firstLoadCount_ = 0;
     // Browsers showing the start page: once they move on, it leaves their back list.

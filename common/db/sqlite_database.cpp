@@ -55,6 +55,9 @@ bool SqliteDatabase::open(std::string_view path, bool fileMode, std::string_view
     // A new file is keyed with sqlite3_key before its first statement: SQLCipher ignores a
     // rekey of a plain file and would leave the database unencrypted.
     sqlite3_key(connection_, password.data(), keyLength(password));
+    // Another connection writing to the file (another thread's, or another program's) is waited
+    // for a while rather than failing the statement at once.
+    sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
     if (!existed) {
         return true;
     }

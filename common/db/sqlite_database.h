@@ -29,6 +29,9 @@ public:
     std::string lastErrorText() const;
     int lastErrorCode() const;
     static std::string libraryVersion();
+    // How long a statement waits for another connection's write before failing: every
+    // connection waits this long from its opening on.
+    static constexpr int kBusyTimeoutMs = 5000;
     bool setBusyTimeout(int milliseconds);
 
     // Runs every statement of sql, discarding rows.

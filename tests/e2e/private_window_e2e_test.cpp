@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 
+#include "browser/commands/command.h"
 #include "browser/engine/web_engine.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/session/session_keeper.h"
@@ -146,6 +147,9 @@ TEST_F(PrivateWindowE2E, KeepsToItselfAndGoesWithTheMainWindow) {
     const double kept = browser.engine().zoom(browser.currentBrowser());
     MainWindow* window = openPrivate();
     ASSERT_NE(window, nullptr);
+    for (const Command command : kAllCommands) {
+        EXPECT_TRUE(window->commands().handlers().handles(command)) << static_cast<int>(command);
+    }
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return window->engine().zoom(window->commands().currentBrowser()) == kept; }));
     const auto keptZoom = browser.window()->siteSettings().value("127.0.0.1", "zoom");

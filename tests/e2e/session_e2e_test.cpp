@@ -7,6 +7,7 @@
 #include <QWebEngineView>
 #include <tuple>
 
+#include "browser/commands/command.h"
 #include "browser/safety/page_cover.h"
 #include "browser/safety/page_safety.h"
 #include "browser/session/session_keeper.h"
@@ -297,6 +298,12 @@ TEST_F(SessionE2E, FurtherWindowsAreWholeWindowsKeptWithTheSession) {
         BrowserHarness::waitFor([&] { return browser.window()->furtherWindows().size() == 1; }));
     MainWindow* other = browser.window()->furtherWindows().front();
     EXPECT_FALSE(other->isPrivate());
+    // Each of its keys and menu items does what it does in the main window.
+    for (const Command command : kAllCommands) {
+        EXPECT_TRUE(browser.window()->commands().handlers().handles(command))
+            << static_cast<int>(command);
+        EXPECT_TRUE(other->commands().handlers().handles(command)) << static_cast<int>(command);
+    }
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return other->isVisible(); }));
     const auto address = [](MainWindow* window, int tab) {
         return window->tabs().tabText(tab, 1).toStdString();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "common/db/sqlite_recordset.h"
 #include "tests/support/temp_dir.h"
@@ -354,6 +356,30 @@ TEST_F(HistoryStoreTest, ClearingARangeKeepsOlderVisits) {
     EXPECT_EQ(rows()[0].url, "http://old.test/");
     ASSERT_TRUE(store.deleteVisitedSince(std::nullopt));
     EXPECT_TRUE(rows().empty());
+}
+
+// A visit recorded while another connection holds the file for a deletion (the history
+// window's, or 清除浏览数据) waits for it to end: it is kept, never dropped.
+TEST_F(HistoryStoreTest, AVisitDuringAnotherConnectionsDeletionIsKept) {
+    store.recordVisit({"http://old.test/", "旧", "j"});
+    SqliteDatabase otherDb;
+    HistoryStore other(otherDb);
+    other.useSuggestionIndex(false);
+    other.openFile(store.path(), store.password());
+    ASSERT_TRUE(otherDb.execute("BEGIN IMMEDIATE; DELETE FROM bglist"));
+    std::thread deletion([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        otherDb.execute("COMMIT");
+    });
+    for (const char* url : {"http://old.test/", "http://new.test/"}) {
+        store.recordVisit({url, "页", "y"});
+    }
+    deletion.join();
+    std::vector<std::string> urls;
+    for (const Row& row : rows()) {
+        urls.push_back(row.url);
+    }
+    EXPECT_EQ(urls, (std::vector<std::string>{"http://old.test/", "http://new.test/"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QSignalSpy>
 
 #include "tests/browser/shell/shell_fixture.h"
 
@@ -77,20 +78,24 @@ TEST_F(PageEventHandlerTest, PageReportsReachTabAndToolbar) {
 
 TEST_F(PageEventHandlerTest, LoadStartAndEnd) {
     const auto keys = openTabs(1);
+    QSignalSpy started(&handler->events(), &PageEvents::loadStarted);
+    QSignalSpy loaded(&handler->events(), &PageEvents::pageLoaded);
     engine.back.insert(keys[0]);
     handler->onLoadStart(keys[0]);
     EXPECT_FALSE(view.back);
     EXPECT_FALSE(view.forward);
     EXPECT_EQ(strip.state(1), ui::TabStrip::Loading);
-    EXPECT_EQ(hides, 1);
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_EQ(started[0][0].value<BrowserKey>(), keys[0]);
 
     handler->onAddressChanged(keys[0], "file:///run/log.html");
     handler->onTitleChanged(keys[0], "初始化");
     handler->onLoadEnd(keys[0], 200);
     EXPECT_EQ(strip.state(1), ui::TabStrip::Loaded);
     EXPECT_TRUE(view.back);
-    EXPECT_EQ(hides, 2);
-    EXPECT_EQ(timerStarts, 1);
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_EQ(loaded[0][1].toInt(), 200);
+    EXPECT_EQ(loadsEnded, 1);
     EXPECT_TRUE(visits.empty());  // the start page is never kept in the history
     // The first finished load moves the current tab on to the home page, only that one.
     EXPECT_EQ(engine.calls.filter("load").size(), 1);

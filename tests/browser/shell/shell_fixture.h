@@ -38,15 +38,15 @@ protected:
                           [this] { return pageFocused; }});
         commands = std::make_unique<BrowserCommands>(engine, tabs, *tabSet, view,
                                                      [] { return QString("http://home.test/"); });
-        PageEventHandler::Hooks hooks;
-        hooks.pageFullScreen = [this](BrowserKey, bool on) { fullScreenReports.push_back(on); };
-        hooks.hideSuggestions = [this] { ++hides; };
-        hooks.loadFinished = [this] { ++timerStarts; };
-        hooks.recordVisit = [this](const QString& a, const QString& t) {
-            visits.push_back({a, t});
-        };
         handler = std::make_unique<PageEventHandler>("/run", engine, tabs, *tabSet, strip, view,
-                                                     *commands, std::move(hooks));
+                                                     *commands);
+        PageEvents& events = handler->events();
+        QObject::connect(&events, &PageEvents::pageFullScreenChanged,
+                         [this](BrowserKey, bool on) { fullScreenReports.push_back(on); });
+        QObject::connect(&events, &PageEvents::loadEnded, [this] { ++loadsEnded; });
+        QObject::connect(&events, &PageEvents::visited, [this](const QString& a, const QString& t) {
+            visits.push_back({a, t});
+        });
         engine.start(handler.get(), nullptr);
     }
 
@@ -71,8 +71,7 @@ protected:
     int lastTabClosed = 0;
     bool pageFocused = false;
     std::vector<bool> fullScreenReports;
-    int hides = 0;
-    int timerStarts = 0;
+    int loadsEnded = 0;
     std::vector<std::pair<QString, QString>> visits;
 };
 

@@ -96,8 +96,7 @@ TEST_F(TabSetTest, ClosingKeepsOrMovesTheCurrentTab) {
         int ended = 0;
         TabSet set(freshStrip, freshTabs, freshView,
                    TabSet::Hooks{{}, {}, {}, [&ended] { ++ended; }, {}});
-        PageEventHandler events("/run", fresh, freshTabs, set, freshStrip, freshView, *commands,
-                                {});
+        PageEventHandler events("/run", fresh, freshTabs, set, freshStrip, freshView, *commands);
         fresh.start(&events, nullptr);
         std::vector<BrowserKey> keys;
         for (int i = 0; i < 4; ++i) {
