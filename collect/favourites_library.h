@@ -11,6 +11,7 @@
 #include "collect/icons/shared_icon_list.h"
 #include "collect/store/favourites_store.h"
 #include "collect/windows/favourites_context.h"
+#include "collect/windows/favourites_host.h"
 #include "common/db/sqlite_database.h"
 
 namespace vuzaziz {
@@ -20,7 +21,7 @@ class FavouritesWindow;
 
 // Everything the library keeps for the program: the store, the two callbacks the browser
 // registered, the shared icon list and the windows that are open.
-class FavouritesLibrary : public FavouritesContext {
+class FavouritesLibrary : public FavouritesContext, public FavouritesHost {
 public:
     using OpenAddress = std::function<void(const std::string& address)>;
     using AddAddress = std::function<void()>;
@@ -49,20 +50,20 @@ public:
     void addUrl(const QString& title, const QString& address);
 
     // What the favourites window hands on.
-    void openAddress(const std::string& address);
-    void addAddress();
-    void changeEntry(const FavouriteEntry& entry);
-    void openSearch();
+    void openAddress(const std::string& address) override;
+    void addAddress() override;
+    void changeEntry(const FavouriteEntry& entry) override;
+    void openSearch() override;
 
-    FavouritesStore& store() {
+    FavouritesStore& store() override {
         settle();
         return store_;
     }
     // The favourites file and its key, for a connection of another thread's own.
-    const std::string& databasePath() const { return path_; }
-    const std::string& databaseKey() const { return key_; }
-    SharedIconList& icons() { return icons_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::string& databasePath() const override { return path_; }
+    const std::string& databaseKey() const override { return key_; }
+    SharedIconList& icons() override { return icons_; }
+    const std::filesystem::path& folder() const override { return folder_; }
     FavouritesWindow* window() const;
     AddressEditor* editor() const;
 

@@ -33,8 +33,8 @@
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
 #include "browser/engine/referrer_interceptor.h"
-#include "browser/engine/typed_address.h"
 #include "browser/navigation/host_display.h"
+#include "browser/navigation/typed_address.h"
 
 namespace tarvel {
 namespace {

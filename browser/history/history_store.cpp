@@ -16,8 +16,6 @@
 namespace tarvel {
 namespace {
 
-constexpr char kDefaultPassword[] = "hjdusnb702981";
-
 std::vector<FieldDefinition> historyFields() {
     return {
         {"id", 0, "", 0, FieldDefinition::PrimaryKey | FieldDefinition::AutoIncrement},
@@ -100,11 +98,6 @@ std::string nowText() {
 }
 
 }  // namespace
-
-std::string historyPassword() {
-    const char* setting = std::getenv("TARVEL_HISTORY_KEY");
-    return setting != nullptr && *setting != '\0' ? setting : kDefaultPassword;
-}
 
 std::string timeText(const std::tm& t) {
     std::string text = std::to_string(t.tm_year + 1900) + "年" + std::to_string(t.tm_mon + 1) +

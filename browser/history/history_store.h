@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "browser/history/suggestion_index.h"
+#include "browser/storage/store_password.h"
 #include "common/db/sqlite_database.h"
 
 namespace tarvel {
@@ -37,10 +38,6 @@ struct HistorySuggestion {
     std::string title;
     std::string unused;
 };
-
-// The history database's password: the environment variable TARVEL_HISTORY_KEY, or the
-// built-in one that existing files were made with.
-std::string historyPassword();
 
 // "2024年5月6日13时5分7秒", leaving out trailing parts that are 0.
 std::string timeText(const std::tm& local);

@@ -1,13 +1,9 @@
 #include "browser/navigation/search_engines.h"
 
+#include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 
 namespace tarvel {
-namespace {
-
-constexpr char kPreference[] = "search_template";
-
-}  // namespace
 
 const std::vector<SearchEngine>& searchEngines() {
     static const std::vector<SearchEngine> engines = {
@@ -23,18 +19,19 @@ QString chosenSearchTemplate(const SiteSettings& settings) {
     if (const auto fromEnvironment = searchTemplateOf(qEnvironmentVariable("TARVEL_SEARCH_URL"))) {
         return *fromEnvironment;
     }
-    const auto kept = settings.value("", kPreference);
-    if (const auto chosen = kept ? searchTemplateOf(QString::fromStdString(*kept)) : std::nullopt) {
+    const std::string kept = Preferences(settings).get(preferences::kSearchTemplate);
+    if (const auto chosen = searchTemplateOf(QString::fromStdString(kept))) {
         return *chosen;
     }
     return searchEngines().front().addressTemplate;
 }
 
 void chooseSearchTemplate(SiteSettings& settings, const QString& addressTemplate) {
+    Preferences kept(settings);
     if (const auto chosen = searchTemplateOf(addressTemplate)) {
-        settings.setValue("", kPreference, chosen->toStdString());
+        kept.set(preferences::kSearchTemplate, chosen->toStdString());
     } else {
-        settings.remove("", kPreference);
+        kept.reset(preferences::kSearchTemplate);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 
 namespace tarvel {
@@ -39,7 +40,7 @@ double SiteZoom::zoomFor(const QUrl& page) const {
     if (page.host().isEmpty()) {
         return 1.0;
     }
-    const auto kept = settings_.value(page.host().toStdString(), "zoom");
+    const auto kept = settings_.value(page.host().toStdString(), site_values::kZoom);
     if (!kept) {
         return 1.0;
     }
@@ -52,9 +53,9 @@ void SiteZoom::keep(const QUrl& page, double factor) {
         return;
     }
     if (std::abs(factor - 1.0) < kNear) {
-        settings_.remove(page.host().toStdString(), "zoom");
+        settings_.remove(page.host().toStdString(), site_values::kZoom);
     } else {
-        settings_.setValue(page.host().toStdString(), "zoom",
+        settings_.setValue(page.host().toStdString(), site_values::kZoom,
                            QString::number(factor).toStdString());
     }
 }

@@ -2,12 +2,12 @@
 
 #include <QUrl>
 
+#include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 
 namespace tarvel {
 namespace {
 
-constexpr char kPopups[] = "popups";
 constexpr int kMostListed = 50;  // a storm is listed by its first fifty
 
 }  // namespace
@@ -59,13 +59,14 @@ void PopupBlocker::forget(BrowserKey browser) {
 void PopupBlocker::alwaysAllow(const QString& address) {
     const QString origin = originOf(address);
     if (!origin.isEmpty()) {
-        settings_.setValue(origin.toStdString(), kPopups, "allow");
+        settings_.setValue(origin.toStdString(), site_values::kPopups, "allow");
     }
 }
 
 bool PopupBlocker::alwaysAllowed(const QString& address) const {
     const QString origin = originOf(address);
-    return !origin.isEmpty() && settings_.value(origin.toStdString(), kPopups) == "allow";
+    return !origin.isEmpty() &&
+           settings_.value(origin.toStdString(), site_values::kPopups) == "allow";
 }
 
 }  // namespace tarvel

@@ -18,11 +18,6 @@ void SessionKeeper::listenTo(PageEvents& events, CommandHandlers& commands) {
 }
 namespace {
 
-constexpr char kCleanExit[] = "clean_exit";
-constexpr char kRestoreEveryStart[] = "restore_last_tabs";
-// "1" from a restore until a minute later or the window's close: still "1" at the next start
-// after an unexpected end means the restored pages may have ended the run.
-constexpr char kRestoring[] = "restoring";
 constexpr int kRestoreSettledMs = 60000;
 // A restored page whose renderer dies this soon is taken to have caused it.
 constexpr qint64 kCrashAfterRestoreMs = 15000;
@@ -37,28 +32,28 @@ SessionKeeper::SessionKeeper(Engine& engine, SiteSettings& settings, SqliteDatab
       store_(database, window),
       window_(window),
       tabs_(std::move(tabs)) {
-    // "0" from the start of a run until its window closes: still "0" at the next start means
-    // the run ended unexpectedly. The main window keeps these marks for the run.
+    // The main window keeps the run's marks: a run that ended unexpectedly right after a
+    // restore may have been ended by the restored pages.
     if (store_.keepsSessions() && window_ == 0) {
-        endedUnexpectedly_ = settings_.value("", kCleanExit) == "0";
-        holdBack_ = endedUnexpectedly_ && settings_.value("", kRestoring) == "1";
-        settings_.setValue("", kCleanExit, "0");
+        endedUnexpectedly_ = !marks_.get(preferences::kCleanExit);
+        holdBack_ = endedUnexpectedly_ && marks_.get(preferences::kRestoring);
+        marks_.set(preferences::kCleanExit, false);
     }
     restoreSettled_.setSingleShot(true);
     restoreSettled_.setInterval(kRestoreSettledMs);
     connect(&restoreSettled_, &QTimer::timeout, this,
-            [this] { settings_.setValue("", kRestoring, "0"); });
+            [this] { marks_.set(preferences::kRestoring, false); });
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(1000);
     connect(&saveTimer_, &QTimer::timeout, this, &SessionKeeper::saveNow);
 }
 
 bool SessionKeeper::restoresEveryStart(const SiteSettings& settings) {
-    return settings.value("", kRestoreEveryStart) == "1";
+    return Preferences(settings).get(preferences::kRestoreLastTabs);
 }
 
 void SessionKeeper::setRestoresEveryStart(SiteSettings& settings, bool on) {
-    settings.setValue("", kRestoreEveryStart, on ? "1" : "0");
+    Preferences(settings).set(preferences::kRestoreLastTabs, on);
 }
 
 bool SessionKeeper::restoresAtStart() const {
@@ -76,7 +71,7 @@ bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
     }
     sinceRestore_.start();
     if (window_ == 0) {
-        settings_.setValue("", kRestoring, "1");
+        marks_.set(preferences::kRestoring, true);
         restoreSettled_.start();
     }
     // The first tab takes the first saved one now (held back, it waits like the others); the
@@ -194,10 +189,10 @@ void SessionKeeper::closing() {
     saveNow();
     closing_ = true;
     if (store_.keepsSessions() && window_ == 0) {
-        settings_.setValue("", kCleanExit, "1");
+        marks_.set(preferences::kCleanExit, true);
         if (restoreSettled_.isActive()) {
             restoreSettled_.stop();
-            settings_.setValue("", kRestoring, "0");
+            marks_.set(preferences::kRestoring, false);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "browser/engine/engine.h"
 #include "browser/session/session_store.h"
+#include "browser/site_settings/preferences.h"
 
 namespace tarvel {
 
@@ -104,6 +105,7 @@ private:
 
     Engine& engine_;
     SiteSettings& settings_;
+    Preferences marks_{settings_};  // the run's marks
     SessionStore store_;
     int window_;
     Tabs tabs_;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "browser/history/history_store.h"
+#include "browser/storage/store_password.h"
 #include "common/db/sqlite_database.h"
 
 namespace tarvel {

@@ -14,11 +14,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "collect/favourites_library.h"
+#include "collect/icons/shared_icon_list.h"
 #include "collect/store/connection.h"
 #include "collect/transfer/favourites_export.h"
 #include "collect/transfer/favourites_import.h"
 #include "collect/windows/category_tabs.h"
+#include "collect/windows/favourites_host.h"
 #include "collect/windows/section_bar.h"
 #include "collect/windows/transfer_window.h"
 #include "common/text/ini_file.h"
@@ -74,7 +75,7 @@ struct OwnConnection {
 
 }  // namespace
 
-FavouritesWindow::FavouritesWindow(FavouritesLibrary& library)
+FavouritesWindow::FavouritesWindow(FavouritesHost& library)
     : tarvel::ui::SkinnedWindow(
           nullptr, tarvel::ui::SkinnedWindow::Minimise | tarvel::ui::SkinnedWindow::Close),
       library_(library),

@@ -13,7 +13,7 @@ class QTreeWidget;
 namespace vuzaziz {
 
 class CategoryTabs;
-class FavouritesLibrary;
+class FavouritesHost;
 class SectionBar;
 class TransferWindow;
 
@@ -22,7 +22,7 @@ class TransferWindow;
 class FavouritesWindow : public tarvel::ui::SkinnedWindow {
     Q_OBJECT
 public:
-    explicit FavouritesWindow(FavouritesLibrary& library);
+    explicit FavouritesWindow(FavouritesHost& library);
 
     // Places the window near the top-right corner, loads it and shows the first-run hint.
     void open();
@@ -87,7 +87,7 @@ private:
     bool rowSelected() const;
     QString rememberedTabName() const;
 
-    FavouritesLibrary& library_;
+    FavouritesHost& library_;
     FavouritesStore& store_;
     CategoryTabs* tabs_;
     SectionBar* sectionBar_;

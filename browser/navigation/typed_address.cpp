@@ -1,4 +1,4 @@
-#include "browser/engine/typed_address.h"
+#include "browser/navigation/typed_address.h"
 
 namespace tarvel {
 

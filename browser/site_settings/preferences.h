@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvel {
+
+class SiteSettings;
+
+// A preference of the browser's own: its key among the browser's values in cnn/browser.db
+// (site settings under the empty site) and its value when none is kept.
+template <typename T>
+struct Preference {
+    std::string_view key;
+    T byDefault;
+};
+
+// Every preference, with its type and default, in one place. A new one is a line here and the
+// control that changes it on a page of 设置.
+namespace preferences {
+
+// 设置 → 搜索引擎: the search address with %s for the words; empty for the first engine (百度).
+inline constexpr Preference<std::string_view> kSearchTemplate{"search_template", ""};
+// 设置 → 启动时打开上次的标签页.
+inline constexpr Preference<bool> kRestoreLastTabs{"restore_last_tabs", false};
+// The run's marks, kept by the main window: false from the start of a run until its window
+// closes (still false at the next start: the run ended unexpectedly), and true from a restore
+// until a minute later or the window's close.
+inline constexpr Preference<bool> kCleanExit{"clean_exit", true};
+inline constexpr Preference<bool> kRestoring{"restoring", false};
+
+}  // namespace preferences
+
+// What is kept for each site, under the site's name (a host or an origin).
+namespace site_values {
+
+inline constexpr std::string_view kZoom = "zoom";      // the zoom level, when not 100 %
+inline constexpr std::string_view kPopups = "popups";  // "allow": its pop-ups open
+
+}  // namespace site_values
+
+// The browser's preferences, read and written by their names above (read only when made on
+// settings that may not change).
+class Preferences {
+public:
+    explicit Preferences(SiteSettings& settings) : read_(settings), write_(&settings) {}
+    explicit Preferences(const SiteSettings& settings) : read_(settings) {}
+
+    bool get(const Preference<bool>& preference) const;
+    std::string get(const Preference<std::string_view>& preference) const;
+    void set(const Preference<bool>& preference, bool value);
+    void set(const Preference<std::string_view>& preference, std::string_view value);
+    // Back to the default (nothing kept).
+    template <typename T>
+    void reset(const Preference<T>& preference) {
+        forget(preference.key);
+    }
+
+private:
+    void forget(std::string_view key);
+
+    const SiteSettings& read_;
+    SiteSettings* write_ = nullptr;
+};
+
+}  // namespace tarvel
