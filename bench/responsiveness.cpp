@@ -432,7 +432,8 @@ void downloadScenario() {
     browser.runScript(browser.currentBrowser(), "location.href = '/big.bin'");
     const auto& entries = browser.window()->downloads().entries();
     const bool ok = waitUntil(
-        [&] { return !entries.empty() && entries.front().state == tarvel::DownloadDone; }, 600);
+        [&] { return !entries.empty() && entries.front().state == tarvel::DownloadState::Done; },
+        600);
     pause(500);
     probe.stop();
     browser.stopAnsweringSaveAs();

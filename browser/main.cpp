@@ -28,6 +28,7 @@
 #include "browser/startup/working_folders.h"
 #include "browser/storage/browser_database.h"
 #include "common/db/pending_events.h"
+#include "common/ui/event_pause.h"
 #include "common/ui/plain_message_box.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     tarvel::setPendingEventsHook([] {
         if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            QCoreApplication::processEvents();
+            tarvel::ui::letPendingEventsRun();
         }
     });
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     static tarvel::VuzazizLink favourites(runDirectory);
     favourites.connectDatabase((runDirectory / "cnn" / "Collection.db").string());
     storeOpening.join();
-    QCoreApplication::processEvents();
+    tarvel::ui::letPendingEventsRun();
 
     tarvel::WebEngine engine;
     auto* window =

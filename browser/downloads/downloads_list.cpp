@@ -19,8 +19,8 @@ DownloadsList::DownloadsList(Engine& engine, SqliteDatabase* database, QObject* 
     : QObject(parent), engine_(engine), store_(database) {
     entries_ = store_.all();
     for (DownloadEntry& entry : entries_) {
-        if (entry.state == DownloadRunning || entry.state == DownloadPaused) {
-            entry.state = DownloadInterrupted;
+        if (entry.state == DownloadState::Running || entry.state == DownloadState::Paused) {
+            entry.state = DownloadState::Interrupted;
             entry.reason = QStringLiteral("浏览器关闭时中断");
             store_.update(entry);
         }
@@ -43,8 +43,8 @@ quint32 DownloadsList::engineId(std::int64_t row) const {
 }
 
 void DownloadsList::onStarted(quint32 id, const QString& address, const QString& path) {
-    DownloadEntry entry{0,  address,         path, 0,
-                        -1, DownloadRunning, {},   QDateTime::currentSecsSinceEpoch()};
+    DownloadEntry entry{
+        0, address, path, 0, -1, DownloadState::Running, {}, QDateTime::currentSecsSinceEpoch()};
     entry.row = store_.add(entry);
     if (entry.row == 0) {
         // Without a store the list still lasts for the run.
@@ -62,7 +62,7 @@ void DownloadsList::onStarted(quint32 id, const QString& address, const QString&
     emit changed();
 }
 
-void DownloadsList::onChanged(quint32 id, qint64 received, qint64 total, int state,
+void DownloadsList::onChanged(quint32 id, qint64 received, qint64 total, DownloadState state,
                               const QString& reason) {
     const auto it = rows_.find(id);
     DownloadEntry* entry = it != rows_.end() ? find(it->second) : nullptr;
@@ -87,7 +87,7 @@ void DownloadsList::onChanged(quint32 id, qint64 received, qint64 total, int sta
         store_.update(*entry);
     }
     // A partial file left by an earlier attempt goes once the download is done or given up.
-    if (stateChanged && (state == DownloadDone || state == DownloadCancelled)) {
+    if (stateChanged && (state == DownloadState::Done || state == DownloadState::Cancelled)) {
         dropPartialFile(entry->path);
     }
     emit changed();
@@ -96,7 +96,8 @@ void DownloadsList::onChanged(quint32 id, qint64 received, qint64 total, int sta
 void DownloadsList::dropPartialFile(const QString& path) {
     // Another download still writing into the same file keeps it.
     const bool inUse = std::any_of(entries_.begin(), entries_.end(), [&path](const auto& e) {
-        return e.path == path && (e.state == DownloadRunning || e.state == DownloadPaused);
+        return e.path == path &&
+               (e.state == DownloadState::Running || e.state == DownloadState::Paused);
     });
     if (!path.isEmpty() && !inUse) {
         QFile::remove(path + QStringLiteral(".download"));
@@ -121,7 +122,7 @@ qint64 DownloadsList::secondsLeft(std::int64_t row) const {
 
 int DownloadsList::running() const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-        return e.state == DownloadRunning || e.state == DownloadPaused;
+        return e.state == DownloadState::Running || e.state == DownloadState::Paused;
     }));
 }
 
@@ -146,7 +147,7 @@ void DownloadsList::cancel(std::int64_t row) {
 void DownloadsList::retry(std::int64_t row) {
     if (const DownloadEntry* entry = find(row);
         entry != nullptr &&
-        (entry->state == DownloadInterrupted || entry->state == DownloadCancelled)) {
+        (entry->state == DownloadState::Interrupted || entry->state == DownloadState::Cancelled)) {
         // The retry comes back as a new download into the same file; this entry goes.
         const QString address = entry->address;
         const QString path = entry->path;
@@ -156,8 +157,9 @@ void DownloadsList::retry(std::int64_t row) {
 }
 
 void DownloadsList::remove(std::int64_t row) {
-    if (const DownloadEntry* entry = find(row);
-        entry != nullptr && entry->state != DownloadRunning && entry->state != DownloadPaused) {
+    if (const DownloadEntry* entry = find(row); entry != nullptr &&
+                                                entry->state != DownloadState::Running &&
+                                                entry->state != DownloadState::Paused) {
         const QString path = entry->path;
         store_.remove(row);
         entries_.erase(entries_.begin() + (entry - entries_.data()));

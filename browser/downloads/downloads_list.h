@@ -31,7 +31,8 @@ public:
     int running() const;
 
     void onStarted(quint32 id, const QString& address, const QString& path);
-    void onChanged(quint32 id, qint64 received, qint64 total, int state, const QString& reason);
+    void onChanged(quint32 id, qint64 received, qint64 total, DownloadState state,
+                   const QString& reason);
 
     void pause(std::int64_t row);
     void resume(std::int64_t row);

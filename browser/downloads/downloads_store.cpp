@@ -4,6 +4,16 @@
 #include "common/db/sqlite_database.h"
 
 namespace tarvel {
+namespace {
+
+// A state as kept; one this version does not know reads as interrupted.
+DownloadState stateOf(std::int64_t kept) {
+    return kept >= 0 && kept <= static_cast<int>(DownloadState::Interrupted)
+               ? static_cast<DownloadState>(kept)
+               : DownloadState::Interrupted;
+}
+
+}  // namespace
 
 DownloadsStore::DownloadsStore(SqliteDatabase* database)
     : database_(database != nullptr && database->isOpen() ? database : nullptr) {
@@ -64,7 +74,7 @@ std::vector<DownloadEntry> DownloadsStore::all() const {
     while (rows.step()) {
         entries.push_back({rows.whole(0), QString::fromStdString(rows.text(1)),
                            QString::fromStdString(rows.text(2)), rows.whole(3), rows.whole(4),
-                           static_cast<int>(rows.whole(5)), QString::fromStdString(rows.text(6)),
+                           stateOf(rows.whole(5)), QString::fromStdString(rows.text(6)),
                            rows.whole(7)});
     }
     return entries;

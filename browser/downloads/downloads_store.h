@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "browser/engine/engine.h"
+
 namespace tarvel {
 
 class SqliteDatabase;
 
-// One download as the list keeps it (its state is a DownloadState).
+// One download as the list keeps it.
 struct DownloadEntry {
     std::int64_t row = 0;
     QString address;
     QString path;
     qint64 received = 0;
     qint64 total = -1;
-    int state = 0;
+    DownloadState state = DownloadState::Running;
     QString reason;
     qint64 started = 0;  // seconds since 1970
 };

@@ -17,19 +17,18 @@
 namespace tarvel {
 namespace {
 
-constexpr int kCaption = 30;
 constexpr int kRow = Qt::UserRole;
 
 QString stateText(const DownloadEntry& entry) {
     switch (entry.state) {
-        case DownloadRunning:
+        case DownloadState::Running:
             return QStringLiteral("正在下载");
-        case DownloadPaused:
+        case DownloadState::Paused:
             return QStringLiteral("已暂停");
-        case DownloadDone:
+        case DownloadState::Done:
             return QFileInfo::exists(entry.path) ? QStringLiteral("已完成")
                                                  : QStringLiteral("文件已删除");
-        case DownloadCancelled:
+        case DownloadState::Cancelled:
             return QStringLiteral("已取消");
         default:
             return QStringLiteral("中断：") + entry.reason;
@@ -39,18 +38,9 @@ QString stateText(const DownloadEntry& entry) {
 }  // namespace
 
 DownloadsWindow::DownloadsWindow(DownloadsList& list, QWidget* owner)
-    : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
-      list_(list) {
-    setClosedByEscape();  // Esc closes it, as other browsers' tool windows
-    setAttribute(Qt::WA_DeleteOnClose);
-    setCaptionHeight(kCaption);
-    setCaptionText("下载");
-    setFont(ui::uiFont(9));
-    resize(760, 420);
-    auto* body = new QWidget(this);
-    body->setGeometry(8, kCaption + 6, width() - 16, height() - kCaption - 14);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    : ui::ToolWindow("下载", QSize(760, 420), owner), list_(list) {
+    QWidget* body = this->body();
+    QVBoxLayout* column = this->column();
     table_ = new QTreeWidget(body);
     table_->setRootIsDecorated(false);
     table_->setHeaderLabels({"名称", "大小", "进度", "速度", "剩余时间", "状态"});
@@ -113,7 +103,7 @@ void DownloadsWindow::refresh() {
     const QSignalBlocker quiet(table_);
     table_->clear();
     for (const DownloadEntry& entry : list_.entries()) {
-        const bool running = entry.state == DownloadRunning;
+        const bool running = entry.state == DownloadState::Running;
         const double speed = running ? list_.speed(entry.row) : 0;
         const qint64 left = running ? list_.secondsLeft(entry.row) : -1;
         auto* item = new QTreeWidgetItem(
@@ -132,14 +122,15 @@ void DownloadsWindow::refresh() {
     }
     const auto it = std::find_if(list_.entries().begin(), list_.entries().end(),
                                  [selected](const auto& e) { return e.row == selected; });
-    pause_->setText(it != list_.entries().end() && it->state == DownloadPaused ? "继续" : "暂停");
+    pause_->setText(it != list_.entries().end() && it->state == DownloadState::Paused ? "继续"
+                                                                                      : "暂停");
 }
 
 void DownloadsWindow::pauseOrResume() {
     const std::int64_t row = selectedRow();
     for (const DownloadEntry& entry : list_.entries()) {
         if (entry.row == row) {
-            entry.state == DownloadPaused ? list_.resume(row) : list_.pause(row);
+            entry.state == DownloadState::Paused ? list_.resume(row) : list_.pause(row);
         }
     }
 }
@@ -154,7 +145,7 @@ void DownloadsWindow::retry() {
 
 void DownloadsWindow::openFile() {
     for (const DownloadEntry& entry : list_.entries()) {
-        if (entry.row == selectedRow() && entry.state == DownloadDone) {
+        if (entry.row == selectedRow() && entry.state == DownloadState::Done) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(entry.path));
         }
     }

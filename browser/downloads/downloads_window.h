@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/skinned_window.h"
+#include "common/ui/tool_window.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -12,7 +12,7 @@ class DownloadsList;
 // 下载 (Ctrl+J): every download with its name, size, progress, speed, time left and state; the
 // selected one can be paused or resumed, cancelled, retried, opened, shown in its folder or
 // removed from the list.
-class DownloadsWindow : public ui::SkinnedWindow {
+class DownloadsWindow : public ui::ToolWindow {
     Q_OBJECT
 public:
     DownloadsWindow(DownloadsList& list, QWidget* owner);

@@ -39,13 +39,7 @@ struct EngineCommandLine {
 };
 
 // A download's state as the engine reports it.
-enum DownloadState {
-    DownloadRunning = 0,
-    DownloadPaused = 1,
-    DownloadDone = 2,
-    DownloadCancelled = 3,
-    DownloadInterrupted = 4
-};
+enum class DownloadState { Running = 0, Paused = 1, Done = 2, Cancelled = 3, Interrupted = 4 };
 
 // A page's certificate the engine refused: what is wrong with it, for whom.
 struct CertificateProblem {
@@ -87,6 +81,14 @@ struct PageDialog {
 // Where a browser opened by a page goes.
 enum class PopupPlacement { BrowserArea, OwnWindow };
 
+// Where a page asks its new browser to go, as Chromium's window-open dispositions number them.
+enum class WindowDisposition {
+    NewForegroundTab = 3,
+    NewBackgroundTab = 4,  // a link opened with the middle button or Ctrl
+    NewPopup = 5,
+    NewWindow = 6,
+};
+
 // A load that ended in the engine's page for a network error (see onLoadEnd).
 constexpr int kNetworkErrorPage = -1;
 
@@ -99,8 +101,7 @@ public:
     virtual void onCommandLineInit(EngineCommandLine& commandLine) = 0;
     virtual void onEngineReady() = 0;
     virtual void onBrowserCreated(BrowserKey browser) = 0;
-    // disposition: 3 new foreground tab, 4 new background tab, others a window of its own.
-    virtual PopupPlacement onBeforePopup(BrowserKey opener, int disposition) = 0;
+    virtual PopupPlacement onBeforePopup(BrowserKey opener, WindowDisposition disposition) = 0;
     // The browser is closing; it is gone once this returns.
     virtual void onCanClose(BrowserKey browser) = 0;
 
@@ -135,9 +136,9 @@ public:
     // own for it, path the file it is saved to.
     virtual void onDownloadStarted(quint32 /*id*/, const QString& /*address*/,
                                    const QString& /*path*/) {}
-    // A download's progress or state changed (DownloadState).
+    // A download's progress or state changed.
     virtual void onDownloadChanged(quint32 /*id*/, qint64 /*received*/, qint64 /*total*/,
-                                   int /*state*/, const QString& /*reason*/) {}
+                                   DownloadState /*state*/, const QString& /*reason*/) {}
     // A page's certificate was refused; the load waits for the answer (Ask: until
     // Engine::answerCertificate). A problem that is not overridable is refused whatever the
     // answer, and the page shows the engine's error.

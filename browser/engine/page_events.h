@@ -74,7 +74,7 @@ signals:
     void audioChanged(BrowserKey browser, bool audible, bool muted);
     void rendererGone(BrowserKey browser, int status);
     void downloadStarted(quint32 id, const QString& address, const QString& path);
-    void downloadChanged(quint32 id, qint64 received, qint64 total, int state,
+    void downloadChanged(quint32 id, qint64 received, qint64 total, DownloadState state,
                          const QString& reason);
     void permissionRequested(BrowserKey browser, const QString& origin, PagePermission permission);
     void permissionCanceled(BrowserKey browser, const QString& origin, PagePermission permission);

@@ -39,19 +39,18 @@
 namespace tarvel {
 namespace {
 
-// Chromium's window-open dispositions, as the browser's popup rule knows them.
-int dispositionOf(QWebEngineNewWindowRequest::DestinationType destination) {
+WindowDisposition dispositionOf(QWebEngineNewWindowRequest::DestinationType destination) {
     switch (destination) {
         case QWebEngineNewWindowRequest::InNewTab:
-            return 3;
+            return WindowDisposition::NewForegroundTab;
         case QWebEngineNewWindowRequest::InNewBackgroundTab:
-            return 4;
+            return WindowDisposition::NewBackgroundTab;
         case QWebEngineNewWindowRequest::InNewDialog:
-            return 5;
+            return WindowDisposition::NewPopup;
         case QWebEngineNewWindowRequest::InNewWindow:
             break;
     }
-    return 6;
+    return WindowDisposition::NewWindow;
 }
 
 // How long a click or key press counts as the user's action for a navigation it starts.
@@ -539,23 +538,23 @@ void WebEngine::track(QWebEngineDownloadRequest* download, bool started) {
             return;
         }
         QWebEngineDownloadRequest* d = it->second;
-        int state = DownloadRunning;
+        DownloadState state = DownloadState::Running;
         switch (d->state()) {
             case QWebEngineDownloadRequest::DownloadCompleted:
-                state = DownloadDone;
+                state = DownloadState::Done;
                 break;
             case QWebEngineDownloadRequest::DownloadCancelled:
-                state = DownloadCancelled;
+                state = DownloadState::Cancelled;
                 break;
             case QWebEngineDownloadRequest::DownloadInterrupted:
-                state = DownloadInterrupted;
+                state = DownloadState::Interrupted;
                 break;
             default:
-                state = d->isPaused() ? DownloadPaused : DownloadRunning;
+                state = d->isPaused() ? DownloadState::Paused : DownloadState::Running;
         }
         events_->onDownloadChanged(
             id, d->receivedBytes(), d->totalBytes(), state,
-            state == DownloadInterrupted ? d->interruptReasonString() : QString());
+            state == DownloadState::Interrupted ? d->interruptReasonString() : QString());
     };
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, changed);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, changed);

@@ -21,7 +21,6 @@ namespace tarvel {
 namespace {
 
 constexpr int kRowId = Qt::UserRole;
-constexpr int kCaption = 30;
 
 QDateTime visitTime(const HistoryRow& row) {
     const auto t = parseTimeText(row.time);
@@ -50,20 +49,11 @@ QString dayCaption(const QDate& day, const QDate& today) {
 
 HistoryWindow::HistoryWindow(HistoryService& history,
                              std::function<void(const QString&, bool)> open, QWidget* owner)
-    : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
+    : ui::ToolWindow("历史记录", QSize(780, 540), owner),
       history_(history),
       open_(std::move(open)) {
-    setClosedByEscape();  // Esc closes it, as other browsers' tool windows
-    setAttribute(Qt::WA_DeleteOnClose);
-    setCaptionHeight(kCaption);
-    setCaptionText("历史记录");
-    setFont(ui::uiFont(9));
-    resize(780, 540);
-
-    auto* body = new QWidget(this);
-    body->setGeometry(8, kCaption + 6, width() - 16, height() - kCaption - 14);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* body = this->body();
+    QVBoxLayout* column = this->column();
     search_ = new QLineEdit(body);
     search_->setPlaceholderText("搜索历史记录（网址、标题或拼音，如 xwzx）");
     search_->setClearButtonEnabled(true);

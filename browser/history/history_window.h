@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "browser/history/history_store.h"
-#include "common/ui/skinned_window.h"
+#include "common/ui/tool_window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -22,7 +22,7 @@ class HistoryService;
 // the address box does (pinyin included); open in this tab or a new one; delete the selected
 // pages, or clear the last hour, day, week or everything. The history is read and changed by the
 // history service, on its own thread and connection: the window never waits for it.
-class HistoryWindow : public ui::SkinnedWindow {
+class HistoryWindow : public ui::ToolWindow {
     Q_OBJECT
 public:
     // open(address, inNewTab)

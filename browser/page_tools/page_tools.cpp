@@ -89,9 +89,6 @@ void PageTools::openFind() {
     findBar_->textBox()->setFocus(Qt::ShortcutFocusReason);
     findBar_->textBox()->selectAll();
     if (!wasOpen) {
-        if (hooks_.barsChanged) {
-            hooks_.barsChanged();
-        }
         if (!state.text.isEmpty()) {
             search(false, true);  // the matches are highlighted again
         }
@@ -127,9 +124,6 @@ void PageTools::closeFind() {
     state.open = false;
     engine_.find(key, QString(), false, false);  // the highlights go, the match stays selected
     findBar_->hide();
-    if (hooks_.barsChanged) {
-        hooks_.barsChanged();
-    }
     engine_.focus(key);
 }
 
@@ -179,9 +173,6 @@ void PageTools::showFindState(BrowserKey browser) {
     showing_ = false;
     if (findBar_->isVisible() != state.open) {
         findBar_->setVisible(state.open);
-        if (hooks_.barsChanged) {
-            hooks_.barsChanged();
-        }
     }
 }
 

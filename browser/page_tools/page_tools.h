@@ -33,7 +33,6 @@ public:
     struct Hooks {
         std::function<BrowserKey()> currentBrowser;
         std::function<QString()> currentTitle;  // names a PDF
-        std::function<void()> barsChanged;      // the find bar showed or hid
     };
 
     PageTools(Engine& engine, SiteSettings& settings, ui::EditMarks& marks, QWidget* barParent,

@@ -14,7 +14,7 @@
 namespace tarvel {
 namespace {
 
-constexpr int kCaption = 30;
+constexpr int kCaption = ui::kCaptionHeight;
 
 }  // namespace
 

@@ -127,8 +127,7 @@ PageSafety::PageSafety(Engine& engine, SiteSettings& settings, ui::EditMarks& ma
       marks_(marks),
       popups_(new PopupBlocker(settings, this)),
       permissions_(new PermissionRequests(
-          engine, settings,
-          PermissionRequests::Hooks{hooks_.currentBrowser, hooks_.showBar, hooks_.barsChanged},
+          engine, settings, PermissionRequests::Hooks{hooks_.currentBrowser, hooks_.showBar},
           this)),
       dialogs_(new PageDialogs(area->window())),
       popupMark_(marks.addRight()),
@@ -298,7 +297,6 @@ void PageSafety::closeHungBar() {
         hungBar_->hide();
         hungBar_->deleteLater();
         hungBar_ = nullptr;
-        hooks_.barsChanged();
     }
 }
 

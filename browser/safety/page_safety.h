@@ -54,7 +54,6 @@ public:
         std::function<void(BrowserKey, const QString& caption)> markHeld;
         std::function<void()> openHomePage;         // in the current tab
         std::function<void(ui::InfoBar*)> showBar;  // above the pages
-        std::function<void()> barsChanged;
         std::function<bool(BrowserKey)> loading;
     };
 

@@ -112,7 +112,6 @@ void PermissionRequests::onRequested(BrowserKey browser, const QString& origin,
     });
     hooks_.showBar(bar);
     bar->setVisible(browser == hooks_.currentBrowser());
-    hooks_.barsChanged();
 }
 
 void PermissionRequests::answer(std::size_t index, bool granted, bool keep) {
@@ -126,7 +125,6 @@ void PermissionRequests::answer(std::size_t index, bool granted, bool keep) {
     if (request.bar) {
         request.bar->hide();
         request.bar->deleteLater();
-        hooks_.barsChanged();
     }
 }
 
@@ -140,7 +138,6 @@ void PermissionRequests::onCanceled(BrowserKey browser, const QString& origin,
             if (bar) {
                 bar->hide();
                 bar->deleteLater();
-                hooks_.barsChanged();
             }
             return;
         }
@@ -161,7 +158,6 @@ void PermissionRequests::onTabShown(BrowserKey browser) {
             p.bar->setVisible(p.browser == browser);
         }
     }
-    hooks_.barsChanged();
 }
 
 void PermissionRequests::onBrowserClosed(BrowserKey browser) {
@@ -172,7 +168,6 @@ void PermissionRequests::onBrowserClosed(BrowserKey browser) {
             if (bar) {
                 bar->hide();
                 bar->deleteLater();
-                hooks_.barsChanged();
             }
         }
     }

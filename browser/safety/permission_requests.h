@@ -33,7 +33,6 @@ public:
     struct Hooks {
         std::function<BrowserKey()> currentBrowser;
         std::function<void(ui::InfoBar*)> showBar;  // above the pages
-        std::function<void()> barsChanged;          // one showed or hid
     };
 
     PermissionRequests(Engine& engine, SiteSettings& settings, Hooks hooks, QObject* parent);

@@ -87,7 +87,6 @@ public:
     void onBrowserCreated(BrowserKey browser);
     void onTabShown(BrowserKey browser);
     void onRendererGone(BrowserKey browser, int status);
-    void saveNow();
     // 恢复 on a tab held back: it loads now.
     void resume(BrowserKey browser);
 
@@ -98,6 +97,8 @@ signals:
     void tabHeldBack(BrowserKey browser);
 
 private:
+    // Writes the tabs as they are now (the timer's end, the window's close).
+    void saveNow();
     SavedTab savedTab(int index) const;
     void load(BrowserKey browser, const SavedTab& tab);
     // A new tab at place that takes tab's history when its browser comes, and is selected.

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "common/ui/event_pause.h"
 #include "common/ui/plain_message_box.h"
 #include "common/ui/skinned_message_box.h"
 
@@ -60,7 +61,7 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
             continue;
         }
         files.push_back(fullPath ? base + name : name);
-        QCoreApplication::processEvents();
+        ui::letPendingEventsRun();
     }
     return files;
 }

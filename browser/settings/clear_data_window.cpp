@@ -11,7 +11,7 @@
 namespace tarvel {
 namespace {
 
-constexpr int kCaption = 30;
+constexpr int kCaption = ui::kCaptionHeight;
 constexpr long long kRanges[] = {3600, 86400, 7 * 86400, 28 * 86400, -1};
 
 }  // namespace

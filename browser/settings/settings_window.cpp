@@ -26,7 +26,7 @@
 namespace tarvel {
 namespace {
 
-constexpr int kCaption = 30;  // the form's controls lie below the skin's caption band
+constexpr int kCaption = ui::kCaptionHeight;
 constexpr char kContactNumber[] = "2876543109";
 
 }  // namespace

@@ -608,7 +608,6 @@ void MainWindow::makePageTools() {
     PageTools::Hooks hooks;
     hooks.currentBrowser = [this] { return commands_->currentBrowser(); };
     hooks.currentTitle = [this] { return tabs_->tabText(tabSet_->currentTab(), 2); };
-    hooks.barsChanged = [this] { layoutPageArea(); };
     PageEvents& page = events_->events();
     // Selected text is searched (an address gone to) in a new tab beside this one: first in the
     // page's menu, before the page tools' items.
@@ -633,7 +632,6 @@ void MainWindow::makePageTools() {
     safety.openInNewTab = [this](const QString& address) { tabs_->newBrowser(address); };
     safety.openHomePage = [this] { commands_->openHomePage(); };
     safety.showBar = [this](ui::InfoBar* bar) { showInfoBar(bar); };
-    safety.barsChanged = [this] { layoutPageArea(); };
     safety.loading = [this](BrowserKey b) {
         return strip_->state(tabs_->indexOf(b)) == ui::TabStrip::Loading;
     };

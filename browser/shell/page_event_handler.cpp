@@ -8,6 +8,7 @@
 #include "browser/shell/tab_list.h"
 #include "browser/shell/tab_set.h"
 #include "common/text/leading_number.h"
+#include "common/ui/event_pause.h"
 #include "common/ui/tab_strip.h"
 
 namespace tarvel {
@@ -52,9 +53,9 @@ void PageEventHandler::onCommandLineInit(EngineCommandLine& commandLine) {
         commandLine.appendSwitchWithValue("ppapi-flash-path",
                                           pathText(runDirectory_ / "pepflashplayer32.dll"));
     } else {
-        QCoreApplication::processEvents();
+        ui::letPendingEventsRun();
         commandLine.appendSwitch("enable-system-flash");
-        QCoreApplication::processEvents();
+        ui::letPendingEventsRun();
     }
     commandLine.appendSwitch("--enable-npapi");
     commandLine.appendSwitch("--allow-outdated-plugins");
@@ -83,11 +84,11 @@ void PageEventHandler::onBrowserCreated(BrowserKey browser) {
     emit events_.browserCreated(browser);
 }
 
-PopupPlacement PageEventHandler::onBeforePopup(BrowserKey opener, int disposition) {
+PopupPlacement PageEventHandler::onBeforePopup(BrowserKey opener, WindowDisposition disposition) {
     // A link opened with the middle button or Ctrl: a new tab behind the current one.
     // Anything else (a window, with or without features) opens in a new tab in front: a page
     // in a bare window of its own had no address box to show where it was.
-    nextInBackground_ = disposition == 4;
+    nextInBackground_ = disposition == WindowDisposition::NewBackgroundTab;
     nextOpener_ = opener;
     return PopupPlacement::BrowserArea;
 }
@@ -162,7 +163,7 @@ void PageEventHandler::onDisplayModeChanged(BrowserKey browser, bool fullScreen)
 void PageEventHandler::onLoadingStateChanged(BrowserKey browser, bool, bool canGoBack,
                                              bool canGoForward) {
     const int index = tabs_.indexOf(browser);
-    tabs_.setNavigation(index, canGoForward, canGoBack);
+    tabs_.setNavigation(index, canGoBack, canGoForward);
     tabs_.showNavigation(index);  // only a current tab's state shows
 }
 
@@ -185,9 +186,9 @@ void PageEventHandler::onLoadEnd(BrowserKey browser, int httpStatus) {
         engine_.forgetOtherEntries(browser);
     }
     strip_.setState(index, ui::TabStrip::Loaded);
-    tabs_.setNavigation(index, engine_.canGoForward(browser), engine_.canGoBack(browser));
+    tabs_.setNavigation(index, engine_.canGoBack(browser), engine_.canGoForward(browser));
     tabs_.showNavigation(index);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ui::letPendingEventsRun(QEventLoop::ExcludeUserInputEvents);
     // Pending events may have closed tabs meanwhile: look the tab up again.
     const int now = tabs_.indexOf(browser);
     if (now != 0 && !startPage) {
@@ -235,8 +236,8 @@ void PageEventHandler::onDownloadStarted(quint32 id, const QString& address, con
     emit events_.downloadStarted(id, address, path);
 }
 
-void PageEventHandler::onDownloadChanged(quint32 id, qint64 received, qint64 total, int state,
-                                         const QString& reason) {
+void PageEventHandler::onDownloadChanged(quint32 id, qint64 received, qint64 total,
+                                         DownloadState state, const QString& reason) {
     emit events_.downloadChanged(id, received, total, state, reason);
 }
 

@@ -48,7 +48,7 @@ public:
     void onCommandLineInit(EngineCommandLine& commandLine) override;
     void onEngineReady() override;
     void onBrowserCreated(BrowserKey browser) override;
-    PopupPlacement onBeforePopup(BrowserKey opener, int disposition) override;
+    PopupPlacement onBeforePopup(BrowserKey opener, WindowDisposition disposition) override;
     bool onPopupRequested(BrowserKey opener, const QString& address, bool userGesture) override;
     CertificateAnswer onCertificateError(BrowserKey browser,
                                          const CertificateProblem& problem) override;
@@ -79,7 +79,7 @@ public:
     void onLinkToNewWindow(BrowserKey browser, const QString& address) override;
     void onRenderProcessGone(BrowserKey browser, int status, int exitCode) override;
     void onDownloadStarted(quint32 id, const QString& address, const QString& path) override;
-    void onDownloadChanged(quint32 id, qint64 received, qint64 total, int state,
+    void onDownloadChanged(quint32 id, qint64 received, qint64 total, DownloadState state,
                            const QString& reason) override;
 
 private:

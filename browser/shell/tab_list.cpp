@@ -94,7 +94,7 @@ void TabList::closeTabBrowser(int index) {
     }
 }
 
-void TabList::setNavigation(int index, bool canGoForward, bool canGoBack) {
+void TabList::setNavigation(int index, bool canGoBack, bool canGoForward) {
     if (valid(index)) {
         TabState& s = states_[static_cast<size_t>(index - 1)];
         s.canGoForward = canGoForward;

@@ -50,7 +50,8 @@ public:
     // Asks the page to close; its tab goes when the engine reports the close.
     void closeTabBrowser(int index);
 
-    void setNavigation(int index, bool canGoForward, bool canGoBack);
+    // In the engine's order: back, then forward.
+    void setNavigation(int index, bool canGoBack, bool canGoForward);
     // A new address (compared exactly) is stored, and shown in the address box when the tab
     // is the current one; a title is only stored.
     void setTexts(int index, const QString& address, bool setAddress, const QString& title,

@@ -6,6 +6,7 @@
 
 #include "browser/shell/navigation_view.h"
 #include "browser/shell/tab_list.h"
+#include "common/ui/event_pause.h"
 #include "common/ui/tab_strip.h"
 
 namespace tarvel {
@@ -77,9 +78,9 @@ void TabSet::onTabSelected(int index) {
 
 void TabSet::onTabCloseClicked(int index) {
     tabs_.closeTabBrowser(index);
-    QCoreApplication::processEvents();
+    ui::letPendingEventsRun();
     QThread::msleep(10);
-    QCoreApplication::processEvents();
+    ui::letPendingEventsRun();
 }
 
 void TabSet::onTabBrowserCreated(BrowserKey key, bool inBackground) {

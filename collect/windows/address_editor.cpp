@@ -9,13 +9,14 @@
 #include <QThread>
 
 #include "common/ui/balloon_tip.h"
+#include "common/ui/event_pause.h"
 #include "common/ui/plain_message_box.h"
 #include "common/ui/theme.h"
 
 namespace vuzaziz {
 namespace {
 
-constexpr int kCaption = 30;  // the form's controls lie below the skin's caption band
+constexpr int kCaption = tarvel::ui::kCaptionHeight;
 
 QLabel* label(const QString& text, QRect place, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -102,13 +103,13 @@ void AddressEditor::confirm() {
     }
     // Pending events may close this window meanwhile (it goes when closed).
     const QPointer<AddressEditor> self(this);
-    QCoreApplication::processEvents();
+    tarvel::ui::letPendingEventsRun();
     if (self.isNull()) {
         return;
     }
     context_.refreshFavouritesWindow();
     QThread::msleep(10);
-    QCoreApplication::processEvents();
+    tarvel::ui::letPendingEventsRun();
     if (self) {
         close();
     }

@@ -25,6 +25,7 @@
 #include "common/text/ini_file.h"
 #include "common/text/leading_number.h"
 #include "common/ui/balloon_tip.h"
+#include "common/ui/event_pause.h"
 #include "common/ui/plain_message_box.h"
 #include "common/ui/text_prompt.h"
 #include "common/ui/theme.h"
@@ -280,8 +281,8 @@ void FavouritesWindow::jumpTo(const std::string& category, const std::string& se
     // Pending events may close this window meanwhile (it goes when closed).
     const QPointer<FavouritesWindow> self(this);
     const auto settle = [&self] {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        tarvel::ui::letPendingEventsRun();
+        tarvel::ui::letPendingEventsRun();
         return !self.isNull();
     };
     if (!settle()) {
@@ -343,7 +344,7 @@ void FavouritesWindow::deleteCategory() {
         return;
     }
     tabs_->removeTab(rememberedTab_);
-    QCoreApplication::processEvents();
+    tarvel::ui::letPendingEventsRun();
     QThread::msleep(1);
 }
 

@@ -11,7 +11,7 @@
 namespace vuzaziz {
 namespace {
 
-constexpr int kCaption = 30;  // the form's controls lie below the skin's caption band
+constexpr int kCaption = tarvel::ui::kCaptionHeight;
 enum Column { Title = 0, Section = 1, Category = 2, Address = 3 };
 
 }  // namespace

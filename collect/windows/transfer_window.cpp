@@ -9,7 +9,7 @@
 namespace vuzaziz {
 namespace {
 
-constexpr int kCaption = 30;
+constexpr int kCaption = tarvel::ui::kCaptionHeight;
 
 }  // namespace
 

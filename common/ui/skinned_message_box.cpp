@@ -12,7 +12,7 @@ namespace tarvel::ui {
 SkinnedMessageBox::SkinnedMessageBox(const QString& caption, const QString& text,
                                      const QStringList& buttons, QWidget* owner)
     : SkinnedWindow(owner, SkinnedWindow::Close) {
-    setCaptionHeight(30);
+    setCaptionHeight(kCaptionHeight);
     setCaptionText(caption);
     setFont(uiFont(10));
     auto* label = new QLabel(text, this);

@@ -11,6 +11,9 @@ class CaptionButton;
 // A frameless window drawn by the program: its own caption area with minimise, maximise and
 // close buttons and no caption text. Dragging the caption area moves the window, a double
 // click there maximises or restores it, and the edges resize it.
+// The caption band of the skinned tool windows and boxes; a form's controls lie below it.
+inline constexpr int kCaptionHeight = 30;
+
 class SkinnedWindow : public QWidget {
     Q_OBJECT
 public:

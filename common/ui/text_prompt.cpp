@@ -12,7 +12,7 @@ namespace tarvel::ui {
 
 TextPrompt::TextPrompt(const QString& prompt, const QString& initialText, QWidget* owner)
     : SkinnedWindow(owner, SkinnedWindow::Close) {
-    setCaptionHeight(30);
+    setCaptionHeight(kCaptionHeight);
     setCaptionText("请输入：");
     setFont(uiFont(10));
     auto* line = new QLabel(prompt, this);

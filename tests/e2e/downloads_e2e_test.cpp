@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <fstream>
+#include <optional>
 
 #include "browser/downloads/downloads_list.h"
 #include "browser/downloads/downloads_window.h"
@@ -21,7 +22,11 @@ protected:
     // Answers the save-as chooser with target, as a user would.
     void answerSaveAs(const std::filesystem::path& target) { browser.answerSaveAs(target); }
     DownloadsList& list() { return browser.window()->downloads(); }
-    int stateOfNewest() { return list().entries().empty() ? -1 : list().entries().front().state; }
+    // The newest download's state; none while the list is empty.
+    std::optional<DownloadState> stateOfNewest() {
+        return list().entries().empty() ? std::nullopt
+                                        : std::make_optional(list().entries().front().state);
+    }
     bool sameBytes(const std::filesystem::path& file, const std::string& bytes) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {}) == bytes;
@@ -38,7 +43,7 @@ TEST_F(DownloadsE2E, PauseResumeCancelRetryAndTheListOutlivesTheRun) {
     std::filesystem::create_directories(target.parent_path());
     answerSaveAs(target);
     browser.runScript(browser.currentBrowser(), "location.href = '/slow.bin'");
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadRunning; }));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadState::Running; }));
     browser.stopAnsweringSaveAs();
     const std::int64_t first = list().entries().front().row;
     EXPECT_EQ(list().entries().front().path, QString::fromStdString(target.string()));
@@ -53,24 +58,26 @@ TEST_F(DownloadsE2E, PauseResumeCancelRetryAndTheListOutlivesTheRun) {
     ASSERT_EQ(window->table()->topLevelItemCount(), 1);
     window->selectRow(first);
     window->pauseOrResume();
-    EXPECT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadPaused; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadState::Paused; }));
     EXPECT_EQ(window->table()->topLevelItem(0)->text(5), "已暂停");
     window->pauseOrResume();
-    EXPECT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadRunning; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadState::Running; }));
 
     // Cancelled, then retried into the same file without asking again.
     window->cancel();
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadCancelled; }));
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadState::Cancelled; }));
     window->retry();
     ASSERT_TRUE(BrowserHarness::waitFor(
         [&] { return !list().entries().empty() && list().entries().front().row != first; }));
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadDone; }, 30000));
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadState::Done; }, 30000));
     EXPECT_TRUE(sameBytes(target, bytes));
     ASSERT_EQ(list().entries().size(), 1u);
 
     browser.restart();
     ASSERT_EQ(browser.window()->downloads().entries().size(), 1u);
-    EXPECT_EQ(browser.window()->downloads().entries().front().state, DownloadDone);
+    EXPECT_EQ(browser.window()->downloads().entries().front().state, DownloadState::Done);
     EXPECT_EQ(browser.window()->downloads().entries().front().path,
               QString::fromStdString(target.string()));
 }
@@ -96,11 +103,12 @@ TEST_F(DownloadsE2E, ADownloadBrokenOffEndsInterruptedWithoutAskingAgain) {
     });
     answering.start(100);
     browser.runScript(browser.currentBrowser(), "location.href = '/cut.bin'");
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadInterrupted; }));
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadState::Interrupted; }));
     QTest::qWait(5000);  // the engine's own attempts to resume, if any
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(list().entries().size(), 1u);
-    EXPECT_EQ(stateOfNewest(), DownloadInterrupted);
+    EXPECT_EQ(stateOfNewest(), DownloadState::Interrupted);
     EXPECT_TRUE(BrowserHarness::waitFor([&] {
         auto* mark = browser.window()->findChild<QToolButton*>("downloadsMark");
         return mark == nullptr || !mark->isVisible();

@@ -21,9 +21,9 @@ TEST(DownloadsList, ARunCutShortLeavesDownloadsToRetry) {
     {
         DownloadsList list(engine, &store.database());
         list.onStarted(7, "http://x.test/a.bin", "/tmp/a.bin");
-        list.onChanged(7, 10, 100, DownloadRunning, {});
+        list.onChanged(7, 10, 100, DownloadState::Running, {});
         list.onStarted(8, "http://x.test/b.bin", "/tmp/b.bin");
-        list.onChanged(8, 5, 5, DownloadDone, {});
+        list.onChanged(8, 5, 5, DownloadState::Done, {});
         ASSERT_EQ(list.entries().size(), 2u);
         EXPECT_EQ(list.running(), 1);
         list.remove(list.entries().back().row);  // still running: stays
@@ -33,9 +33,9 @@ TEST(DownloadsList, ARunCutShortLeavesDownloadsToRetry) {
     }
     DownloadsList again(engine, &store.database());
     ASSERT_EQ(again.entries().size(), 2u);
-    EXPECT_EQ(again.entries().front().state, DownloadDone);
+    EXPECT_EQ(again.entries().front().state, DownloadState::Done);
     const DownloadEntry cut = again.entries().back();
-    EXPECT_EQ(cut.state, DownloadInterrupted);
+    EXPECT_EQ(cut.state, DownloadState::Interrupted);
     EXPECT_EQ(again.running(), 0);
     again.retry(cut.row);
     EXPECT_EQ(engine.calls.back(), "again http://x.test/a.bin /tmp/a.bin");
@@ -65,12 +65,12 @@ TEST(DownloadsList, PartialFilesGoWithTheirEntries) {
         for (quint32 id : {1, 2, 3, 4}) {
             const std::string name = "f" + std::to_string(id) + ".bin";
             list.onStarted(id, "http://x.test/" + QString::fromStdString(name), file(name.c_str()));
-            list.onChanged(id, 1, 100, DownloadRunning, {});
+            list.onChanged(id, 1, 100, DownloadState::Running, {});
             partial(name.c_str());
         }
-        list.onChanged(3, 1, 100, DownloadCancelled, {});
-        list.onChanged(4, 100, 100, DownloadDone, {});
-        list.onChanged(1, 1, 100, DownloadInterrupted, {});
+        list.onChanged(3, 1, 100, DownloadState::Cancelled, {});
+        list.onChanged(4, 100, 100, DownloadState::Done, {});
+        list.onChanged(1, 1, 100, DownloadState::Interrupted, {});
         EXPECT_TRUE(left("f1.bin"));  // interrupted in this run: the engine may go on with it
         EXPECT_TRUE(left("f2.bin"));
         EXPECT_FALSE(left("f3.bin"));
@@ -85,7 +85,7 @@ TEST(DownloadsList, PartialFilesGoWithTheirEntries) {
     again.onStarted(9, "http://x.test/f2.bin", file("f2.bin"));
     again.remove(again.entries()[3].row);
     EXPECT_TRUE(left("f2.bin"));
-    again.onChanged(9, 100, 100, DownloadDone, {});
+    again.onChanged(9, 100, 100, DownloadState::Done, {});
     EXPECT_FALSE(left("f2.bin"));
 }
 

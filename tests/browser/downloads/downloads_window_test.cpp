@@ -18,9 +18,9 @@ TEST(DownloadsWindow, EveryColumnShowsItsValueWhole) {
     DownloadsList list(engine, nullptr);
     DownloadsWindow window(list, nullptr);
     list.onStarted(1, "http://x.test/大文件测试.bin", "/tmp/大文件测试.bin");
-    list.onChanged(1, 0, 999'000'000, DownloadRunning, {});
+    list.onChanged(1, 0, 999'000'000, DownloadState::Running, {});
     QThread::msleep(600);
-    list.onChanged(1, 300'000'000, 999'000'000, DownloadRunning, {});
+    list.onChanged(1, 300'000'000, 999'000'000, DownloadState::Running, {});
     const QTreeWidget* table = window.table();
     ASSERT_EQ(table->topLevelItemCount(), 1);
     const QTreeWidgetItem* row = table->topLevelItem(0);

@@ -12,15 +12,19 @@ namespace {
 using PageEventHandlerTest = ShellFixture;
 
 TEST_F(PageEventHandlerTest, PopupDispositions) {
-    const std::pair<int, bool> cases[] = {
-        {3, false}, {4, true}, {1, false}, {5, false}, {6, false}, {0, false},
+    using D = WindowDisposition;
+    const std::pair<D, bool> cases[] = {
+        {D::NewForegroundTab, false},
+        {D::NewBackgroundTab, true},
+        {D::NewPopup, false},
+        {D::NewWindow, false},
     };
     // Every page-opened browser is a tab (a window with features too); only a background
     // disposition leaves the current tab in front.
     for (const auto& [disposition, behind] : cases) {
         EXPECT_EQ(handler->onBeforePopup(1, disposition), PopupPlacement::BrowserArea)
-            << disposition;
-        EXPECT_EQ(handler->nextInBackground(), behind) << disposition;
+            << static_cast<int>(disposition);
+        EXPECT_EQ(handler->nextInBackground(), behind) << static_cast<int>(disposition);
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(TabSetTest, RefusedCloseKeepsTheTab) {
 TEST_F(TabSetTest, SelectingATabShowsItsStateAndRefreshesTheStar) {
     const auto keys = openTabs(2);
     tabs.setTexts(1, "http://one/", true, "one", true);
-    tabs.setNavigation(1, false, true);
+    tabs.setNavigation(1, true, false);
     tabs.setTexts(2, "http://two/", true, "two", true);
     strip.setCurrentIndex(1);
     tabSet->onTabSelected(1);
