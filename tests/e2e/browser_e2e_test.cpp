@@ -493,9 +493,13 @@ TEST_F(BrowserE2E, VisitedPagesAreSuggestedWhileTyping) {
         ASSERT_TRUE(waitForAddress(browser.url(path)));
         ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
     }
+    // Home, A and B, written by the history's thread a moment after each load.
     std::vector<HistorySuggestion> all;
-    browser.history().suggest("127.0.0.1", all);
-    EXPECT_EQ(all.size(), 3u);  // home, A and B
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        all.clear();
+        browser.history().suggest("127.0.0.1", all);
+        return all.size() == 3u;
+    })) << all.size();
 
     // "ymb": the pinyin initials of 页面B.
     ui::EditBox* box = toolbar().addressBox();

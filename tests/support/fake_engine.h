@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "browser/engine/engine.h"
@@ -18,9 +19,22 @@ public:
         events_ = events;
         return true;
     }
+    // Makes a browser only when makesBrowsers is set; it is reported created by
+    // reportCreated(), later, as the engine reports it from its event loop.
     BrowserKey createBrowser(const QString& address) override {
         created.push_back(address);
-        return 0;
+        if (!makesBrowsers) {
+            return 0;
+        }
+        const BrowserKey key = nextKey++;
+        live.insert(key);
+        toReport.push_back(key);
+        return key;
+    }
+    void reportCreated() {
+        for (const BrowserKey key : std::exchange(toReport, {})) {
+            events_->onBrowserCreated(key);
+        }
     }
     bool exists(BrowserKey browser) const override { return live.count(browser) != 0; }
     void show(BrowserKey browser) override { shown.push_back(browser); }
@@ -105,6 +119,8 @@ public:
         live.erase(key);
     }
 
+    bool makesBrowsers = false;
+    std::vector<BrowserKey> toReport;
     std::vector<QString> created;
     std::vector<BrowserKey> shown;
     std::vector<BrowserKey> focused;
