@@ -31,6 +31,7 @@
 #include "browser/settings/settings_window.h"
 #include "browser/shell/address_suggestions.h"
 #include "browser/shell/browser_commands.h"
+#include "browser/shell/full_screen_layout.h"
 #include "browser/shell/glyph_warmup.h"
 #include "browser/shell/key_bindings.h"
 #include "browser/shell/navigation_menu.h"
@@ -100,19 +101,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
       fullScreen_(
           FullScreenState::Hooks{[this](bool on) { layOutFullScreen(on); },
                                  [this](BrowserKey page) { engine_.exitFullScreen(page); }}) {
-    initResources();
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(isPrivate() ? QStringLiteral("隐私窗口 - Tarvel浏览器")
-                               : QStringLiteral("Tarvel浏览器"));
-    setWindowIcon(QIcon(QStringLiteral(":/toolbar/tarvel.png")));
-    setFont(ui::uiFont(9));
-    setCaptionHeight(kStripTop + 28);
-    setMinimumSize(560, 240);
-    setGeometry(50, 50, 805, 465);
-    // The browser area: the engine shows its browsers in it.
-    browserArea_ = new QWidget(this);
-    browserArea_->setGeometry(pageArea());
-
+    setUpWindow();
     // 1. the desktop launcher
     if (opener == nullptr) {
         ensureDesktopShortcut();
@@ -120,6 +109,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // 4. the frame: tab strip, address box and toolbar, with the tabs and their page events
     makeFrame();
     makePageTools();
+    makePageSafety();
     SqliteDatabase* database =
         store != nullptr && store->isOpen() && !isPrivate() ? &store->database() : nullptr;
     makeSession(database);
@@ -164,6 +154,27 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     QFont boldFont = listFont;
     boldFont.setBold(true);
     GlyphWarmup::start({listFont, boldFont}, this);
+}
+
+void MainWindow::setUpWindow() {
+    initResources();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(isPrivate() ? QStringLiteral("隐私窗口 - Tarvel浏览器")
+                               : QStringLiteral("Tarvel浏览器"));
+    setWindowIcon(QIcon(QStringLiteral(":/toolbar/tarvel.png")));
+    setFont(ui::uiFont(9));
+    setCaptionHeight(kStripTop + 28);
+    setMinimumSize(560, 240);
+    setGeometry(50, 50, 805, 465);
+    // The browser area: the engine shows its browsers in it.
+    browserArea_ = new QWidget(this);
+    browserArea_->setGeometry(pageArea());
+    fullScreenLayout_ = std::make_unique<FullScreenLayout>(*this, *browserArea_,
+                                                           [this] { return isFullScreenOn(); });
+}
+
+const QRect& MainWindow::savedWindowRect() const {
+    return fullScreenLayout_->savedRect();
 }
 
 void MainWindow::makeFrame() {
@@ -625,7 +636,9 @@ void MainWindow::makePageTools() {
                                std::move(hooks));
     pageBars_->addBar(pageTools_->findBar());
     pageTools_->listenTo(page, commands_->handlers());
+}
 
+void MainWindow::makePageSafety() {
     PageSafety::Hooks safety;
     safety.currentBrowser = [this] { return commands_->currentBrowser(); };
     safety.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
@@ -645,7 +658,7 @@ void MainWindow::makePageTools() {
     };
     pageSafety_ = new PageSafety(engine_, *siteSettings_, toolbar_->addressMarks(), browserArea_,
                                  std::move(safety), this);
-    pageSafety_->listenTo(page);
+    pageSafety_->listenTo(events_->events());
 }
 
 void MainWindow::makeSession(SqliteDatabase* database) {
@@ -859,41 +872,8 @@ void MainWindow::layOutFullScreen(bool on) {
     if (keys_ != nullptr) {
         keys_->setFullScreen(on);
     }
-    if (on) {
-        // Straight from the state the window is in to full screen: a maximised window does not
-        // pass through its normal size on the way.
-        wasMaximised_ = isMaximized();
-        savedWindowRect_ = wasMaximised_ ? normalGeometry() : geometry();
-        const QRect screenRect =
-            screen() != nullptr ? screen()->geometry() : QRect(0, 0, 1024, 768);
-        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
-        show();
-        askWindowManagerForFullScreen(this, true);
-        setCaptionButtonsShown(false);
-        browserArea_->setGeometry(rect());
-        browserArea_->raise();
-        // A window manager makes the window cover the screen; where none has done so a moment
-        // later, the window covers it itself. (Placing the widget would drop the state asked
-        // of the manager: the native window is placed.)
-        QTimer::singleShot(600, this, [this, screenRect] {
-            if (isFullScreenOn() && geometry() != screenRect && windowHandle() != nullptr) {
-                windowHandle()->setGeometry(screenRect);
-            }
-        });
-    } else {
-        browserArea_->lower();  // the toolbar, its popup and the bars lie over the page again
-        setCaptionButtonsShown(true);
-        if (wasMaximised_) {
-            setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
-            show();
-            askWindowManagerForFullScreen(this, false);
-            askWindowManagerToMaximise(this, true);
-        } else {
-            setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized));
-            show();
-            askWindowManagerForFullScreen(this, false);
-            setGeometry(savedWindowRect_);
-        }
+    fullScreenLayout_->apply(on);
+    if (!on) {
         layoutMainWindow(width());  // the chrome is back at once, whatever size comes next
         update();
     }

@@ -31,6 +31,7 @@ class GlobalHotKey;
 class HistoryStore;
 class VuzazizLink;
 class KeyBindings;
+class FullScreenLayout;
 class BrowserDatabase;
 class SiteSettings;
 class SqliteDatabase;
@@ -132,7 +133,7 @@ public:
     PageTools& pageTools() const { return *pageTools_; }
     PageSafety& pageSafety() const { return *pageSafety_; }
     SessionKeeper& session() const { return *session_; }
-    const QRect& savedWindowRect() const { return savedWindowRect_; }
+    const QRect& savedWindowRect() const;
 
 signals:
     void finishedLoad(int count);
@@ -157,6 +158,8 @@ private:
     void onAddressKeyUp(int key);
     // The suggestion popup under the address box, for its current text.
     void showSuggestions();
+    // The window itself: its caption, icon, font and first size, and the browser area.
+    void setUpWindow();
     // The frame's parts: the tab strip, the toolbar, the tabs, their commands and page events.
     void makeFrame();
     QString homeAddress() const;
@@ -180,8 +183,10 @@ private:
     // The suggestion service with its index, from the first finished load or the first text
     // typed into the address box, whichever comes first.
     void startSuggestions();
-    // The find bar and the zoom, printing and their events.
+    // The bars above the page, with the find bar; zoom and printing.
     void makePageTools();
+    // Certificates, permissions, pop-ups, dialogs, crashed and hung pages.
+    void makePageSafety();
     // Saving and restoring the tabs, the recently closed ones, and the tab strip's menu.
     void makeSession(SqliteDatabase* database);
     // The downloads list (the main window's, also for further windows) and its mark.
@@ -239,8 +244,7 @@ private:
     FullScreenState fullScreen_;
     bool closing_ = false;
     bool endingRun_ = false;  // the main window closes, and every window with it
-    bool wasMaximised_ = false;
-    QRect savedWindowRect_;
+    std::unique_ptr<FullScreenLayout> fullScreenLayout_;
 };
 
 }  // namespace tarvel
