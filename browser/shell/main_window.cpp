@@ -59,6 +59,10 @@ namespace {
 
 constexpr int kStripTop = 20;      // T: the tab strip's top
 constexpr int kChromeHeight = 67;  // the toolbar's band under the strip, above the pages
+// What the tab strip leaves free of the window's width, for the caption buttons: as first made,
+// and at every layout after.
+constexpr int kStripSpareAtStart = 100;
+constexpr int kStripSpare = 110;
 
 // A private window's engine goes once it no longer waits inside one of its own calls.
 void retireWhenIdle(std::unique_ptr<Engine> engine) {
@@ -179,7 +183,7 @@ const QRect& MainWindow::savedWindowRect() const {
 
 void MainWindow::makeFrame() {
     strip_ = new ui::TabStrip(this);
-    strip_->setGeometry(10, kStripTop, width() - 100, 28);
+    strip_->setGeometry(10, kStripTop, width() - kStripSpareAtStart, 28);
     const auto home = [this] { return homeAddress(); };
     toolbar_ = new Toolbar(
         this, QString::fromUtf8(kDefaultHomePage.data(), static_cast<int>(kDefaultHomePage.size())),
@@ -608,7 +612,7 @@ void MainWindow::layoutMainWindow(int newWidth) {
     if (downloadsMark_ != nullptr) {
         downloadsMark_->setGeometry(newWidth - 112, kStripTop + 37, 48, 24);
     }
-    strip_->setGeometry(10, kStripTop, width() - 110, 28);
+    strip_->setGeometry(10, kStripTop, width() - kStripSpare, 28);
     strip_->update();
     layoutPageArea();
 }
