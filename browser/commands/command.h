@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace tarvel {
 
@@ -50,23 +51,16 @@ enum class Command {
     PrivateWindow,
 };
 
+// The last command above: a new one goes before it, or becomes it here.
+inline constexpr Command kLastCommand = Command::PrivateWindow;
+
 // Every command, in the order above.
-inline constexpr std::array kAllCommands{
-    Command::ToggleFullScreen, Command::ExitFullScreen, Command::NewTab,
-    Command::CloseTab,         Command::FocusAddress,   Command::Reload,
-    Command::HardReload,       Command::Stop,           Command::Back,
-    Command::Forward,          Command::Home,           Command::NextTab,
-    Command::PreviousTab,      Command::SelectTab1,     Command::SelectTab2,
-    Command::SelectTab3,       Command::SelectTab4,     Command::SelectTab5,
-    Command::SelectTab6,       Command::SelectTab7,     Command::SelectTab8,
-    Command::SelectLastTab,    Command::MoveTabLeft,    Command::MoveTabRight,
-    Command::ReopenClosedTab,  Command::Find,           Command::FindNext,
-    Command::FindPrevious,     Command::ZoomIn,         Command::ZoomOut,
-    Command::ZoomReset,        Command::Print,          Command::SavePage,
-    Command::ViewSource,       Command::AddFavourite,   Command::History,
-    Command::Downloads,        Command::ClearData,      Command::NewWindow,
-    Command::PrivateWindow,
-};
-static_assert(kAllCommands.size() == static_cast<std::size_t>(Command::PrivateWindow) + 1);
+inline constexpr auto kAllCommands = [] {
+    std::array<Command, static_cast<std::size_t>(kLastCommand) + 1> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = static_cast<Command>(i);
+    }
+    return all;
+}();
 
 }  // namespace tarvel

@@ -5,10 +5,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QScreen>
-#include <QWindow>
 
-#include "browser/commands/accelerator_table.h"
 #include "browser/downloads/downloads_list.h"
 #include "browser/downloads/downloads_mark.h"
 #include "browser/downloads/downloads_window.h"
@@ -42,13 +39,11 @@
 #include "browser/shell/tab_menu.h"
 #include "browser/shell/tab_set.h"
 #include "browser/shell/toolbar.h"
-#include "browser/shell/window_manager_state.h"
 #include "browser/site_settings/site_settings.h"
 #include "browser/startup/desktop_shortcut.h"
 #include "browser/startup/hot_key.h"
 #include "browser/storage/browser_database.h"
 #include "common/ui/edit_box.h"
-#include "common/ui/image_button.h"
 #include "common/ui/info_bar.h"
 #include "common/ui/page_bars.h"
 #include "common/ui/tab_strip.h"

@@ -375,6 +375,7 @@ TEST_F(HistoryStoreTest, AVisitDuringAnotherConnectionsDeletionIsKept) {
         store.recordVisit({url, "页", "y"});
     }
     deletion.join();
+    otherDb.close();
     std::vector<std::string> urls;
     for (const Row& row : rows()) {
         urls.push_back(row.url);
