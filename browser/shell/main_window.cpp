@@ -210,6 +210,13 @@ void MainWindow::makeFrame() {
     connect(&page, &PageEvents::linkToNewWindow, this, &MainWindow::openLinkInNewWindow);
     connect(&page, &PageEvents::visited, this, &MainWindow::recordVisit);
     connect(&page, &PageEvents::loadEnded, this, [this] {
+        if (events_->finishedLoads() == 0) {
+            // The start page is in: the history's connection opens (keying the file takes a
+            // moment) while the home page loads, ready for its visit.
+            if (HistoryService* history = historyService()) {
+                history->post([](HistoryStore&) {});
+            }
+        }
         favouritesTimer_.start(1000);
         // The suggestion index is built once the home page is in (the start page comes before
         // it), off the start's path.

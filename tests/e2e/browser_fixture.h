@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "browser/history/history_store.h"
 #include "browser/settings/home_page.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/main_window.h"
@@ -40,6 +41,16 @@ protected:
         // hides the suggestions, so none may come after a test begins.
         ASSERT_TRUE(BrowserHarness::waitFor(
             [&] { return browser.window()->events().finishedLoads() >= 2 && !loading(1); }));
+        // Its visit, written by the history's thread a moment after the load, so that what the
+        // history holds does not change under a test.
+        const std::string home = browser.url(homePath);
+        BrowserHarness::waitFor(
+            [&] {
+                const auto rows = browser.history().rows();
+                return std::any_of(rows.begin(), rows.end(),
+                                   [&](const HistoryRow& row) { return row.url == home; });
+            },
+            5000);
     }
 
     bool waitForAddress(const std::string& address, int tab = 0) {
