@@ -708,8 +708,8 @@ void MainWindow::makeDownloads(SqliteDatabase* database) {
     const bool further = opener_ != nullptr && !private_;
     downloads_ = new DownloadsList(engine_, further ? nullptr : database, this);
     downloads_->listenTo(events_->events());
+    // Placed with the rest of the window at each layout; it only shows and hides by itself.
     downloadsMark_ = new DownloadsMark(*downloads_, commands_->handlers(), this);
-    connect(downloads_, &DownloadsList::changed, this, [this] { layoutMainWindow(width()); });
 }
 
 DownloadsWindow* MainWindow::openDownloadsWindow() {
