@@ -1,0 +1,86 @@
+#include "browser/filtering/filter_request.h"
+
+#include <libpsl.h>
+
+#include <algorithm>
+
+namespace tarvel {
+namespace {
+
+const psl_ctx_t* suffixList() {
+    static const psl_ctx_t* const list = [] {
+        const psl_ctx_t* latest = psl_latest(nullptr);
+        return latest != nullptr ? latest : psl_builtin();
+    }();
+    return list;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
+    return out;
+}
+
+}  // namespace
+
+HostSpan hostOf(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos) {
+        return {};
+    }
+    std::size_t start = scheme + 3;
+    std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
+    const std::size_t at = address.substr(start, end - start).rfind('@');
+    if (at != std::string_view::npos) {
+        start += at + 1;
+    }
+    if (start < end && address[start] == '[') {  // an IPv6 address keeps its brackets
+        const std::size_t close = address.find(']', start);
+        return {start, close != std::string_view::npos && close < end ? close + 1 : end};
+    }
+    const std::size_t colon = address.find(':', start);
+    return {start, colon != std::string_view::npos && colon < end ? colon : end};
+}
+
+std::string_view registrableDomain(std::string_view host) {
+    if (host.empty() || host.back() == '.' || host.front() == '[') {
+        return host;
+    }
+    const std::string name(host);
+    const char* domain = psl_registrable_domain(suffixList(), name.c_str());
+    if (domain == nullptr) {
+        return host;
+    }
+    return host.substr(static_cast<std::size_t>(domain - name.c_str()));
+}
+
+FilterRequest::FilterRequest(std::string_view address_, std::string_view pageAddress_,
+                             RequestType type_)
+    : address(address_), lowerAddress(lowered(address_)), host(hostOf(lowerAddress)), type(type_) {
+    pageAddress = lowered(pageAddress_);
+    const HostSpan span = hostOf(pageAddress);
+    pageHost = pageAddress.substr(span.start, span.end - span.start);
+    if (!pageHost.empty()) {
+        thirdParty = registrableDomain(hostName()) != registrableDomain(pageHost);
+    }
+    const std::string_view text = lowerAddress;
+    for (std::size_t at = 0; at < text.size();) {
+        if (!isWordChar(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && isWordChar(text[end])) {
+            ++end;
+        }
+        const std::uint32_t hash = wordHash(text.substr(at, end - at));
+        if (std::find(words.begin(), words.end(), hash) == words.end()) {
+            words.push_back(hash);
+        }
+        at = end;
+    }
+}
+
+}  // namespace tarvel

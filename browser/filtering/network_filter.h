@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "browser/filtering/filter_request.h"
+#include "browser/filtering/filter_rule.h"
+
+namespace re2 {
+class RE2;
+}
+
+namespace tarvel {
+
+// Rules of one kind, indexed so a request meets only the few that could match it: a rule
+// "||host^…" under its host, looked up by the request host's suffixes; any other under its
+// rarest word, looked up by the address's words; the rest (regexes, rules without a word of
+// their own) in one short list.
+class RuleIndex {
+public:
+    RuleIndex();
+    ~RuleIndex();
+    RuleIndex(RuleIndex&&) noexcept;
+    RuleIndex& operator=(RuleIndex&&) noexcept;
+
+    // Adds a rule; false for a regex the engine cannot run (it is left out).
+    bool add(NetworkRule rule);
+    // Call once all rules are added: places each in the index.
+    void build();
+    // The first rule that matches the request; null when none does.
+    const NetworkRule* find(const FilterRequest& request) const;
+    std::size_t size() const { return rules_.size(); }
+
+private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    static constexpr std::uint32_t kEnd = ~0u;
+    bool matches(std::uint32_t rule, const FilterRequest& request) const;
+    const NetworkRule* walk(std::uint32_t head, const FilterRequest& request) const;
+
+    std::vector<NetworkRule> rules_;
+    std::vector<std::unique_ptr<re2::RE2>> regexes_;  // by rule; null for a pattern
+    std::vector<std::uint32_t> next_;                 // the next rule in the same bucket
+    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> byHost_;
+    std::unordered_map<std::uint32_t, std::uint32_t> byWord_;
+    std::vector<std::uint32_t> others_;
+};
+
+// What the filter made of a request, and the rule that decided (null when none matched).
+struct FilterDecision {
+    bool blocked = false;
+    const NetworkRule* rule = nullptr;
+};
+
+// The request rules of the lists in force: blocking rules, exceptions (an exception wins
+// over a block, an "$important" block over an exception), pages let through whole
+// ("@@…$document"), and the rules on pop-ups.
+class NetworkFilter {
+public:
+    // Takes a request rule in (a "$badfilter" rule takes back its twin; exceptions that lift
+    // element hiding only are not request rules); call build() after the last.
+    void add(NetworkRule rule);
+    void build();
+
+    FilterDecision decide(const FilterRequest& request) const;
+    // A pop-up to address opened by a page at pageAddress.
+    FilterDecision decidePopup(std::string_view address, std::string_view pageAddress) const;
+    // The exception ("@@…$document") that lets every request of the page at pageAddress
+    // through; null when there is none.
+    const NetworkRule* pageException(std::string_view pageAddress) const;
+    std::size_t ruleCount() const { return count_; }
+
+private:
+    RuleIndex important_, blocks_, exceptions_, pages_, popups_, popupExceptions_;
+    std::vector<NetworkRule> pending_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace tarvel
