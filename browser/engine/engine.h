@@ -89,6 +89,32 @@ enum class WindowDisposition {
     NewWindow = 6,
 };
 
+// What a page's request loads, grouped as content filters name it.
+enum class ResourceKind {
+    MainFrame,
+    SubFrame,
+    Stylesheet,
+    Script,
+    Image,
+    Font,
+    Media,
+    Xhr,
+    WebSocket,
+    Ping,
+    Object,
+    Other
+};
+
+// Decides whether a request a page makes is blocked: called on the interface thread for
+// every request of the engine's profile, so it must be quick. address is the request's,
+// page the address of the document it is made for (the tab's page; the request's own for a
+// page loading in a tab), both encoded as sent.
+class RequestFilter {
+public:
+    virtual ~RequestFilter() = default;
+    virtual bool blocks(const QByteArray& address, const QByteArray& page, ResourceKind kind) = 0;
+};
+
 // A load that ended in the engine's page for a network error (see onLoadEnd).
 constexpr int kNetworkErrorPage = -1;
 
@@ -166,6 +192,8 @@ public:
     virtual void onContextMenuShown(BrowserKey, QMenu* /*menu*/, const QString& /*selection*/) {}
     // 在新窗口中打开链接 was chosen on a link: the browser opens a window of its own for it.
     virtual void onLinkToNewWindow(BrowserKey, const QString& /*address*/) {}
+    // The request filter blocked a request of the browser's page.
+    virtual void onRequestBlocked(BrowserKey, const QString& /*address*/) {}
 };
 
 // The engine as the browser uses it. Every operation on a key that names no browser (any more)
@@ -275,6 +303,13 @@ public:
     // An engine for another window on this engine's profile (cookies, cache and downloads
     // shared); it must quit before this one. Null when there is none.
     virtual std::unique_ptr<Engine> sibling() const { return nullptr; }
+    // The filter every request of the engine's pages passes (null: none); the profile's other
+    // engines share it.
+    virtual void setRequestFilter(std::shared_ptr<RequestFilter> /*filter*/) {}
+    // A script run in every frame of every page as its document is created, in a world of its
+    // own (the page's scripts see neither it nor what it defines); a script of the same name
+    // is replaced, an empty source takes it away. Pages loaded before keep what they had.
+    virtual void setDocumentScript(const QString& /*name*/, const QString& /*source*/) {}
     // False while the engine waits for the user inside one of its own calls (the save-as step
     // of a download); an engine may only be destroyed when idle.
     virtual bool idle() const { return true; }

@@ -79,6 +79,8 @@ signals:
     void permissionRequested(BrowserKey browser, const QString& origin, PagePermission permission);
     void permissionCanceled(BrowserKey browser, const QString& origin, PagePermission permission);
     void notification(const QString& origin, const QString& title, const QString& message);
+    // The content filter blocked a request of the browser's page.
+    void requestBlocked(BrowserKey browser, const QString& address);
 
 private:
     PopupAnswer popup_;

@@ -25,6 +25,44 @@ bool scriptReads(QWebEngineUrlRequestInfo::ResourceType type) {
     }
 }
 
+ResourceKind kindOf(QWebEngineUrlRequestInfo::ResourceType type) {
+    using Info = QWebEngineUrlRequestInfo;
+    switch (type) {
+        case Info::ResourceTypeMainFrame:
+        case Info::ResourceTypeNavigationPreloadMainFrame:
+            return ResourceKind::MainFrame;
+        case Info::ResourceTypeSubFrame:
+        case Info::ResourceTypeNavigationPreloadSubFrame:
+            return ResourceKind::SubFrame;
+        case Info::ResourceTypeStylesheet:
+            return ResourceKind::Stylesheet;
+        case Info::ResourceTypeScript:
+        case Info::ResourceTypeWorker:
+        case Info::ResourceTypeSharedWorker:
+        case Info::ResourceTypeServiceWorker:
+            return ResourceKind::Script;
+        case Info::ResourceTypeImage:
+        case Info::ResourceTypeFavicon:
+            return ResourceKind::Image;
+        case Info::ResourceTypeFontResource:
+            return ResourceKind::Font;
+        case Info::ResourceTypeMedia:
+            return ResourceKind::Media;
+        case Info::ResourceTypeXhr:
+            return ResourceKind::Xhr;
+        case Info::ResourceTypeWebSocket:
+            return ResourceKind::WebSocket;
+        case Info::ResourceTypePing:
+        case Info::ResourceTypeCspReport:
+            return ResourceKind::Ping;
+        case Info::ResourceTypeObject:
+        case Info::ResourceTypePluginResource:
+            return ResourceKind::Object;
+        default:
+            return ResourceKind::Other;
+    }
+}
+
 }  // namespace
 
 ReferrerInterceptor::ReferrerInterceptor(QObject* parent, Clock clock)
@@ -76,6 +114,15 @@ void ReferrerInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
     if (refusedFromLocalFile(request)) {
         info.block(true);
         return;
+    }
+    if (filter_ != nullptr) {
+        const QByteArray address = info.requestUrl().toEncoded();
+        const QByteArray page = mainFrame ? address : info.firstPartyUrl().toEncoded();
+        if (filter_->blocks(address, page, kindOf(info.resourceType()))) {
+            info.block(true);
+            emit blocked(info.firstPartyUrl(), info.requestUrl());
+            return;
+        }
     }
     if (!mainFrame) {
         return;

@@ -24,6 +24,7 @@
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -137,6 +138,7 @@ std::unique_ptr<Engine> WebEngine::sibling() const {
     engine->profile_ = profile_;
     engine->profileShared_ = true;
     engine->userInput_ = userInput_;
+    engine->interceptor_ = interceptor_;
     return engine;
 }
 
@@ -154,6 +156,9 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     showHostsAsAscii();  // look-alike hosts never show as the names they imitate
     area_->installEventFilter(this);
     if (profileShared_) {
+        if (interceptor_ != nullptr) {
+            connect(interceptor_, &ReferrerInterceptor::blocked, this, &WebEngine::reportBlocked);
+        }
         // Another window of a profile that runs already: its first browser, nothing more.
         QTimer::singleShot(0, this, [this] {
             if (events_ != nullptr) {
@@ -186,6 +191,7 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     interceptor_->setUserActed(
         [input = userInput_] { return input->isValid() && input->elapsed() < kUserActionMs; });
     profile_->setUrlRequestInterceptor(interceptor_);
+    connect(interceptor_, &ReferrerInterceptor::blocked, this, &WebEngine::reportBlocked);
     connect(profile_, &QWebEngineProfile::downloadRequested, this, &WebEngine::onDownloadRequested);
     profile_->setNotificationPresenter(
         [this](std::unique_ptr<QWebEngineNotification> notification) {
@@ -771,6 +777,50 @@ void WebEngine::quit() {
         profile_ = nullptr;
     }
     deleteRetiredProfile();
+}
+
+void WebEngine::setRequestFilter(std::shared_ptr<RequestFilter> filter) {
+    if (interceptor_ != nullptr) {
+        interceptor_->setRequestFilter(std::move(filter));
+    }
+}
+
+void WebEngine::setDocumentScript(const QString& name, const QString& source) {
+    if (profile_ == nullptr) {
+        return;
+    }
+    QWebEngineScriptCollection* scripts = profile_->scripts();
+    for (const QWebEngineScript& old : scripts->find(name)) {
+        scripts->remove(old);
+    }
+    if (source.isEmpty()) {
+        return;
+    }
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    scripts->insert(script);
+}
+
+void WebEngine::reportBlocked(const QUrl& page, const QUrl& address) {
+    if (events_ == nullptr) {
+        return;
+    }
+    const QString shown = address.toString();
+    std::vector<BrowserKey> showing;
+    for (const auto& [key, b] : browsers_) {
+        if (b.page != nullptr && b.page->url().matches(page, QUrl::RemoveFragment)) {
+            showing.push_back(key);
+        }
+    }
+    for (const BrowserKey key : showing) {
+        if (events_ != nullptr && exists(key)) {
+            events_->onRequestBlocked(key, shown);
+        }
+    }
 }
 
 bool WebEngine::isLoading(BrowserKey browser) const {

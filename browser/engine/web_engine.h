@@ -76,6 +76,8 @@ public:
     void answerPermission(BrowserKey browser, const QString& origin, PagePermission permission,
                           bool granted) override;
     bool idle() const override { return deciding_ == 0; }
+    void setRequestFilter(std::shared_ptr<RequestFilter> filter) override;
+    void setDocumentScript(const QString& name, const QString& source) override;
 
     // The view of a browser, for tests that drive a page as a user would; null when none.
     QWebEngineView* view(BrowserKey browser) const;
@@ -111,12 +113,14 @@ private:
     void onDownloadRequested(QWebEngineDownloadRequest* download);
     const Browser* find(BrowserKey key) const;
     void deleteRetiredProfile();
+    // Tells the pages of this engine showing page that the filter blocked address.
+    void reportBlocked(const QUrl& page, const QUrl& address);
 
     bool offTheRecord_ = false;
     EngineEvents* events_ = nullptr;
     QPointer<QWidget> area_;
     QWebEngineProfile* profile_ = nullptr;
-    ReferrerInterceptor* interceptor_ = nullptr;
+    QPointer<ReferrerInterceptor> interceptor_;  // a sibling's is its profile owner's
     std::map<BrowserKey, Browser> browsers_;
     std::vector<QPointer<QWebEngineView>> released_;  // closed, their deletion pending
     BrowserKey nextKey_ = 1;

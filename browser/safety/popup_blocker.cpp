@@ -29,7 +29,8 @@ PopupBlocker::PopupBlocker(SiteSettings& settings, QObject* parent)
 
 bool PopupBlocker::allow(BrowserKey opener, const QString& openerAddress, const QString& address,
                          bool userGesture) {
-    if (userGesture || alwaysAllowed(openerAddress)) {
+    const bool ad = isAd_ && isAd_(address, openerAddress);
+    if (!ad && (userGesture || alwaysAllowed(openerAddress))) {
         return true;
     }
     QStringList& list = blocked_[opener];

@@ -12,6 +12,9 @@
 #include "browser/engine/engine.h"
 #include "browser/engine/page_events.h"
 #include "browser/favourites/vuzaziz_link.h"
+#include "browser/filtering/content_filter.h"
+#include "browser/filtering/default_lists.h"
+#include "browser/filtering/page_filter.h"
 #include "browser/history/history_service.h"
 #include "browser/history/history_store.h"
 #include "browser/history/history_window.h"
@@ -22,6 +25,7 @@
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/safety/page_safety.h"
+#include "browser/safety/popup_blocker.h"
 #include "browser/session/session_keeper.h"
 #include "browser/settings/clear_data_window.h"
 #include "browser/settings/home_page.h"
@@ -138,6 +142,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
 
     // 2. the engine; it reports readiness from the event loop, when all of the above exists
     engine_.start(events_.get(), browserArea_);
+    makeContentFilter();
 
     // 3. shown maximised (a window made for a dragged tab: where it was let go)
     if (place.isNull()) {
@@ -665,6 +670,25 @@ void MainWindow::makePageSafety() {
     pageSafety_ = new PageSafety(engine_, *siteSettings_, toolbar_->addressMarks(), browserArea_,
                                  std::move(safety), this);
     pageSafety_->listenTo(events_->events());
+}
+
+void MainWindow::makeContentFilter() {
+    if (opener_ == nullptr) {
+        contentFilter_ =
+            new ContentFilter(siteSettings_.get(), browserListFiles(runDirectory_), this);
+        contentFilter_->start();
+    }
+    ContentFilter& filter = contentFilter();
+    filter.attach(engine_, this);
+    PageFilter::Hooks hooks;
+    hooks.currentBrowser = [this] { return commands_->currentBrowser(); };
+    hooks.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
+    pageFilter_ =
+        new PageFilter(filter, engine_, toolbar_->addressMarks(), private_, std::move(hooks), this);
+    pageFilter_->listenTo(events_->events());
+    pageSafety_->popups().setAdCheck([&filter](const QString& address, const QString& opener) {
+        return filter.blocksPopup(address, opener);
+    });
 }
 
 void MainWindow::makeSession(SqliteDatabase* database) {

@@ -37,6 +37,8 @@ class SiteSettings;
 class SqliteDatabase;
 class PageTools;
 class PageSafety;
+class ContentFilter;
+class PageFilter;
 namespace ui {
 class InfoBar;
 }
@@ -132,6 +134,9 @@ public:
     SiteSettings& siteSettings() const { return *siteSettings_; }
     PageTools& pageTools() const { return *pageTools_; }
     PageSafety& pageSafety() const { return *pageSafety_; }
+    // 广告过滤: the browser's one, made by the main window; every window's pages pass it.
+    ContentFilter& contentFilter() { return *mainWindow().contentFilter_; }
+    PageFilter& pageFilter() const { return *pageFilter_; }
     SessionKeeper& session() const { return *session_; }
     const QRect& savedWindowRect() const;
 
@@ -187,6 +192,7 @@ private:
     void makePageTools();
     // Certificates, permissions, pop-ups, dialogs, crashed and hung pages.
     void makePageSafety();
+    void makeContentFilter();
     // Saving and restoring the tabs, the recently closed ones, and the tab strip's menu.
     void makeSession(SqliteDatabase* database);
     // The downloads list (the main window's, also for further windows) and its mark.
@@ -224,6 +230,8 @@ private:
     ui::PageBars* pageBars_ = nullptr;
     PageTools* pageTools_ = nullptr;
     PageSafety* pageSafety_ = nullptr;
+    ContentFilter* contentFilter_ = nullptr;  // the main window's
+    PageFilter* pageFilter_ = nullptr;
     SessionKeeper* session_ = nullptr;
     std::unique_ptr<HistoryService> historyService_;
     QPointer<HistoryWindow> historyWindow_;

@@ -250,4 +250,8 @@ void PageEventHandler::onLinkToNewWindow(BrowserKey, const QString& address) {
     emit events_.linkToNewWindow(address);
 }
 
+void PageEventHandler::onRequestBlocked(BrowserKey browser, const QString& address) {
+    emit events_.requestBlocked(browser, address);
+}
+
 }  // namespace tarvel

@@ -29,14 +29,17 @@ inline constexpr Preference<bool> kRestoreLastTabs{"restore_last_tabs", false};
 // until a minute later or the window's close.
 inline constexpr Preference<bool> kCleanExit{"clean_exit", true};
 inline constexpr Preference<bool> kRestoring{"restoring", false};
+// 设置 → 广告过滤: the content filter blocks ads and trackers and hides ad elements.
+inline constexpr Preference<bool> kContentFilter{"content_filter", true};
 
 }  // namespace preferences
 
 // What is kept for each site, under the site's name (a host or an origin).
 namespace site_values {
 
-inline constexpr std::string_view kZoom = "zoom";      // the zoom level, when not 100 %
-inline constexpr std::string_view kPopups = "popups";  // "allow": its pop-ups open
+inline constexpr std::string_view kZoom = "zoom";              // the zoom level, when not 100 %
+inline constexpr std::string_view kPopups = "popups";          // "allow": its pop-ups open
+inline constexpr std::string_view kFilter = "content_filter";  // "off": its pages unfiltered
 
 }  // namespace site_values
 

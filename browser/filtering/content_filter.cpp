@@ -1,0 +1,228 @@
+#include "browser/filtering/content_filter.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "browser/engine/engine.h"
+#include "browser/filtering/filter_set.h"
+#include "browser/site_settings/preferences.h"
+#include "browser/site_settings/site_settings.h"
+#include "common/ui/queued_answer.h"
+
+namespace tarvel {
+
+// What the engines' request filters read, on the interface thread, as the filter changes it.
+struct ContentFilter::State {
+    std::shared_ptr<const FilterSet> filters;
+    bool enabled = true;
+    std::set<std::string> sitesOff;
+    QString script;  // the hiding script; empty while there is nothing to hide
+
+    bool offOn(std::string_view host) const {
+        while (!host.empty()) {
+            if (sitesOff.contains(std::string(host))) {
+                return true;
+            }
+            const std::size_t dot = host.find('.');
+            if (dot == std::string_view::npos) {
+                break;
+            }
+            host.remove_prefix(dot + 1);
+        }
+        return false;
+    }
+};
+
+namespace {
+
+constexpr auto kScriptName = "tarvel-element-hiding";
+
+RequestType typeOf(ResourceKind kind) {
+    switch (kind) {
+        case ResourceKind::MainFrame:
+            return RequestType::Document;
+        case ResourceKind::SubFrame:
+            return RequestType::Subdocument;
+        case ResourceKind::Stylesheet:
+            return RequestType::Stylesheet;
+        case ResourceKind::Script:
+            return RequestType::Script;
+        case ResourceKind::Image:
+            return RequestType::Image;
+        case ResourceKind::Font:
+            return RequestType::Font;
+        case ResourceKind::Media:
+            return RequestType::Media;
+        case ResourceKind::Xhr:
+            return RequestType::Xhr;
+        case ResourceKind::WebSocket:
+            return RequestType::WebSocket;
+        case ResourceKind::Ping:
+            return RequestType::Ping;
+        case ResourceKind::Object:
+            return RequestType::Object;
+        case ResourceKind::Other:
+            break;
+    }
+    return RequestType::Other;
+}
+
+class Decider : public RequestFilter {
+public:
+    explicit Decider(std::shared_ptr<const ContentFilter::State> state)
+        : state_(std::move(state)) {}
+
+    bool blocks(const QByteArray& address, const QByteArray& page, ResourceKind kind) override {
+        const ContentFilter::State& state = *state_;
+        if (!state.enabled || state.filters == nullptr) {
+            return false;
+        }
+        const FilterRequest request(std::string_view(address.constData(), address.size()),
+                                    std::string_view(page.constData(), page.size()), typeOf(kind));
+        if (!state.sitesOff.empty() && state.offOn(request.pageHost)) {
+            return false;
+        }
+        return state.filters->network().decide(request).blocked;
+    }
+
+private:
+    std::shared_ptr<const ContentFilter::State> state_;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ContentFilter::ContentFilter(SiteSettings* settings, std::vector<std::filesystem::path> lists,
+                             QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      lists_(std::move(lists)),
+      state_(std::make_shared<State>()) {
+    if (settings_ != nullptr) {
+        state_->enabled = Preferences(*settings_).get(preferences::kContentFilter);
+        for (const auto& [site, value] : settings_->sitesWith(site_values::kFilter)) {
+            if (value == "off") {
+                state_->sitesOff.insert(site);
+            }
+        }
+    }
+}
+
+ContentFilter::~ContentFilter() {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+}
+
+void ContentFilter::start() {
+    if (reader_.joinable()) {
+        return;
+    }
+    auto done = ui::answerOn<std::shared_ptr<const FilterSet>, QString>(
+        this, std::function<void(std::shared_ptr<const FilterSet>, QString)>(
+                  [this](std::shared_ptr<const FilterSet> filters, QString script) {
+                      state_->filters = std::move(filters);
+                      state_->script = std::move(script);
+                      emit ready();
+                      emit changed();
+                  }));
+    reader_ = std::thread([lists = lists_, sitesOff = state_->sitesOff, done] {
+        auto filters = std::make_shared<FilterSet>();
+        for (const auto& path : lists) {
+            filters->addList(fileText(path));
+        }
+        filters->build();
+        const std::string script = filters->hiding().script(sitesOff);
+        done(std::move(filters), QString::fromStdString(script));
+    });
+}
+
+bool ContentFilter::isReady() const {
+    return state_->filters != nullptr;
+}
+
+bool ContentFilter::isEnabled() const {
+    return state_->enabled;
+}
+
+void ContentFilter::setEnabled(bool enabled) {
+    if (enabled == state_->enabled) {
+        return;
+    }
+    state_->enabled = enabled;
+    if (settings_ != nullptr) {
+        Preferences(*settings_).set(preferences::kContentFilter, enabled);
+    }
+    emit changed();
+}
+
+bool ContentFilter::isOffOn(const QString& host) const {
+    return state_->offOn(host.toLower().toStdString());
+}
+
+void ContentFilter::setOffOn(const QString& host, bool off, bool keep) {
+    const std::string site = host.toLower().toStdString();
+    if (site.empty()) {
+        return;
+    }
+    if (off) {
+        state_->sitesOff.insert(site);
+    } else {
+        // Back on: the host and every parent domain it was switched off by.
+        std::erase_if(state_->sitesOff, [&](const std::string& name) {
+            return site == name || (site.size() > name.size() && site.ends_with("." + name));
+        });
+    }
+    if (keep && settings_ != nullptr) {
+        if (off) {
+            settings_->setValue(site, site_values::kFilter, "off");
+        } else {
+            for (const auto& [name, value] : settings_->sitesWith(site_values::kFilter)) {
+                if (!state_->sitesOff.contains(name)) {
+                    settings_->remove(name, site_values::kFilter);
+                }
+            }
+        }
+    }
+    refreshScript();
+    emit changed();
+}
+
+void ContentFilter::refreshScript() {
+    if (state_->filters != nullptr) {
+        state_->script = QString::fromStdString(state_->filters->hiding().script(state_->sitesOff));
+    }
+}
+
+void ContentFilter::attach(Engine& engine, QObject* window) {
+    engine.setRequestFilter(std::make_shared<Decider>(state_));
+    const auto place = [this, &engine] {
+        engine.setDocumentScript(QString::fromLatin1(kScriptName),
+                                 state_->enabled ? state_->script : QString());
+    };
+    place();
+    connect(this, &ContentFilter::changed, window, place);
+}
+
+bool ContentFilter::blocksPopup(const QString& address, const QString& page) const {
+    if (!state_->enabled || state_->filters == nullptr) {
+        return false;
+    }
+    const std::string pageText = page.toStdString();
+    if (state_->offOn(FilterRequest(pageText, pageText, RequestType::Document).pageHost)) {
+        return false;
+    }
+    return state_->filters->network().decidePopup(address.toStdString(), pageText).blocked;
+}
+
+std::shared_ptr<const FilterSet> ContentFilter::filters() const {
+    return state_->filters;
+}
+
+}  // namespace tarvel
