@@ -1,0 +1,130 @@
+// 广告过滤 on the real engine, with Debian's EasyList and the user's own rules: ad requests are
+// never made, ad elements are hidden in the page and its frames, the content stays, and a site
+// the user switches the filter off on gets its ads back.
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+
+#include "browser/filtering/content_filter.h"
+#include "browser/filtering/default_lists.h"
+#include "browser/filtering/page_filter.h"
+#include "browser/safety/page_safety.h"
+#include "browser/safety/popup_blocker.h"
+#include "tests/e2e/browser_fixture.h"
+
+namespace tarvel::test {
+namespace {
+
+// An ad the user's own rules name, beside EasyList's "-ad-sidebar.$image" and
+// "##.ad-banner-box".
+constexpr char kMyRules[] = "! 我的规则\n||127.0.0.1^*/my-ad/$image\n##.my-ad\n/pop-ad^$popup\n";
+
+class FilteringE2E : public KeyboardE2E {
+protected:
+    void SetUp() override {
+        const std::string ads =
+            "<div class='ad-banner-box' id='banner'>横幅广告</div><div class='my-ad' "
+            "id='mine'>我的广告</div>";
+        browser.page("/news", titled("新闻中心", "<p id='content'>正文保留</p>" + ads +
+                                                     "<img id='side' src='/x-ad-sidebar.png'>"
+                                                     "<img id='mine-img' src='/my-ad/1.png'>"
+                                                     "<img id='photo' src='/photo.png'>"
+                                                     "<iframe id='frame' src='/frame'></iframe>"
+                                                     "<a id='pop' href='/pop-ad' "
+                                                     "target='_blank'>点我</a>"));
+        browser.page("/frame", titled("框架", ads));
+        for (const char* image : {"/x-ad-sidebar.png", "/my-ad/1.png", "/photo.png"}) {
+            browser.file(image, "png", "image/png");
+        }
+        browser.page("/pop-ad", titled("弹窗广告"));
+        const auto rules = myRulesFile(browser.runDirectory());
+        std::filesystem::create_directories(rules.parent_path());
+        std::ofstream(rules) << kMyRules;
+        KeyboardE2E::SetUp();
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return filter().isReady(); }));
+    }
+    ContentFilter& filter() { return browser.window()->contentFilter(); }
+    PageFilter& pageFilter() { return browser.window()->pageFilter(); }
+    // Whether the element (in the page, or in its frame) is laid out.
+    bool shown(const QString& id, bool inFrame = false) {
+        const QString document =
+            inFrame ? "document.getElementById('frame').contentDocument" : "document";
+        return browser
+            .runScript(browser.currentBrowser(), "getComputedStyle(" + document +
+                                                     ".getElementById('" + id +
+                                                     "')).display !== 'none'")
+            .toBool();
+    }
+};
+
+TEST_F(FilteringE2E, AnAdPageLosesItsAdsUntilTheSiteIsSwitchedOff) {
+    ASSERT_TRUE(loadAndWait("/news"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser
+            .runScript(browser.currentBrowser(),
+                       "document.getElementById('frame').contentDocument"
+                       ".readyState === 'complete'")
+            .toBool();
+    }));
+    EXPECT_EQ(requestsFor("/x-ad-sidebar.png"), 0);
+    EXPECT_EQ(requestsFor("/my-ad/1.png"), 0);
+    EXPECT_EQ(requestsFor("/photo.png"), 1);
+    EXPECT_TRUE(shown("content"));
+    EXPECT_FALSE(shown("banner"));
+    EXPECT_FALSE(shown("mine"));
+    EXPECT_FALSE(shown("banner", true));
+    EXPECT_FALSE(shown("mine", true));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return pageFilter().mark()->isVisible(); }));
+    EXPECT_EQ(pageFilter().mark()->text(), "已过滤 2");
+    EXPECT_EQ(pageFilter().blocked(browser.currentBrowser()).size(), 2);
+
+    // A pop-up the lists name stays closed even after a click; its page is never asked for.
+    click("pop");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return !browser.window()->pageSafety().popups().blocked(browser.currentBrowser()).isEmpty();
+    }));
+    EXPECT_EQ(strip().count(), 1);
+    EXPECT_EQ(requestsFor("/pop-ad"), 0);
+
+    // 在此网站上停用广告过滤: the page comes again with its ads, and the choice is kept.
+    QMenu* menu = pageFilter().markMenu();
+    ASSERT_FALSE(menu->actions().isEmpty());
+    QAction* off = menu->actions().back();
+    EXPECT_EQ(off->text(), "在此网站上停用广告过滤");
+    off->trigger();
+    delete menu;
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/x-ad-sidebar.png") == 1; }));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(strip().currentIndex()); }));
+    EXPECT_TRUE(shown("banner"));
+    EXPECT_TRUE(shown("mine"));
+    EXPECT_EQ(pageFilter().mark()->text(), "广告过滤已停用");
+    EXPECT_TRUE(filter().isOffOn("127.0.0.1"));
+
+    // And back on.
+    menu = pageFilter().markMenu();
+    EXPECT_EQ(menu->actions().back()->text(), "在此网站上启用广告过滤");
+    menu->actions().back()->trigger();
+    delete menu;
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return pageFilter().mark()->text() == "已过滤 2"; }));
+    EXPECT_FALSE(shown("banner"));
+    EXPECT_EQ(requestsFor("/x-ad-sidebar.png"), 1);
+}
+
+// A private window's pages pass the same filter.
+TEST_F(FilteringE2E, PrivateWindowsFilterToo) {
+    MainWindow* window = browser.window()->openPrivateWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return window->tabs().tabText(1, 1) == QString::fromStdString(browser.url("/a")); }));
+    window->commands().loadInCurrentTab(QString::fromStdString(browser.url("/news")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/photo.png") == 1; }));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return !window->pageFilter().blocked(window->commands().currentBrowser()).isEmpty();
+    }));
+    EXPECT_EQ(requestsFor("/x-ad-sidebar.png"), 0);
+    EXPECT_EQ(requestsFor("/my-ad/1.png"), 0);
+}
+
+}  // namespace
+}  // namespace tarvel::test
