@@ -45,28 +45,30 @@ HostSpan hostOf(std::string_view address) {
 }
 
 std::string_view registrableDomain(std::string_view host) {
-    if (host.empty() || host.back() == '.' || host.front() == '[') {
+    char name[256];
+    if (host.empty() || host.size() >= sizeof name || host.back() == '.' || host.front() == '[') {
         return host;
     }
-    const std::string name(host);
-    const char* domain = psl_registrable_domain(suffixList(), name.c_str());
+    std::copy(host.begin(), host.end(), name);
+    name[host.size()] = '\0';
+    const char* domain = psl_registrable_domain(suffixList(), name);
     if (domain == nullptr) {
         return host;
     }
-    return host.substr(static_cast<std::size_t>(domain - name.c_str()));
+    return host.substr(static_cast<std::size_t>(domain - name));
 }
 
 FilterRequest::FilterRequest(std::string_view address_, std::string_view pageAddress_,
                              RequestType type_)
-    : address(address_), lowerAddress(lowered(address_)), host(hostOf(lowerAddress)), type(type_) {
-    pageAddress = lowered(pageAddress_);
+    : address(address_),
+      lowerAddress(lowered(address_)),
+      host(hostOf(lowerAddress)),
+      pageAddress(lowered(pageAddress_)),
+      type(type_) {
     const HostSpan span = hostOf(pageAddress);
-    pageHost = pageAddress.substr(span.start, span.end - span.start);
-    if (!pageHost.empty()) {
-        thirdParty = registrableDomain(hostName()) != registrableDomain(pageHost);
-    }
+    pageHost = std::string_view(pageAddress).substr(span.start, span.end - span.start);
     const std::string_view text = lowerAddress;
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0; at < text.size() && wordCount < kMostWords;) {
         if (!isWordChar(text[at])) {
             ++at;
             continue;
@@ -76,11 +78,20 @@ FilterRequest::FilterRequest(std::string_view address_, std::string_view pageAdd
             ++end;
         }
         const std::uint32_t hash = wordHash(text.substr(at, end - at));
-        if (std::find(words.begin(), words.end(), hash) == words.end()) {
-            words.push_back(hash);
+        if (std::find(words, words + wordCount, hash) == words + wordCount) {
+            words[wordCount++] = hash;
         }
         at = end;
     }
+}
+
+bool FilterRequest::thirdParty() const {
+    if (thirdParty_ < 0) {
+        const std::string_view own = hostName();
+        thirdParty_ = !pageHost.empty() && own != pageHost &&
+                      registrableDomain(own) != registrableDomain(pageHost);
+    }
+    return thirdParty_ > 0;
 }
 
 }  // namespace tarvel

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "browser/filtering/filter_rule.h"
 #include "browser/filtering/url_pattern.h"
@@ -11,22 +10,32 @@
 namespace tarvel {
 
 // A request as the filter decides it: its address, the page it is made for, what it loads;
-// read once (hosts, third party, the address's words) for every rule it meets.
-struct FilterRequest {
+// read once (hosts, the address's words) for every rule it meets, and whether it is a third
+// party's only when a rule asks. It refers to the address it was made from, which must outlive
+// it.
+class FilterRequest {
+public:
     FilterRequest(std::string_view address, std::string_view pageAddress, RequestType type);
 
-    std::string address;       // as given: for "$match-case" rules and regexes
+    std::string_view address;  // as given: for "$match-case" rules and regexes
     std::string lowerAddress;  // for every other rule
     HostSpan host;
     std::string_view hostName() const {
         return std::string_view(lowerAddress).substr(host.start, host.end - host.start);
     }
     std::string pageAddress;  // lower-cased; empty without a page
-    std::string pageHost;
+    std::string_view pageHost;
     RequestType type;
-    bool thirdParty = false;  // the hosts' registrable domains differ
-    // The hashes of the address's words (runs of letters, digits and "%"), each once.
-    std::vector<std::uint32_t> words;
+    // The hosts' registrable domains differ (never without a page).
+    bool thirdParty() const;
+    // The hashes of the address's words (runs of letters, digits and "%"), each once; an
+    // address with more words than this holds is looked up by its first ones.
+    static constexpr std::size_t kMostWords = 48;
+    std::uint32_t words[kMostWords];
+    std::size_t wordCount = 0;
+
+private:
+    mutable signed char thirdParty_ = -1;  // not known yet
 };
 
 // Where the host of address stands (empty when it has none).

@@ -131,12 +131,13 @@ bool readOptions(std::string_view text, NetworkRule& rule) {
 
 // "##", "#@#" and uBlock's other separators of element rules ("#?#", "#$#", "#%#", each
 // with "@"); npos when the line is a request rule. As Adblock Plus reads them, what stands
-// before a separator holds none of "/*|@\"!".
+// before a separator holds none of "/|@\"!" (a "*" there is uBlock's entity, "google.*",
+// which the rule's domains cannot hold: it is read, then left out).
 std::size_t elementSeparator(std::string_view line, std::size_t& length, bool& supported,
                              bool& exception) {
     for (std::size_t at = line.find('#'); at != std::string_view::npos;
          at = line.find('#', at + 1)) {
-        if (line.substr(0, at).find_first_of("/*|@\"!") != std::string_view::npos) {
+        if (line.substr(0, at).find_first_of("/|@\"!") != std::string_view::npos) {
             return std::string_view::npos;
         }
         std::size_t next = at + 1;

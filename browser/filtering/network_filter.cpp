@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace tarvel {
 namespace {
@@ -71,6 +72,67 @@ bool commonWord(std::string_view word) {
     return kCommon.contains(word);
 }
 
+// The longest run of text every match of a regex holds (lower-cased), or nothing when none is
+// certain: what a regex must find before it is run at all. Only text outside groups and
+// character classes counts, and none when the regex has an alternative at its top.
+std::string requiredText(std::string_view regex) {
+    std::string best;
+    std::string run;
+    int depth = 0;
+    const auto endRun = [&] {
+        if (run.size() > best.size()) {
+            best = run;
+        }
+        run.clear();
+    };
+    for (std::size_t i = 0; i < regex.size(); ++i) {
+        char c = regex[i];
+        if (c == '[') {
+            endRun();
+            for (++i; i < regex.size() && regex[i] != ']'; ++i) {
+                i += regex[i] == '\\' ? 1 : 0;
+            }
+            continue;
+        }
+        if (c == '\\' && i + 1 < regex.size()) {
+            c = regex[++i];
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+                endRun();  // \d, \w, \b…: a class, not a character
+                continue;
+            }
+        } else if (c == '(' || c == ')') {
+            endRun();
+            depth += c == '(' ? 1 : -1;
+            continue;
+        } else if (c == '|') {
+            if (depth == 0) {
+                return {};
+            }
+            endRun();
+            continue;
+        } else if (c == '?' || c == '*' || c == '{') {
+            if (!run.empty()) {
+                run.pop_back();  // what the quantifier follows may be missing
+            }
+            endRun();
+            while (c == '{' && i < regex.size() && regex[i] != '}') {
+                ++i;
+            }
+            continue;
+        } else if (c == '.' || c == '^' || c == '$' || c == '+') {
+            endRun();
+            continue;
+        }
+        if (depth != 0) {
+            endRun();
+            continue;
+        }
+        run += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    endRun();
+    return best.size() >= 3 ? best : std::string{};
+}
+
 }  // namespace
 
 RuleIndex::RuleIndex() = default;
@@ -89,6 +151,8 @@ bool RuleIndex::add(NetworkRule rule) {
             return false;
         }
     }
+    required_.push_back(regex != nullptr && !rule.matchCase ? requiredText(rule.pattern)
+                                                            : std::string{});
     rules_.push_back(std::move(rule));
     regexes_.push_back(std::move(regex));
     return true;
@@ -96,11 +160,13 @@ bool RuleIndex::add(NetworkRule rule) {
 
 void RuleIndex::build() {
     next_.assign(rules_.size(), kEnd);
-    byHost_.clear();
-    byWord_.clear();
+    byHost_ = {};
+    byWord_ = {};
+    byPageDomain_ = {};
+    domainRules_.clear();
     others_.clear();
     // How many rules could be filed under each word: each goes under its rarest.
-    std::unordered_map<std::uint32_t, std::uint32_t> uses;
+    std::unordered_map<std::uint32_t, std::uint32_t> uses;  // only while building
     for (const NetworkRule& rule : rules_) {
         if (ruleHost(rule).empty()) {
             wordsOf(rule, [&](std::string_view word) { ++uses[wordHash(word)]; });
@@ -113,11 +179,7 @@ void RuleIndex::build() {
     for (std::uint32_t i = rules_.size(); i-- > 0;) {  // backwards: buckets keep list order
         const NetworkRule& rule = rules_[i];
         if (const std::string_view host = ruleHost(rule); !host.empty()) {
-            auto it = byHost_.find(host);
-            if (it == byHost_.end()) {
-                it = byHost_.emplace(std::string(host), kEnd).first;
-            }
-            file(it->second, i);
+            file(byHost_.at(textKey(host)), i);
             continue;
         }
         std::uint32_t best = 0;
@@ -134,13 +196,26 @@ void RuleIndex::build() {
             }
         });
         if (bestUses != ~0u) {
-            auto it = byWord_.try_emplace(best, kEnd).first;
-            file(it->second, i);
+            file(byWord_.at(best), i);
+        } else if (!rule.domains.only.empty()) {
+            // Without a word of its own, a rule limited to some sites is looked up by the
+            // page's host (most such rules are regexes for a few sites).
+            for (const std::string& domain : rule.domains.only) {
+                std::uint32_t& list = byPageDomain_.at(textKey(domain));
+                if (list == kEnd) {
+                    list = static_cast<std::uint32_t>(domainRules_.size());
+                    domainRules_.emplace_back();
+                }
+                domainRules_[list].push_back(i);
+            }
         } else {
             others_.push_back(i);
         }
     }
     std::reverse(others_.begin(), others_.end());
+    for (auto& rules : domainRules_) {
+        std::reverse(rules.begin(), rules.end());
+    }
 }
 
 bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request) const {
@@ -148,18 +223,21 @@ bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request) const
     if ((rule.types & mask(request.type)) == 0) {
         return false;
     }
-    if ((rule.party == NetworkRule::Party::Third && !request.thirdParty) ||
-        (rule.party == NetworkRule::Party::First && request.thirdParty)) {
-        return false;
-    }
+    // The cheaper tests first: a third party's is told by the public suffix list.
     if (!rule.domains.empty() && !rule.domains.admits(request.pageHost)) {
         return false;
     }
-    if (rule.regex) {
-        return re2::RE2::PartialMatch(request.address, *regexes_[index]);
+    if (rule.regex && !required_[index].empty() &&
+        request.lowerAddress.find(required_[index]) == std::string::npos) {
+        return false;
     }
-    return patternMatches(rule.pattern, rule.matchCase ? request.address : request.lowerAddress,
-                          request.host, rule.hostAnchor, rule.startAnchor, rule.endAnchor);
+    const bool matched =
+        rule.regex
+            ? re2::RE2::PartialMatch(request.address, *regexes_[index])
+            : patternMatches(rule.pattern, rule.matchCase ? request.address : request.lowerAddress,
+                             request.host, rule.hostAnchor, rule.startAnchor, rule.endAnchor);
+    return matched && (rule.party == NetworkRule::Party::Any ||
+                       request.thirdParty() == (rule.party == NetworkRule::Party::Third));
 }
 
 const NetworkRule* RuleIndex::walk(std::uint32_t head, const FilterRequest& request) const {
@@ -175,9 +253,9 @@ const NetworkRule* RuleIndex::find(const FilterRequest& request) const {
     if (rules_.empty()) {
         return nullptr;
     }
-    for (std::string_view host = request.hostName(); !host.empty();) {
-        if (const auto it = byHost_.find(host); it != byHost_.end()) {
-            if (const NetworkRule* rule = walk(it->second, request)) {
+    for (std::string_view host = request.hostName(); !byHost_.empty() && !host.empty();) {
+        if (const std::uint32_t head = byHost_.find(textKey(host)); head != kEnd) {
+            if (const NetworkRule* rule = walk(head, request)) {
                 return rule;
             }
         }
@@ -187,9 +265,23 @@ const NetworkRule* RuleIndex::find(const FilterRequest& request) const {
         }
         host.remove_prefix(dot + 1);
     }
-    for (const std::uint32_t word : request.words) {
-        if (const auto it = byWord_.find(word); it != byWord_.end()) {
-            if (const NetworkRule* rule = walk(it->second, request)) {
+    for (std::string_view host = request.pageHost; !byPageDomain_.empty() && !host.empty();) {
+        if (const std::uint32_t list = byPageDomain_.find(textKey(host)); list != kEnd) {
+            for (const std::uint32_t i : domainRules_[list]) {
+                if (matches(i, request)) {
+                    return &rules_[i];
+                }
+            }
+        }
+        const std::size_t dot = host.find('.');
+        if (dot == std::string_view::npos) {
+            break;
+        }
+        host.remove_prefix(dot + 1);
+    }
+    for (std::size_t k = 0; !byWord_.empty() && k < request.wordCount; ++k) {
+        if (const std::uint32_t head = byWord_.find(request.words[k]); head != kEnd) {
+            if (const NetworkRule* rule = walk(head, request)) {
                 return rule;
             }
         }
@@ -281,7 +373,8 @@ FilterDecision NetworkFilter::decide(const FilterRequest& request) const {
 
 FilterDecision NetworkFilter::decidePopup(std::string_view address,
                                           std::string_view pageAddress) const {
-    const FilterRequest request(address, pageAddress, RequestType::Popup);
+    const std::string page(pageAddress);
+    const FilterRequest request(address, page, RequestType::Popup);
     const NetworkRule* block = popups_.find(request);
     if (block == nullptr) {
         return {};

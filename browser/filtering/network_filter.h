@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "browser/filtering/bucket_table.h"
 #include "browser/filtering/filter_request.h"
 #include "browser/filtering/filter_rule.h"
 
@@ -19,7 +19,8 @@ namespace tarvel {
 // Rules of one kind, indexed so a request meets only the few that could match it: a rule
 // "||host^…" under its host, looked up by the request host's suffixes; any other under its
 // rarest word, looked up by the address's words; the rest (regexes, rules without a word of
-// their own) in one short list.
+// their own) under the sites they are limited to, looked up by the page's host, or else in one
+// short list.
 class RuleIndex {
 public:
     RuleIndex();
@@ -36,21 +37,18 @@ public:
     std::size_t size() const { return rules_.size(); }
 
 private:
-    struct StringHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    static constexpr std::uint32_t kEnd = ~0u;
+    static constexpr std::uint32_t kEnd = BucketTable::kNone;
     bool matches(std::uint32_t rule, const FilterRequest& request) const;
     const NetworkRule* walk(std::uint32_t head, const FilterRequest& request) const;
 
     std::vector<NetworkRule> rules_;
     std::vector<std::unique_ptr<re2::RE2>> regexes_;  // by rule; null for a pattern
-    std::vector<std::uint32_t> next_;                 // the next rule in the same bucket
-    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> byHost_;
-    std::unordered_map<std::uint32_t, std::uint32_t> byWord_;
+    std::vector<std::string> required_;  // by rule: the text a regex cannot match without
+    std::vector<std::uint32_t> next_;    // the next rule in the same bucket
+    BucketTable byHost_;                 // the first rule of each host's chain
+    BucketTable byWord_;                 // the first rule of each word's chain
+    BucketTable byPageDomain_;           // an index into domainRules_
+    std::vector<std::vector<std::uint32_t>> domainRules_;
     std::vector<std::uint32_t> others_;
 };
 

@@ -99,6 +99,13 @@ TEST(NetworkFilter, DecidesEachRuleKindAndOptionAsTheListsMeanThem) {
         {"||t.cn^$redirect=noop.js", "https://t.cn/x.js", "https://a.cn/", kScript, false},
         {"||t.cn^$domain=google.*", "https://t.cn/x.js", "https://google.cn/", kScript, false},
         {"/(?=ad)x/", "https://a.cn/adx", "https://a.cn/", kScript, false},  // no look-ahead
+        {"a.*##.x", "https://a.cn/.x", "https://a.cn/", kScript,
+         false},  // an entity's element rule
+        // a rule without a word of its own, limited to sites: found by the page's host
+        {"/^https?:\\/\\/[0-9a-z]{5,}\\.com\\//$script,domain=a.cn|b.cn", "https://abcde.com/x",
+         "https://w.b.cn/", kScript, true},
+        {"/^https?:\\/\\/[0-9a-z]{5,}\\.com\\//$script,domain=a.cn|b.cn", "https://abcde.com/x",
+         "https://c.cn/", kScript, false},
         // $badfilter takes its twin back
         {"||t.cn^$script\n||t.cn^$script,badfilter", "https://t.cn/x", "https://a.cn/", kScript,
          false},
@@ -118,9 +125,10 @@ TEST(NetworkFilter, CountsWhatItAppliesAndWhatItLeavesOut) {
     FilterSet filters;
     const ListCount count = filters.addList(
         "[Adblock Plus 2.0]\n! comment\n||a.cn^\n##.ad\nexample.com#?#div:has-text(ad)\n"
-        "example.com##+js(noeval)\n||b.cn^$rewrite=abp-resource:blank-js\n\n@@||c.cn^\n");
+        "example.com##+js(noeval)\n||b.cn^$rewrite=abp-resource:blank-js\n\n@@||c.cn^\n"
+        "flashscore.*##.box\n");
     EXPECT_EQ(count.rules, 3u);
-    EXPECT_EQ(count.unsupported, 3u);
+    EXPECT_EQ(count.unsupported, 4u);
 }
 
 // The rule that decided is the one the tool prints: the block, or the exception that won.
