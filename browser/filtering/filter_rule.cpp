@@ -185,7 +185,7 @@ FilterLine hidingRule(std::string_view line, std::size_t at, std::size_t length,
 
 FilterLine networkRule(std::string_view line) {
     NetworkRule rule;
-    rule.text = std::string(line);
+    rule.text = line;
     if (line.starts_with("@@")) {
         rule.exception = true;
         line.remove_prefix(2);

@@ -46,8 +46,8 @@ struct DomainLimits {
 
 // A rule on requests, as Adblock Plus and uBlock Origin write them.
 struct NetworkRule {
-    std::string text;     // the line as written
-    std::string pattern;  // without anchors; lower-cased unless matchCase; a regex's source
+    std::string_view text;  // the line as written, in the text it was read from
+    std::string pattern;    // without anchors; lower-cased unless matchCase; a regex's source
     DomainLimits domains;
     TypeMask types = kDefaultTypes;
     enum class Party : std::uint8_t { Any, First, Third } party = Party::Any;
@@ -77,6 +77,7 @@ struct NotARule {};     // blank, a comment, a list's header
 struct Unsupported {};  // a rule this filter does not apply (so never more widely than written)
 using FilterLine = std::variant<NotARule, Unsupported, NetworkRule, HidingRule>;
 
+// A request rule read refers to line's text, which must outlive it.
 FilterLine parseFilterLine(std::string_view line);
 
 // A request type by the name filter lists and the filter tool use ("script", "xhr",

@@ -1,11 +1,15 @@
 #include "browser/filtering/filter_set.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <variant>
 
 namespace tarvel {
 
-ListCount FilterSet::addList(std::string_view text) {
+ListCount FilterSet::addList(std::string list) {
+    texts_.push_back(std::make_unique<const std::string>(std::move(list)));
+    std::string_view text = *texts_.back();
+    network_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     ListCount count;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());

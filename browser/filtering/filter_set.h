@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "browser/filtering/element_hiding.h"
 #include "browser/filtering/network_filter.h"
@@ -19,13 +21,15 @@ struct ListCount {
 // elements. Built once (on a worker), then only read, from any thread.
 class FilterSet {
 public:
-    ListCount addList(std::string_view text);
+    // Reads a list, keeping its text (the rules refer to it).
+    ListCount addList(std::string text);
     void build();
 
     const NetworkFilter& network() const { return network_; }
     const ElementHiding& hiding() const { return hiding_; }
 
 private:
+    std::vector<std::unique_ptr<const std::string>> texts_;
     NetworkFilter network_;
     ElementHiding hiding_;
 };

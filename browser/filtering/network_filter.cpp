@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -139,6 +140,12 @@ RuleIndex::RuleIndex() = default;
 RuleIndex::~RuleIndex() = default;
 RuleIndex::RuleIndex(RuleIndex&&) noexcept = default;
 RuleIndex& RuleIndex::operator=(RuleIndex&&) noexcept = default;
+
+void RuleIndex::reserve(std::size_t count) {
+    rules_.reserve(rules_.size() + count);
+    regexes_.reserve(regexes_.size() + count);
+    required_.reserve(required_.size() + count);
+}
 
 bool RuleIndex::add(NetworkRule rule) {
     std::unique_ptr<re2::RE2> regex;
@@ -302,10 +309,10 @@ void NetworkFilter::add(NetworkRule rule) {
 
 void NetworkFilter::build() {
     // "$badfilter" takes back the rule written the same without it.
-    std::set<std::string> takenBack;
+    std::set<std::string, std::less<>> takenBack;
     for (const NetworkRule& rule : pending_) {
         if (rule.badfilter) {
-            std::string text = rule.text;
+            std::string text(rule.text);
             for (const std::string_view option : {",badfilter", "$badfilter", "badfilter,"}) {
                 if (const std::size_t at = text.find(option); at != std::string::npos) {
                     text.erase(at, option.size());
@@ -316,21 +323,20 @@ void NetworkFilter::build() {
         }
     }
     count_ = 0;
+    // Each index's share first, so that none grows (and moves its rules) while it is filled.
+    std::map<RuleIndex*, std::size_t> shares;
+    for (const NetworkRule& rule : pending_) {
+        ++shares[indexFor(rule)];
+    }
+    for (const auto& [index, share] : shares) {
+        index->reserve(share);
+    }
     for (NetworkRule& rule : pending_) {
         if (rule.badfilter || takenBack.contains(rule.text)) {
             continue;
         }
         const bool popup = (rule.types & mask(RequestType::Popup)) != 0;
-        RuleIndex* index = nullptr;
-        if (rule.exception) {
-            index = rule.wholePage                                    ? &pages_
-                    : popup && rule.types == mask(RequestType::Popup) ? &popupExceptions_
-                                                                      : &exceptions_;
-        } else if (popup && rule.types == mask(RequestType::Popup)) {
-            index = &popups_;
-        } else {
-            index = rule.important ? &important_ : &blocks_;
-        }
+        RuleIndex* index = indexFor(rule);
         if (popup && index != &popups_ && index != &popupExceptions_) {
             NetworkRule popupRule = rule;
             popupRule.types = mask(RequestType::Popup);
@@ -344,6 +350,14 @@ void NetworkFilter::build() {
          {&important_, &blocks_, &exceptions_, &pages_, &popups_, &popupExceptions_}) {
         index->build();
     }
+}
+
+RuleIndex* NetworkFilter::indexFor(const NetworkRule& rule) {
+    const bool popupOnly = rule.types == mask(RequestType::Popup);
+    if (rule.exception) {
+        return rule.wholePage ? &pages_ : popupOnly ? &popupExceptions_ : &exceptions_;
+    }
+    return popupOnly ? &popups_ : rule.important ? &important_ : &blocks_;
 }
 
 const NetworkRule* NetworkFilter::pageException(std::string_view pageAddress) const {

@@ -28,6 +28,7 @@ public:
     RuleIndex(RuleIndex&&) noexcept;
     RuleIndex& operator=(RuleIndex&&) noexcept;
 
+    void reserve(std::size_t count);
     // Adds a rule; false for a regex the engine cannot run (it is left out).
     bool add(NetworkRule rule);
     // Call once all rules are added: places each in the index.
@@ -64,8 +65,10 @@ struct FilterDecision {
 class NetworkFilter {
 public:
     // Takes a request rule in (a "$badfilter" rule takes back its twin; exceptions that lift
-    // element hiding only are not request rules); call build() after the last.
+    // element hiding only are not request rules); call build() after the last. The rule's
+    // text must outlive the filter.
     void add(NetworkRule rule);
+    void reserve(std::size_t count) { pending_.reserve(pending_.size() + count); }
     void build();
 
     FilterDecision decide(const FilterRequest& request) const;
@@ -77,6 +80,8 @@ public:
     std::size_t ruleCount() const { return count_; }
 
 private:
+    RuleIndex* indexFor(const NetworkRule& rule);
+
     RuleIndex important_, blocks_, exceptions_, pages_, popups_, popupExceptions_;
     std::vector<NetworkRule> pending_;
     std::size_t count_ = 0;
