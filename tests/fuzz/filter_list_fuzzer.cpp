@@ -1,0 +1,94 @@
+// Any text read as a filter list, and any address decided by it: nothing breaks, the same
+// request is decided the same way twice, the hiding script quotes every selector, and a
+// pattern matches exactly where a plain backtracking matcher says it does.
+#include <string>
+
+#include "browser/filtering/filter_set.h"
+#include "browser/filtering/url_pattern.h"
+#include "tests/fuzz/fuzz_input.h"
+
+using tarvel::fuzz::check;
+
+namespace {
+
+// The Adblock Plus pattern, matched the slow and obvious way.
+bool slowMatch(std::string_view pattern, std::size_t i, std::string_view address, std::size_t j,
+               bool endAnchor) {
+    if (i == pattern.size()) {
+        return !endAnchor || j == address.size();
+    }
+    const char p = pattern[i];
+    if (p == '*') {
+        for (std::size_t k = j; k <= address.size(); ++k) {
+            if (slowMatch(pattern, i + 1, address, k, endAnchor)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (j == address.size()) {
+        return p == '^' && slowMatch(pattern, i + 1, address, j, endAnchor);
+    }
+    if (p == '^' ? !tarvel::isSeparator(address[j]) : p != address[j]) {
+        return false;
+    }
+    return slowMatch(pattern, i + 1, address, j + 1, endAnchor);
+}
+
+bool slowPatternMatches(std::string_view pattern, std::string_view address, tarvel::HostSpan host,
+                        bool hostAnchor, bool startAnchor, bool endAnchor) {
+    for (std::size_t at = 0; at <= address.size(); ++at) {
+        if (startAnchor && at != 0) {
+            break;
+        }
+        if (hostAnchor &&
+            !(at == host.start || (at > host.start && at < host.end && address[at - 1] == '.'))) {
+            continue;
+        }
+        if (slowMatch(pattern, 0, address, at, endAnchor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    tarvel::fuzz::FuzzInput input(data, size);
+    const std::string_view flags = input.piece();
+    const std::string pattern(input.piece().substr(0, 12));
+    const std::string address(input.piece().substr(0, 64));
+    const std::string list(input.rest());
+
+    // The pattern matcher against the slow one.
+    const bool hostAnchor = !flags.empty() && (flags[0] & 1) != 0;
+    const bool startAnchor = !hostAnchor && !flags.empty() && (flags[0] & 2) != 0;
+    const bool endAnchor = !flags.empty() && (flags[0] & 4) != 0;
+    const tarvel::HostSpan host = tarvel::hostOf(address);
+    check(tarvel::patternMatches(pattern, address, host, hostAnchor, startAnchor, endAnchor) ==
+          slowPatternMatches(pattern, address, host, hostAnchor, startAnchor, endAnchor));
+
+    // The list, then the address decided against it for each type.
+    tarvel::FilterSet filters;
+    filters.addList(list);
+    filters.build();
+    for (const char* type : {"script", "image", "main_frame", "sub_frame", "other"}) {
+        tarvel::RequestType kind{};
+        check(tarvel::requestTypeByName(type, kind));
+        const tarvel::FilterRequest request(address, "https://www.example.com/", kind);
+        const auto first = filters.network().decide(request);
+        const auto second = filters.network().decide(request);
+        check(first.blocked == second.blocked && first.rule == second.rule);
+        check(!first.blocked || (first.rule != nullptr && !first.rule->exception));
+    }
+    filters.network().decidePopup(address, "https://www.example.com/");
+    const std::string script = filters.hiding().script({"example.com"});
+    // The table (before the script's own code) holds no "<": no selector can end the script.
+    const std::size_t code = script.rfind("\n  let host = location.hostname;");
+    check(code != std::string::npos && script.substr(0, code).find('<') == std::string::npos);
+    filters.hiding().selectorsFor(
+        host.end > host.start ? std::string_view(address).substr(host.start, host.end - host.start)
+                              : std::string_view("www.example.com"));
+    return 0;
+}
