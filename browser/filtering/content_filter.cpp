@@ -1,10 +1,13 @@
 #include "browser/filtering/content_filter.h"
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "browser/engine/engine.h"
+#include "browser/filtering/default_lists.h"
 #include "browser/filtering/filter_set.h"
+#include "browser/filtering/list_update.h"
 #include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 #include "common/ui/queued_answer.h"
@@ -17,6 +20,7 @@ struct ContentFilter::State {
     bool enabled = true;
     std::set<std::string> sitesOff;
     QString script;  // the hiding script; empty while there is nothing to hide
+    std::map<std::string, std::size_t> counts;  // the rules read from each list
 
     bool offOn(std::string_view host) const {
         while (!host.empty()) {
@@ -98,11 +102,11 @@ std::string fileText(const std::filesystem::path& path) {
 
 }  // namespace
 
-ContentFilter::ContentFilter(SiteSettings* settings, std::vector<std::filesystem::path> lists,
-                             QObject* parent)
+ContentFilter::ContentFilter(SiteSettings* settings, SqliteDatabase* database,
+                             const std::filesystem::path& runDirectory, QObject* parent)
     : QObject(parent),
       settings_(settings),
-      lists_(std::move(lists)),
+      subscriptions_(database, runDirectory / "cnn" / "filters"),
       state_(std::make_shared<State>()) {
     if (settings_ != nullptr) {
         state_->enabled = Preferences(*settings_).get(preferences::kContentFilter);
@@ -112,35 +116,155 @@ ContentFilter::ContentFilter(SiteSettings* settings, std::vector<std::filesystem
             }
         }
     }
+    updateTimer_.setInterval(std::chrono::hours(1));
+    connect(&updateTimer_, &QTimer::timeout, this, [this] { updateLists(false); });
 }
 
 ContentFilter::~ContentFilter() {
-    if (reader_.joinable()) {
-        reader_.join();
+    for (std::thread* worker : {&reader_, &updater_}) {
+        if (worker->joinable()) {
+            worker->join();
+        }
     }
 }
 
 void ContentFilter::start() {
-    if (reader_.joinable()) {
+    reload();
+    QTimer::singleShot(std::chrono::minutes(1), this, [this] { updateLists(false); });
+    updateTimer_.start();
+}
+
+void ContentFilter::reload() {
+    if (reading_) {
+        readAgain_ = true;  // once the reading under way is done
         return;
     }
-    auto done = ui::answerOn<std::shared_ptr<const FilterSet>, QString>(
-        this, std::function<void(std::shared_ptr<const FilterSet>, QString)>(
-                  [this](std::shared_ptr<const FilterSet> filters, QString script) {
-                      state_->filters = std::move(filters);
-                      state_->script = std::move(script);
-                      emit ready();
-                      emit changed();
-                  }));
-    reader_ = std::thread([lists = lists_, sitesOff = state_->sitesOff, done] {
-        auto filters = std::make_shared<FilterSet>();
-        for (const auto& path : lists) {
-            filters->addList(fileText(path));
+    if (reader_.joinable()) {
+        reader_.join();  // ended: it answered
+    }
+    reading_ = true;
+    // What to read: the default lists, the subscribed lists that are on and have a copy, and
+    // the user's own rules.
+    std::vector<std::pair<std::string, std::filesystem::path>> files;
+    for (const auto& path : defaultListFiles()) {
+        files.emplace_back(path.filename().string(), path);
+    }
+    for (const FilterSubscription& list : subscriptions_.all()) {
+        if (list.enabled) {
+            files.emplace_back(list.address, subscriptions_.copyOf(list.address));
         }
-        filters->build();
-        const std::string script = filters->hiding().script(sitesOff);
-        done(std::move(filters), QString::fromStdString(script));
+    }
+    using Counts = std::map<std::string, std::size_t>;
+    auto done =
+        ui::answerOn<std::shared_ptr<const FilterSet>, QString, Counts, std::set<std::string>>(
+            this, std::function<void(std::shared_ptr<const FilterSet>, QString, Counts,
+                                     std::set<std::string>)>(
+                      [this](std::shared_ptr<const FilterSet> filters, QString script,
+                             Counts counts, std::set<std::string> sitesOff) {
+                          const bool first = state_->filters == nullptr;
+                          state_->filters = std::move(filters);
+                          state_->script = std::move(script);
+                          state_->counts = std::move(counts);
+                          if (sitesOff != state_->sitesOff) {
+                              refreshScript();  // a site was switched while the lists were read
+                          }
+                          reading_ = false;
+                          if (first) {
+                              emit ready();
+                          }
+                          emit changed();
+                          emit listsChanged();
+                          if (readAgain_) {
+                              readAgain_ = false;
+                              reload();
+                          }
+                      }));
+    reader_ =
+        std::thread([files, ownRules = myRules().toStdString(), sitesOff = state_->sitesOff, done] {
+            auto filters = std::make_shared<FilterSet>();
+            Counts counts;
+            for (const auto& [name, path] : files) {
+                counts[name] = filters->addList(fileText(path)).rules;
+            }
+            filters->addList(ownRules);
+            filters->build();
+            const std::string script = filters->hiding().script(sitesOff);
+            done(std::move(filters), QString::fromStdString(script), std::move(counts), sitesOff);
+        });
+}
+
+void ContentFilter::updateLists(bool all) {
+    if (updating_) {
+        return;
+    }
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    std::vector<std::pair<std::string, std::filesystem::path>> lists;
+    for (const FilterSubscription& list : subscriptions_.all()) {
+        if (list.enabled &&
+            (all || now - list.updated >= FilterSubscriptions::kUpdateEvery || list.rules == 0)) {
+            lists.emplace_back(list.address, subscriptions_.copyOf(list.address));
+        }
+    }
+    if (lists.empty()) {
+        return;
+    }
+    if (updater_.joinable()) {
+        updater_.join();  // ended: it answered
+    }
+    updating_ = true;
+    emit listsChanged();
+    auto done = ui::answerOn<std::vector<ListUpdate>>(
+        this, std::function<void(std::vector<ListUpdate>)>(
+                  [this](std::vector<ListUpdate> updates) { updated(updates); }));
+    updater_ = std::thread([lists, done] {
+        std::vector<ListUpdate> updates;
+        for (const auto& [address, copy] : lists) {
+            updates.push_back(updateList(address, copy));
+        }
+        done(std::move(updates));
     });
+}
+
+void ContentFilter::updated(const std::vector<ListUpdate>& updates) {
+    updating_ = false;
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    bool came = false;
+    for (const ListUpdate& update : updates) {
+        if (update.ok) {
+            subscriptions_.recordUpdate(update.address, static_cast<std::int64_t>(update.rules),
+                                        now);
+            came = true;
+        } else {
+            subscriptions_.recordFailure(update.address, update.failure);
+        }
+    }
+    emit listsChanged();
+    if (came) {
+        reload();
+    }
+}
+
+QString ContentFilter::myRules() const {
+    return settings_ != nullptr
+               ? QString::fromStdString(Preferences(*settings_).get(preferences::kMyFilterRules))
+               : QString();
+}
+
+void ContentFilter::setMyRules(const QString& rules) {
+    if (settings_ == nullptr || rules == myRules()) {
+        return;
+    }
+    Preferences(*settings_).set(preferences::kMyFilterRules, rules.toStdString());
+    reload();
+}
+
+std::map<std::string, std::size_t> ContentFilter::defaultListRules() const {
+    std::map<std::string, std::size_t> counts;
+    for (const auto& path : defaultListFiles()) {
+        const auto it = state_->counts.find(path.filename().string());
+        counts[path.filename().string()] = it != state_->counts.end() ? it->second : 0;
+    }
+    return counts;
 }
 
 bool ContentFilter::isReady() const {

@@ -2,18 +2,24 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "browser/filtering/filter_subscriptions.h"
+
 namespace tarvel {
 
 class Engine;
 class FilterSet;
 class SiteSettings;
+class SqliteDatabase;
+struct ListUpdate;
 
 // 广告过滤, one for the whole browser: its lists, read on a worker at start, decide every
 // request of every window's pages and hide ad elements in their frames, except on the sites
@@ -22,14 +28,31 @@ class SiteSettings;
 class ContentFilter : public QObject {
     Q_OBJECT
 public:
-    // settings (may be null) keeps the switch and the sites it is off on.
-    ContentFilter(SiteSettings* settings, std::vector<std::filesystem::path> lists,
-                  QObject* parent = nullptr);
+    // settings (may be null) keeps the switch, the sites it is off on and the user's own
+    // rules; database (may be null) the subscribed lists, whose copies are kept in
+    // runDirectory's cnn/filters/.
+    ContentFilter(SiteSettings* settings, SqliteDatabase* database,
+                  const std::filesystem::path& runDirectory, QObject* parent = nullptr);
     ~ContentFilter() override;
 
     // Reads the lists on a worker; ready() is reported once they decide requests. Until then
-    // every request passes: the first page never waits for the lists.
+    // every request passes: the first page never waits for the lists. Subscribed lists are
+    // brought up to date a minute later, then every few days.
     void start();
+    // Reads the lists again (a list turned on, off or updated, the user's rules changed);
+    // changed() follows once they decide requests.
+    void reload();
+    // Fetches the subscribed lists that are on (all: 立即更新; otherwise those due) on a worker;
+    // listsChanged() follows, and a reload when one came.
+    void updateLists(bool all);
+    bool isUpdating() const { return updating_; }
+    bool isReading() const { return reading_; }
+    FilterSubscriptions& subscriptions() { return subscriptions_; }
+    // 我的规则, in the lists' own syntax.
+    QString myRules() const;
+    void setMyRules(const QString& rules);
+    // The rules of each default list (by its file's name) as last read.
+    std::map<std::string, std::size_t> defaultListRules() const;
     bool isReady() const;
     bool isEnabled() const;
     void setEnabled(bool enabled);
@@ -49,16 +72,24 @@ public:
 
 signals:
     void ready();
+    // A subscribed list was updated, failed to be, or the lists were read again.
+    void listsChanged();
     // The lists, the switch or a site's choice changed: every engine's script was replaced.
     void changed();
 
 private:
     void refreshScript();
+    void updated(const std::vector<ListUpdate>& updates);
 
     SiteSettings* settings_;
-    std::vector<std::filesystem::path> lists_;
+    FilterSubscriptions subscriptions_;
     std::shared_ptr<State> state_;
     std::thread reader_;
+    bool reading_ = false;
+    bool readAgain_ = false;
+    std::thread updater_;
+    bool updating_ = false;
+    QTimer updateTimer_;
 };
 
 }  // namespace tarvel

@@ -13,7 +13,6 @@
 #include "browser/engine/page_events.h"
 #include "browser/favourites/vuzaziz_link.h"
 #include "browser/filtering/content_filter.h"
-#include "browser/filtering/default_lists.h"
 #include "browser/filtering/page_filter.h"
 #include "browser/history/history_service.h"
 #include "browser/history/history_store.h"
@@ -675,7 +674,9 @@ void MainWindow::makePageSafety() {
 void MainWindow::makeContentFilter() {
     if (opener_ == nullptr) {
         contentFilter_ =
-            new ContentFilter(siteSettings_.get(), browserListFiles(runDirectory_), this);
+            new ContentFilter(siteSettings_.get(),
+                              store_ != nullptr && store_->isOpen() ? &store_->database() : nullptr,
+                              runDirectory_, this);
         contentFilter_->start();
     }
     ContentFilter& filter = contentFilter();

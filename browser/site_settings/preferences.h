@@ -31,6 +31,8 @@ inline constexpr Preference<bool> kCleanExit{"clean_exit", true};
 inline constexpr Preference<bool> kRestoring{"restoring", false};
 // 设置 → 广告过滤: the content filter blocks ads and trackers and hides ad elements.
 inline constexpr Preference<bool> kContentFilter{"content_filter", true};
+// 设置 → 广告过滤 → 我的规则: the user's own rules, one per line.
+inline constexpr Preference<std::string_view> kMyFilterRules{"my_filter_rules", ""};
 
 }  // namespace preferences
 

@@ -30,6 +30,11 @@ void initialiseCurlOnce() {
 }  // namespace
 
 std::string fetchRemoteFile(std::string_view address, const FetchLimits& limits) {
+    FetchedFile fetched = fetchRemote(address, limits);
+    return fetched.answered ? std::move(fetched.body) : std::string{};
+}
+
+FetchedFile fetchRemote(std::string_view address, const FetchLimits& limits) {
     initialiseCurlOnce();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
@@ -47,6 +52,7 @@ std::string fetchRemoteFile(std::string_view address, const FetchLimits& limits)
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
@@ -62,7 +68,11 @@ std::string fetchRemoteFile(std::string_view address, const FetchLimits& limits)
     if (curl_easy_perform(h) != CURLE_OK) {
         return {};
     }
-    return std::move(body.bytes);
+    FetchedFile fetched;
+    fetched.answered = true;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &fetched.status);
+    fetched.body = std::move(body.bytes);
+    return fetched;
 }
 
 }  // namespace tarvel

@@ -4,10 +4,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
-#include <fstream>
 
 #include "browser/filtering/content_filter.h"
-#include "browser/filtering/default_lists.h"
 #include "browser/filtering/page_filter.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
@@ -38,11 +36,10 @@ protected:
             browser.file(image, "png", "image/png");
         }
         browser.page("/pop-ad", titled("弹窗广告"));
-        const auto rules = myRulesFile(browser.runDirectory());
-        std::filesystem::create_directories(rules.parent_path());
-        std::ofstream(rules) << kMyRules;
         KeyboardE2E::SetUp();
         ASSERT_TRUE(BrowserHarness::waitFor([&] { return filter().isReady(); }));
+        filter().setMyRules(kMyRules);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !filter().isReading(); }));
     }
     ContentFilter& filter() { return browser.window()->contentFilter(); }
     PageFilter& pageFilter() { return browser.window()->pageFilter(); }
