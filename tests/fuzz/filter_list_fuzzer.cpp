@@ -2,6 +2,7 @@
 // request is decided the same way twice, the hiding script quotes every selector, and a
 // pattern matches exactly where a plain backtracking matcher says it does.
 #include <string>
+#include <vector>
 
 #include "browser/filtering/filter_set.h"
 #include "browser/filtering/url_pattern.h"
@@ -11,29 +12,38 @@ using tarvel::fuzz::check;
 
 namespace {
 
-// The Adblock Plus pattern, matched the slow and obvious way.
-bool slowMatch(std::string_view pattern, std::size_t i, std::string_view address, std::size_t j,
-               bool endAnchor) {
-    if (i == pattern.size()) {
-        return !endAnchor || j == address.size();
-    }
-    const char p = pattern[i];
-    if (p == '*') {
-        for (std::size_t k = j; k <= address.size(); ++k) {
-            if (slowMatch(pattern, i + 1, address, k, endAnchor)) {
-                return true;
-            }
+// The Adblock Plus pattern, matched the slow and obvious way (remembering each place tried, so
+// that many "*" stay quick).
+struct SlowMatcher {
+    std::string_view pattern;
+    std::string_view address;
+    bool endAnchor;
+    std::vector<signed char> known;  // by (i, j): -1 not tried yet
+
+    bool match(std::size_t i, std::size_t j) {
+        signed char& memo = known[i * (address.size() + 1) + j];
+        if (memo < 0) {
+            memo = static_cast<signed char>(work(i, j));
         }
-        return false;
+        return memo != 0;
     }
-    if (j == address.size()) {
-        return p == '^' && slowMatch(pattern, i + 1, address, j, endAnchor);
+    bool work(std::size_t i, std::size_t j) {
+        if (i == pattern.size()) {
+            return !endAnchor || j == address.size();
+        }
+        const char p = pattern[i];
+        if (p == '*') {
+            return match(i + 1, j) || (j < address.size() && match(i, j + 1));
+        }
+        if (j == address.size()) {
+            return p == '^' && match(i + 1, j);
+        }
+        if (p == '^' ? !tarvel::isSeparator(address[j]) : p != address[j]) {
+            return false;
+        }
+        return match(i + 1, j + 1);
     }
-    if (p == '^' ? !tarvel::isSeparator(address[j]) : p != address[j]) {
-        return false;
-    }
-    return slowMatch(pattern, i + 1, address, j + 1, endAnchor);
-}
+};
 
 bool slowPatternMatches(std::string_view pattern, std::string_view address, tarvel::HostSpan host,
                         bool hostAnchor, bool startAnchor, bool endAnchor) {
@@ -45,7 +55,9 @@ bool slowPatternMatches(std::string_view pattern, std::string_view address, tarv
             !(at == host.start || (at > host.start && at < host.end && address[at - 1] == '.'))) {
             continue;
         }
-        if (slowMatch(pattern, 0, address, at, endAnchor)) {
+        SlowMatcher slow{pattern, address, endAnchor,
+                         std::vector<signed char>((pattern.size() + 1) * (address.size() + 1), -1)};
+        if (slow.match(0, at)) {
             return true;
         }
     }
