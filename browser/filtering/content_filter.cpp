@@ -232,7 +232,7 @@ void ContentFilter::updated(const std::vector<ListUpdate>& updates) {
     for (const ListUpdate& update : updates) {
         if (update.ok) {
             subscriptions_.recordUpdate(update.address, static_cast<std::int64_t>(update.rules),
-                                        now);
+                                        now, update.title);
             came = true;
         } else {
             subscriptions_.recordFailure(update.address, update.failure);

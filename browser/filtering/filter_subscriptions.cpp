@@ -97,19 +97,20 @@ void FilterSubscriptions::setEnabled(std::string_view address, bool enabled) {
 }
 
 void FilterSubscriptions::recordUpdate(std::string_view address, std::int64_t rules,
-                                       std::int64_t when) {
+                                       std::int64_t when, std::string_view title) {
     for (FilterSubscription& list : memory_) {
         if (list.address == address) {
             list.rules = rules;
             list.updated = when;
             list.failure.clear();
+            list.title = list.title.empty() ? std::string(title) : list.title;
         }
     }
     if (database_ != nullptr) {
         BoundStatement(database_->handle(),
-                       "UPDATE filter_lists SET zrules = ?, zupdated = ?, zfailure = '' WHERE "
-                       "zaddress = ?",
-                       {rules, when, address})
+                       "UPDATE filter_lists SET zrules = ?, zupdated = ?, zfailure = '', "
+                       "ztitle = CASE WHEN ztitle = '' THEN ? ELSE ztitle END WHERE zaddress = ?",
+                       {rules, when, title, address})
             .run();
     }
 }

@@ -35,7 +35,9 @@ public:
     bool add(std::string_view address, std::string_view title, bool enabled);
     void remove(std::string_view address);
     void setEnabled(std::string_view address, bool enabled);
-    void recordUpdate(std::string_view address, std::int64_t rules, std::int64_t when);
+    // A good copy came; title, when not empty, names a list added without a title.
+    void recordUpdate(std::string_view address, std::int64_t rules, std::int64_t when,
+                      std::string_view title = {});
     void recordFailure(std::string_view address, std::string_view failure);
     // Where the last good copy of the list at address is kept.
     std::filesystem::path copyOf(std::string_view address) const;

@@ -1,5 +1,7 @@
 #include "browser/filtering/list_update.h"
 
+#include <algorithm>
+
 #include "browser/filtering/filter_set.h"
 #include "common/net/remote_file.h"
 #include "common/text/file_replace.h"
@@ -37,6 +39,16 @@ ListUpdate updateList(std::string_view address, const std::filesystem::path& cop
     }
     update.ok = true;
     update.rules = count.rules;
+    // "! Title: EasyList China" among the first lines.
+    const std::string_view head = std::string_view(fetched.body).substr(0, 4096);
+    if (const std::size_t at = head.find("! Title:"); at != std::string_view::npos) {
+        std::string_view title = head.substr(at + 8);
+        title = title.substr(0, std::min(title.find_first_of("\r\n"), std::size_t{120}));
+        while (!title.empty() && title.front() == ' ') {
+            title.remove_prefix(1);
+        }
+        update.title = std::string(title);
+    }
     return update;
 }
 

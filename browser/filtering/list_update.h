@@ -12,6 +12,7 @@ struct ListUpdate {
     std::string address;
     bool ok = false;
     std::size_t rules = 0;
+    std::string title;    // the list's own ("! Title: …"), when it names one
     std::string failure;  // for 设置, when not ok
 };
 

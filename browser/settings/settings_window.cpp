@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "browser/filtering/filter_settings_page.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/plugins/plugin_host.h"
 #include "browser/session/session_keeper.h"
@@ -33,7 +34,7 @@ constexpr char kContactNumber[] = "2876543109";
 
 SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                                SiteSettings* settings, std::function<void()> clearData,
-                               QString engineVersion)
+                               QString engineVersion, ContentFilter* filter)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       runDirectory_(std::move(runDirectory)),
       settings_(settings),
@@ -68,6 +69,9 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
         tabs->addTab(makeStartPage(), "启动");
         tabs->addTab(makeSearchPage(), "搜索");
         tabs->addTab(makePermissionsPage(), "网站权限");
+    }
+    if (filter != nullptr) {
+        tabs->addTab(new FilterSettingsPage(*filter), "广告过滤");
     }
     if (clearData_) {
         tabs->addTab(makePrivacyPage(), "隐私");
@@ -265,9 +269,9 @@ void SettingsWindow::confirm() {
 
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings, std::function<void()> clearData,
-                        QString engineVersion) {
+                        QString engineVersion, ContentFilter* filter) {
     ui::runModal(new SettingsWindow(runDirectory, owner, settings, std::move(clearData),
-                                    std::move(engineVersion)));
+                                    std::move(engineVersion), filter));
 }
 
 }  // namespace tarvel

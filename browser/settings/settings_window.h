@@ -14,6 +14,7 @@ class QTreeWidget;
 namespace tarvel {
 
 class SiteSettings;
+class ContentFilter;
 
 // "设置": the home page, the libraries in the plugin folder, and cache clearing; on pages of
 // their own, what the start brings back and the search engine of the address box (kept in
@@ -22,10 +23,11 @@ class SettingsWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
     // clearData, when given, is what 隐私 → 清除浏览数据… runs (once this window has closed);
-    // engineVersion, when given, shows on the page 关于.
+    // engineVersion, when given, shows on the page 关于; filter, when given, has the page
+    // 广告过滤.
     SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                    SiteSettings* settings = nullptr, std::function<void()> clearData = {},
-                   QString engineVersion = {});
+                   QString engineVersion = {}, ContentFilter* filter = nullptr);
 
     QLineEdit* homePageBox() const { return homePage_; }
     QTreeWidget* pluginList() const { return plugins_; }
@@ -65,6 +67,6 @@ private:
 // Opens the settings window, modal, and returns when it is closed.
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings = nullptr, std::function<void()> clearData = {},
-                        QString engineVersion = {});
+                        QString engineVersion = {}, ContentFilter* filter = nullptr);
 
 }  // namespace tarvel

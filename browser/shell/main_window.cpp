@@ -344,7 +344,7 @@ void MainWindow::connectToolbar() {
     connect(toolbar_, &Toolbar::settingsClicked, this, [this] {
         openSettingsWindow(
             runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
-            engine_.versionText());
+            engine_.versionText(), &contentFilter());
     });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     // Text from an input method (Chinese typed through fcitx or IBus), or pasted or cut with the

@@ -77,7 +77,7 @@ TEST_F(ContentFilterTest, SubscribedListsUpdateAndAFailedUpdateKeepsTheLastGoodC
     EXPECT_FALSE(offered[0].enabled || offered[1].enabled);
 
     server.answer(200, "[Adblock Plus 2.0]\n! Title: 测试\n||ads.example^\n##.ad\n");
-    ASSERT_TRUE(filter.subscriptions().add(server.url(), "测试列表", true));
+    ASSERT_TRUE(filter.subscriptions().add(server.url(), "", true));
     EXPECT_FALSE(filter.subscriptions().add(server.url(), "again", true));
     EXPECT_FALSE(filter.subscriptions().add("file:///etc/passwd", "local", true));
     filter.updateLists(true);
@@ -86,6 +86,7 @@ TEST_F(ContentFilterTest, SubscribedListsUpdateAndAFailedUpdateKeepsTheLastGoodC
     EXPECT_EQ(list.rules, 2);
     EXPECT_GT(list.updated, 0);
     EXPECT_EQ(list.failure, "");
+    EXPECT_EQ(list.title, "测试");  // the list's own
     EXPECT_TRUE(blocks("https://ads.example/banner.png"));
     const std::string copy = [&] {
         std::ifstream in(filter.subscriptions().copyOf(server.url()));
