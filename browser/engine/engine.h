@@ -306,10 +306,14 @@ public:
     // The filter every request of the engine's pages passes (null: none); the profile's other
     // engines share it.
     virtual void setRequestFilter(std::shared_ptr<RequestFilter> /*filter*/) {}
-    // A script run in every frame of every page as its document is created, in a world of its
-    // own (the page's scripts see neither it nor what it defines); a script of the same name
-    // is replaced, an empty source takes it away. Pages loaded before keep what they had.
-    virtual void setDocumentScript(const QString& /*name*/, const QString& /*source*/) {}
+    // A script run in every frame of every page as its document is created, before the page's
+    // own; a script of the same name is replaced, an empty source takes it away. Pages loaded
+    // before keep what they had. In a world of its own, the page's scripts see neither it nor
+    // what it defines, but each frame then pays for a world of its own (milliseconds); in the
+    // page's world they see what it leaves in the document, not what it keeps in its closures.
+    enum class ScriptWorld { Own, Page };
+    virtual void setDocumentScript(const QString& /*name*/, const QString& /*source*/,
+                                   ScriptWorld /*world*/ = ScriptWorld::Own) {}
     // False while the engine waits for the user inside one of its own calls (the save-as step
     // of a download); an engine may only be destroyed when idle.
     virtual bool idle() const { return true; }

@@ -785,7 +785,7 @@ void WebEngine::setRequestFilter(std::shared_ptr<RequestFilter> filter) {
     }
 }
 
-void WebEngine::setDocumentScript(const QString& name, const QString& source) {
+void WebEngine::setDocumentScript(const QString& name, const QString& source, ScriptWorld world) {
     if (profile_ == nullptr) {
         return;
     }
@@ -800,7 +800,8 @@ void WebEngine::setDocumentScript(const QString& name, const QString& source) {
     script.setName(name);
     script.setSourceCode(source);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setWorldId(world == ScriptWorld::Own ? QWebEngineScript::ApplicationWorld
+                                                : QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(true);
     scripts->insert(script);
 }

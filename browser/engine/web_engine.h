@@ -77,7 +77,8 @@ public:
                           bool granted) override;
     bool idle() const override { return deciding_ == 0; }
     void setRequestFilter(std::shared_ptr<RequestFilter> filter) override;
-    void setDocumentScript(const QString& name, const QString& source) override;
+    void setDocumentScript(const QString& name, const QString& source,
+                           ScriptWorld world = ScriptWorld::Own) override;
 
     // The view of a browser, for tests that drive a page as a user would; null when none.
     QWebEngineView* view(BrowserKey browser) const;

@@ -327,8 +327,11 @@ void ContentFilter::refreshScript() {
 void ContentFilter::attach(Engine& engine, QObject* window) {
     engine.setRequestFilter(std::make_shared<Decider>(state_));
     const auto place = [this, &engine] {
+        // In the page's world: a world of its own would cost every frame several milliseconds
+        // more, and the page gains nothing from it (the table stays in the script's closure).
         engine.setDocumentScript(QString::fromLatin1(kScriptName),
-                                 state_->enabled ? state_->script : QString());
+                                 state_->enabled ? state_->script : QString(),
+                                 Engine::ScriptWorld::Page);
     };
     place();
     connect(this, &ContentFilter::changed, window, place);

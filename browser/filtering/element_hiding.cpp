@@ -1,6 +1,9 @@
 #include "browser/filtering/element_hiding.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
 #include <map>
 
 namespace tarvel {
@@ -16,6 +19,8 @@ void appendJson(std::string& out, std::string_view text) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
+        } else if (c == '\n') {
+            out += "\\n";
         } else if (byte < 0x20 || c == '<' || c == '>') {
             static constexpr char kHex[] = "0123456789abcdef";
             out += "\\u00";
@@ -59,10 +64,129 @@ bool listedFor(const std::set<std::string>& hosts, const std::vector<std::string
                        [&](std::string_view name) { return hosts.contains(std::string(name)); });
 }
 
-// Picks this frame's rules from the table D and hides them; runs in an isolated world, so the
-// page's scripts see neither the table nor the function. A frame without a host of its own
-// (about:blank, which pages fill with ads) goes by its parent's.
+// Every UTF-16 code unit of a UTF-8 text (as JavaScript sees the text), to each.
+template <typename Each>
+void utf16Units(std::string_view text, Each each) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xf0 ? 4
+                             : lead >= 0xe0 ? 3
+                             : lead >= 0xc0 ? 2
+                                            : 1;
+        length = std::min(length, text.size() - i);
+        std::uint32_t point = length == 1 ? lead : lead & (0xff >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        }
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            each(static_cast<std::uint16_t>(0xd800 + (point >> 10)));
+            each(static_cast<std::uint16_t>(0xdc00 + (point & 0x3ff)));
+        } else {
+            each(static_cast<std::uint16_t>(point));
+        }
+        i += length;
+    }
+}
+
+// The hash the script computes of a class, an id or a domain (FNV-1a over UTF-16 units).
+std::uint32_t keyHash(std::string_view key) {
+    std::uint32_t hash = 2166136261u;
+    utf16Units(key, [&](std::uint16_t unit) { hash = (hash ^ unit) * 16777619u; });
+    return hash;
+}
+
+std::uint32_t keyHash2(std::string_view key) {
+    std::uint32_t hash = 5381;
+    utf16Units(key, [&](std::uint16_t unit) { hash = hash * 33 + unit; });
+    return hash;
+}
+
+std::string base64Of(const std::string& bytes) {
+    static constexpr char kBase64[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t n =
+            (static_cast<unsigned char>(bytes[i]) << 16) |
+            (i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0) |
+            (i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0);
+        encoded += kBase64[(n >> 18) & 63];
+        encoded += kBase64[(n >> 12) & 63];
+        encoded += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+        encoded += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+    }
+    return encoded;
+}
+
+// Little-endian bytes of each value, each taking `width` bytes (4, or 2 for its low half).
+void appendBytes(std::string& bytes, std::uint32_t value, int width) {
+    for (int shift = 0; shift < 8 * width; shift += 8) {
+        bytes += static_cast<char>((value >> shift) & 0xff);
+    }
+}
+
+// A bare ".class" or "#id" of plain letters, digits, "-" and "_".
+bool bareName(std::string_view selector) {
+    return selector.size() > 1 && (selector[0] == '.' || selector[0] == '#') &&
+           std::all_of(selector.begin() + 1, selector.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+           });
+}
+
+std::size_t utf16Length(std::string_view text) {
+    std::size_t length = 0;
+    utf16Units(text, [&](std::uint16_t) { ++length; });
+    return length;
+}
+
+// Texts by key, for the script: one text of chunks ("key\x01css"), and an index of (hash,
+// offset, length) triples sorted by hash, in base64, which the script searches without making
+// an object of the thousands of keys (that would cost every frame milliseconds).
+void appendTable(std::string& out, const char* textName, const char* indexName,
+                 const std::map<std::string, std::string>& chunks) {
+    std::string blob;
+    std::vector<std::array<std::uint32_t, 3>> index;
+    std::size_t offset = 0;
+    for (const auto& [key, css] : chunks) {
+        const std::string chunk = key + '\x01' + css;
+        const std::size_t length = utf16Length(chunk);
+        index.push_back(
+            {keyHash(key), static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+        offset += length;
+        blob += chunk;
+    }
+    std::sort(index.begin(), index.end());
+    std::string bytes;
+    for (const auto& entry : index) {
+        for (const std::uint32_t value : entry) {
+            appendBytes(bytes, value, 4);
+        }
+    }
+    const std::string encoded = base64Of(bytes);
+    out += ",\"";
+    out += textName;
+    out += "\":";
+    appendJson(out, blob);
+    out += ",\"";
+    out += indexName;
+    out += "\":\"" + encoded + "\"";
+}
+
+// Picks this frame's rules from the table D and hides them; runs in the page's world before the
+// page's own scripts, the table and the functions kept in its closure. A frame without a host of
+// its own (about:blank, which pages fill with ads) goes by its parent's. Of the generic rules,
+// those that name no class or id (D.g) go in at once; the others only once an element with the
+// class or id each needs is in the document: most frames need a few dozen of the thousands, and a
+// style sheet of them all would cost every frame its parsing and matching. Nearly all of them
+// are a bare ".class" or "#id": those are only a set of hashes (D.gs), the rest (D.k) texts by
+// class or id. The tables are as small as they are because every frame reads all of them.
 constexpr std::string_view kScriptBody = R"JS(
+  // What it calls later, taken before a page's script can replace it.
+  const select = Element.prototype.querySelectorAll;
+  const append = Node.prototype.appendChild;
+  const Observer = MutationObserver;
   let host = location.hostname;
   if (!host) { try { host = window.parent.location.hostname; } catch (e) {} }
   const names = [];
@@ -73,39 +197,171 @@ constexpr std::string_view kScriptBody = R"JS(
     h = h.slice(dot + 1);
   }
   const has = (table, name) => Object.prototype.hasOwnProperty.call(table, name);
+  const hash = (text) => {
+    let h = 2166136261;
+    for (let i = 0; i < text.length; i++) h = Math.imul(h ^ text.charCodeAt(i), 16777619);
+    return h >>> 0;
+  };
+  const hash2 = (text) => {
+    let h = 5381;
+    for (let i = 0; i < text.length; i++) h = (Math.imul(h, 33) + text.charCodeAt(i)) >>> 0;
+    return h;
+  };
+  // An index is base64 of fixed-size entries, sorted by their first four bytes (a hash); an
+  // entry is read where a search probes, never the whole index (a frame may need none).
+  const entry = (index, size, i) => {
+    const bytes = atob(index.substr(i * size * 4 / 3, size * 4 / 3));
+    const words = [];
+    for (let k = 0; k + 1 < bytes.length; k += 4) {
+      words.push((bytes.charCodeAt(k) | bytes.charCodeAt(k + 1) << 8 |
+                  (bytes.charCodeAt(k + 2) || 0) << 16 | (bytes.charCodeAt(k + 3) || 0) << 24) >>> 0);
+    }
+    return words;
+  };
+  // The first entry whose hash is h or more.
+  const search = (index, size, h) => {
+    let low = 0;
+    let high = index.length / (size * 4 / 3);
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (entry(index, size, middle)[0] < h) low = middle + 1; else high = middle;
+    }
+    return low;
+  };
+  // The text kept under key in a table (a text of chunks and its index of 12-byte entries:
+  // hash, offset, length), or ''.
+  const lookUp = (text, index, key) => {
+    const h = hash(key);
+    const count = index.length / 16;
+    for (let i = search(index, 12, h); i < count; i++) {
+      const [eh, offset, length] = entry(index, 12, i);
+      if (eh !== h) break;
+      const chunk = text.substr(offset, length);
+      if (chunk.startsWith(key + '\x01')) return chunk.slice(key.length + 1);
+    }
+    return '';
+  };
   const on = (table) => names.some((name) => has(table, name));
   if (on(D.o) || on(D.n)) return;
   const R = '{display:none!important}';
   const except = new Set();
   names.forEach((name) => { if (has(D.x, name)) D.x[name].forEach((s) => except.add(s)); });
-  let css = on(D.h) ? '' : D.g;
-  except.forEach((s) => { css = css.split('\n' + s + R).join(''); });
-  const seen = new Set();
-  names.forEach((name) => {
-    if (!has(D.s, name)) return;
-    D.s[name].forEach((i) => {
-      if (seen.has(i)) return;
-      seen.add(i);
-      const rule = D.r[i];
-      if (except.has(rule[0]) || rule[1].some((d) => names.includes(d))) return;
-      css += '\n' + rule[0] + R;
+  const strip = (css) => {
+    except.forEach((s) => { css = css.split('\n' + s + R).join(''); });
+    return css;
+  };
+  const generic = !on(D.h);
+  let css = generic ? strip(D.g) : '';
+  if (names.length) {
+    names.forEach((name) => {
+      lookUp(D.s, D.si, name).split('\n').forEach((s) => {
+        if (s && !except.has(s)) css += '\n' + s + R;
+      });
     });
+  }
+  D.r.forEach((rule) => {
+    if (except.has(rule[0]) || !rule[2].some((d) => names.includes(d)) ||
+        rule[1].some((d) => names.includes(d))) return;
+    css += '\n' + rule[0] + R;
   });
-  if (!css) return;
-  const style = document.createElement('style');
-  style.textContent = css;
-  const place = () => {
+  const place = (style) => {
     const root = document.head || document.documentElement;
     if (!root) return false;
-    root.appendChild(style);
+    append.call(root, style);
     return true;
   };
-  if (!place()) {
-    new MutationObserver((changes, observer) => { if (place()) observer.disconnect(); })
+  const sheet = (text) => {
+    const style = document.createElement('style');
+    style.textContent = text;
+    return style;
+  };
+  const first = sheet(css);
+  if (css && !place(first)) {
+    new Observer((changes, observer) => { if (place(first)) observer.disconnect(); })
       .observe(document, { childList: true, subtree: true });
+  }
+  if (!generic) return;
+  const looked = new Set();
+  let extra = '';
+  const later = sheet('');
+  // Whether ".name" or "#name" is itself a generic rule: a set of 6-byte entries, a hash and
+  // 16 bits of another.
+  const listed = (key) => {
+    const h = hash(key);
+    const h2 = hash2(key) & 0xffff;
+    const count = D.gs.length / 8;
+    for (let i = search(D.gs, 6, h); i < count; i++) {
+      const [eh, low] = entry(D.gs, 6, i);
+      if (eh !== h) break;
+      if ((low & 0xffff) === h2) return true;
+    }
+    return false;
+  };
+  const look = (key) => {
+    if (looked.has(key)) return;
+    looked.add(key);
+    if (!except.has(key) && listed(key)) extra += '\n' + key[0] + CSS.escape(key.slice(1)) + R;
+    extra += strip(lookUp(D.k, D.ki, key));
+  };
+  const scan = (element) => {
+    if (element.id) look('#' + element.id);
+    const classes = element.classList;
+    if (classes) for (let i = 0; i < classes.length; i++) look('.' + classes[i]);
+  };
+  let pending = [];
+  const flush = () => {
+    const before = extra.length;
+    for (const node of pending) {
+      scan(node);
+      if (node.firstElementChild) select.call(node, '[id],[class]').forEach(scan);
+    }
+    pending = [];
+    if (extra.length === before) return;
+    later.textContent = extra;
+    if (!later.parentNode) place(later);
+  };
+  new Observer((changes) => {
+    for (const change of changes) {
+      if (change.type === 'attributes') pending.push(change.target);
+      else change.addedNodes.forEach((node) => { if (node.nodeType === 1) pending.push(node); });
+    }
+    flush();
+  }).observe(document, { childList: true, subtree: true, attributes: true,
+                          attributeFilter: ['class', 'id'] });
+  if (document.documentElement) {
+    pending.push(document.documentElement);
+    flush();
   }
 })();
 )JS";
+
+// The class or id a generic selector cannot match without (".ad-box" of "div.ad-box > a"),
+// outside brackets and parentheses (":not(.x)" needs no x); empty when it names none.
+std::string keyOf(std::string_view selector) {
+    int depth = 0;
+    for (std::size_t i = 0; i < selector.size(); ++i) {
+        const char c = selector[i];
+        if (c == '[' || c == '(') {
+            ++depth;
+        } else if (c == ']' || c == ')') {
+            --depth;
+        } else if (c == '\\') {
+            return {};  // escaped names: matched as written, always
+        } else if (depth == 0 && (c == '.' || c == '#')) {
+            std::size_t end = i + 1;
+            while (end < selector.size() &&
+                   (std::isalnum(static_cast<unsigned char>(selector[end])) ||
+                    selector[end] == '-' || selector[end] == '_' ||
+                    static_cast<unsigned char>(selector[end]) >= 0x80)) {
+                ++end;
+            }
+            if (end > i + 1) {
+                return std::string(selector.substr(i, end - i));
+            }
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -200,50 +456,63 @@ std::vector<std::string> ElementHiding::selectorsFor(std::string_view host) cons
 
 std::string ElementHiding::script(const std::set<std::string>& sitesOff) const {
     std::string out = "(function () {\n  'use strict';\n  const D = {\"g\":";
-    std::string sheet;
+    std::string always;
+    std::map<std::string, std::string> byKey;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> bare;
     for (const std::string& selector : generic_) {
+        if (bareName(selector)) {
+            bare.emplace_back(keyHash(selector), keyHash2(selector) & 0xffff);
+            continue;
+        }
+        const std::string key = keyOf(selector);
+        std::string& sheet = key.empty() ? always : byKey[key];
         sheet += '\n';
         sheet += selector;
         sheet += kHide;
     }
-    appendJson(out, sheet);
-    std::map<std::string_view, std::vector<std::size_t>> byDomain;
-    for (std::size_t i = 0; i < specific_.size(); ++i) {
-        for (const std::string& domain : specific_[i].domains.only) {
-            byDomain[domain].push_back(i);
-        }
+    appendJson(out, always);
+    std::sort(bare.begin(), bare.end());
+    std::string pairs;
+    for (const auto& [first, second] : bare) {
+        appendBytes(pairs, first, 4);
+        appendBytes(pairs, second, 2);
     }
-    out += ",\"s\":{";
-    bool first = true;
-    for (const auto& [domain, rules] : byDomain) {
-        out += first ? "" : ",";
-        first = false;
-        appendJson(out, domain);
-        out += ":[";
-        for (std::size_t k = 0; k < rules.size(); ++k) {
-            out += (k != 0 ? "," : "") + std::to_string(rules[k]);
+    out += ",\"gs\":\"" + base64Of(pairs) + "\"";
+    appendTable(out, "k", "ki", byKey);
+    // The rules of each domain, and apart those that also name domains they spare.
+    std::map<std::string, std::string> byDomain;
+    std::string spare;
+    for (const HidingRule& rule : specific_) {
+        if (rule.domains.except.empty()) {
+            for (const std::string& domain : rule.domains.only) {
+                std::string& selectors = byDomain[domain];
+                selectors += selectors.empty() ? "" : "\n";
+                selectors += rule.selector;
+            }
+            continue;
         }
-        out += ']';
-    }
-    out += "},\"r\":[";
-    for (std::size_t i = 0; i < specific_.size(); ++i) {
-        out += i != 0 ? ",[" : "[";
-        appendJson(out, specific_[i].selector);
-        out += ",[";
-        for (std::size_t k = 0; k < specific_[i].domains.except.size(); ++k) {
-            out += k != 0 ? "," : "";
-            appendJson(out, specific_[i].domains.except[k]);
+        spare += spare.empty() ? "[" : ",[";
+        appendJson(spare, rule.selector);
+        for (const auto* names : {&rule.domains.except, &rule.domains.only}) {
+            spare += ",[";
+            for (std::size_t k = 0; k < names->size(); ++k) {
+                spare += k != 0 ? "," : "";
+                appendJson(spare, (*names)[k]);
+            }
+            spare += ']';
         }
-        out += "]]";
+        spare += ']';
     }
+    appendTable(out, "s", "si", byDomain);
+    out += ",\"r\":[" + spare + "]";
     std::map<std::string_view, std::vector<std::string_view>> exceptions;
     for (const HidingRule& rule : exceptions_) {
         for (const std::string& domain : rule.domains.only) {
             exceptions[domain].push_back(rule.selector);
         }
     }
-    out += "],\"x\":{";
-    first = true;
+    out += ",\"x\":{";
+    bool first = true;
     for (const auto& [domain, selectors] : exceptions) {
         out += first ? "" : ",";
         first = false;

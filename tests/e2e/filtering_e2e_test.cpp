@@ -16,21 +16,29 @@ namespace {
 
 // An ad the user's own rules name, beside EasyList's "-ad-sidebar.$image" and
 // "##.ad-banner-box".
-constexpr char kMyRules[] = "! 我的规则\n||127.0.0.1^*/my-ad/$image\n##.my-ad\n/pop-ad^$popup\n";
+constexpr char kMyRules[] =
+    "! 我的规则\n||127.0.0.1^*/my-ad/$image\n##.my-ad\n/pop-ad^$popup\n127.0.0.1##.site-ad\n"
+    "127.0.0.1,~example.com##div[data-ad]\nexample.com##.content\n";
 
 class FilteringE2E : public KeyboardE2E {
 protected:
     void SetUp() override {
         const std::string ads =
             "<div class='ad-banner-box' id='banner'>横幅广告</div><div class='my-ad' "
-            "id='mine'>我的广告</div>";
+            "id='mine'>我的广告</div><div class='site-ad' id='site'>本站广告</div>"
+            "<div data-ad='1' id='spared'>另一种广告</div>";
         browser.page("/news", titled("新闻中心", "<p id='content'>正文保留</p>" + ads +
                                                      "<img id='side' src='/x-ad-sidebar.png'>"
                                                      "<img id='mine-img' src='/my-ad/1.png'>"
                                                      "<img id='photo' src='/photo.png'>"
                                                      "<iframe id='frame' src='/frame'></iframe>"
                                                      "<a id='pop' href='/pop-ad' "
-                                                     "target='_blank'>点我</a>"));
+                                                     "target='_blank'>点我</a>"
+                                                     "<script>setTimeout(() => { const d = "
+                                                     "document.createElement('div'); d.id = "
+                                                     "'late'; d.className = 'ad-banner-box'; "
+                                                     "document.body.append(d); }, 200);"
+                                                     "</script>"));
         browser.page("/frame", titled("框架", ads));
         for (const char* image : {"/x-ad-sidebar.png", "/my-ad/1.png", "/photo.png"}) {
             browser.file(image, "png", "image/png");
@@ -72,6 +80,15 @@ TEST_F(FilteringE2E, AnAdPageLosesItsAdsUntilTheSiteIsSwitchedOff) {
     EXPECT_FALSE(shown("mine"));
     EXPECT_FALSE(shown("banner", true));
     EXPECT_FALSE(shown("mine", true));
+    EXPECT_FALSE(shown("site"));
+    EXPECT_FALSE(shown("spared"));
+    EXPECT_FALSE(shown("site", true));
+    // An ad a script adds later is hidden as it comes.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "!!document.getElementById('late')")
+            .toBool();
+    }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !shown("late"); }, 2000));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return pageFilter().mark()->isVisible(); }));
     EXPECT_EQ(pageFilter().mark()->text(), "已过滤 2");
     EXPECT_EQ(pageFilter().blocked(browser.currentBrowser()).size(), 2);

@@ -17,6 +17,9 @@ namespace tarvel::test {
 class LoopbackServer {
 public:
     LoopbackServer() {
+        // Enough threads for every connection a browser keeps open to a host and, as a proxy,
+        // to many hosts: an idle kept-alive connection holds its thread for seconds.
+        server_.new_task_queue = [] { return new httplib::ThreadPool(48); };
         server_.set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
             // The server's own request object, not a constant: what it asks is read from here.
             const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");

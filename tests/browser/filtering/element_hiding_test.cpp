@@ -59,7 +59,7 @@ TEST(ElementHiding, ScriptQuotesEverySelector) {
     EXPECT_NE(script.find(R"(a[href=\"x\\\"])"), std::string::npos);
     EXPECT_EQ(script.find("</script>"), std::string::npos);
     EXPECT_NE(script.find(R"("o":{"off.cn":1})"), std::string::npos);
-    EXPECT_NE(script.find(R"("s":{"a.cn":[0]})"), std::string::npos);
+    EXPECT_NE(script.find(R"(a.cn\u0001.y)"), std::string::npos);
 }
 
 }  // namespace
