@@ -68,21 +68,13 @@ FilterRequest::FilterRequest(std::string_view address_, std::string_view pageAdd
     const HostSpan span = hostOf(pageAddress);
     pageHost = std::string_view(pageAddress).substr(span.start, span.end - span.start);
     const std::string_view text = lowerAddress;
-    for (std::size_t at = 0; at < text.size() && wordCount < kMostWords;) {
-        if (!isWordChar(text[at])) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < text.size() && isWordChar(text[end])) {
-            ++end;
-        }
+    forEachWord(text, [&](std::size_t at, std::size_t end) {
         const std::uint32_t hash = wordHash(text.substr(at, end - at));
         if (std::find(words, words + wordCount, hash) == words + wordCount) {
             words[wordCount++] = hash;
         }
-        at = end;
-    }
+        return wordCount < kMostWords;
+    });
 }
 
 bool FilterRequest::thirdParty() const {

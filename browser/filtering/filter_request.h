@@ -55,5 +55,23 @@ constexpr std::uint32_t wordHash(std::string_view word) {
 constexpr bool isWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '%';
 }
+// Each word of text, as [start, end): until each gives false.
+template <typename Each>
+void forEachWord(std::string_view text, Each each) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (!isWordChar(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && isWordChar(text[end])) {
+            ++end;
+        }
+        if (!each(at, end)) {
+            return;
+        }
+        at = end;
+    }
+}
 
 }  // namespace tarvel

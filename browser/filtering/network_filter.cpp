@@ -47,23 +47,15 @@ void wordsOf(const NetworkRule& rule, Each each) {
         }
     }
     const std::string_view pattern = rule.matchCase ? folded : rule.pattern;
-    for (std::size_t at = 0; at < pattern.size();) {
-        if (!isWordChar(pattern[at])) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < pattern.size() && isWordChar(pattern[end])) {
-            ++end;
-        }
+    forEachWord(pattern, [&](std::size_t at, std::size_t end) {
         const bool leftBound =
             at > 0 ? pattern[at - 1] != '*' : (rule.hostAnchor || rule.startAnchor);
         const bool rightBound = end < pattern.size() ? pattern[end] != '*' : rule.endAnchor;
         if (leftBound && rightBound) {
             each(pattern.substr(at, end - at));
         }
-        at = end;
-    }
+        return true;
+    });
 }
 
 // Words nearly every address has: a rule is never filed under one of them when it has another.
