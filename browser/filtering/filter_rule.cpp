@@ -103,9 +103,11 @@ bool readOptions(std::string_view text, NetworkRule& rule) {
         } else if ((name == "first-party" || name == "1p") && equals == std::string_view::npos) {
             rule.party = negated ? NetworkRule::Party::Third : NetworkRule::Party::First;
         } else if ((name == "domain" || name == "from") && !negated && !value.empty()) {
-            if (!readDomains(value, '|', rule.domains)) {
+            DomainLimits limits;
+            if (!readDomains(value, '|', limits)) {
                 return false;
             }
+            rule.domains = std::make_shared<const DomainLimits>(std::move(limits));
         } else if (name == "match-case" && plain) {
             rule.matchCase = true;
         } else if (name == "important" && plain) {
@@ -203,7 +205,7 @@ FilterLine networkRule(std::string_view line) {
     }
     if (pattern.size() >= 2 && pattern.front() == '/' && pattern.back() == '/') {
         rule.regex = true;
-        rule.pattern = std::string(pattern.substr(1, pattern.size() - 2));
+        rule.pattern = pattern.substr(1, pattern.size() - 2);
         return rule;
     }
     if (pattern.starts_with("||")) {
@@ -226,7 +228,14 @@ FilterLine networkRule(std::string_view line) {
         pattern.remove_suffix(1);
         rule.endAnchor = false;
     }
-    rule.pattern = rule.matchCase ? std::string(pattern) : lowered(pattern);
+    const bool upper =
+        std::any_of(pattern.begin(), pattern.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (upper && !rule.matchCase) {
+        rule.ownPattern = std::make_shared<const std::string>(lowered(pattern));
+        rule.pattern = *rule.ownPattern;
+    } else {
+        rule.pattern = pattern;
+    }
     return rule;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,8 +48,11 @@ struct DomainLimits {
 // A rule on requests, as Adblock Plus and uBlock Origin write them.
 struct NetworkRule {
     std::string_view text;  // the line as written, in the text it was read from
-    std::string pattern;    // without anchors; lower-cased unless matchCase; a regex's source
-    DomainLimits domains;
+    // Without anchors; lower-cased unless matchCase; a regex's source. Part of text, or of
+    // ownPattern where lower-casing changed it.
+    std::string_view pattern;
+    std::shared_ptr<const std::string> ownPattern;
+    std::shared_ptr<const DomainLimits> domains;  // "$domain=": null where any page will do
     TypeMask types = kDefaultTypes;
     enum class Party : std::uint8_t { Any, First, Third } party = Party::Any;
     bool exception = false;  // "@@"

@@ -41,7 +41,7 @@ void wordsOf(const NetworkRule& rule, Each each) {
     }
     std::string folded;
     if (rule.matchCase) {  // indexed as an address's words are: folded
-        folded = rule.pattern;
+        folded = std::string(rule.pattern);
         for (char& c : folded) {
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         }
@@ -135,8 +135,6 @@ RuleIndex& RuleIndex::operator=(RuleIndex&&) noexcept = default;
 
 void RuleIndex::reserve(std::size_t count) {
     rules_.reserve(rules_.size() + count);
-    regexes_.reserve(regexes_.size() + count);
-    required_.reserve(required_.size() + count);
 }
 
 bool RuleIndex::add(NetworkRule rule) {
@@ -145,15 +143,15 @@ bool RuleIndex::add(NetworkRule rule) {
         re2::RE2::Options options;
         options.set_case_sensitive(rule.matchCase);
         options.set_log_errors(false);
-        regex = std::make_unique<re2::RE2>(rule.pattern, options);
+        regex = std::make_unique<re2::RE2>(
+            re2::StringPiece(rule.pattern.data(), rule.pattern.size()), options);
         if (!regex->ok()) {
             return false;
         }
+        regexes_[static_cast<std::uint32_t>(rules_.size())] = {
+            std::move(regex), rule.matchCase ? std::string{} : requiredText(rule.pattern)};
     }
-    required_.push_back(regex != nullptr && !rule.matchCase ? requiredText(rule.pattern)
-                                                            : std::string{});
     rules_.push_back(std::move(rule));
-    regexes_.push_back(std::move(regex));
     return true;
 }
 
@@ -196,10 +194,10 @@ void RuleIndex::build() {
         });
         if (bestUses != ~0u) {
             file(byWord_.at(best), i);
-        } else if (!rule.domains.only.empty()) {
+        } else if (rule.domains != nullptr && !rule.domains->only.empty()) {
             // Without a word of its own, a rule limited to some sites is looked up by the
             // page's host (most such rules are regexes for a few sites).
-            for (const std::string& domain : rule.domains.only) {
+            for (const std::string& domain : rule.domains->only) {
                 std::uint32_t& list = byPageDomain_.at(textKey(domain));
                 if (list == kEnd) {
                     list = static_cast<std::uint32_t>(domainRules_.size());
@@ -223,16 +221,22 @@ bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request) const
         return false;
     }
     // The cheaper tests first: a third party's is told by the public suffix list.
-    if (!rule.domains.empty() && !rule.domains.admits(request.pageHost)) {
+    if (rule.domains != nullptr && !rule.domains->admits(request.pageHost)) {
         return false;
     }
-    if (rule.regex && !required_[index].empty() &&
-        request.lowerAddress.find(required_[index]) == std::string::npos) {
-        return false;
+    const Regex* regex = nullptr;
+    if (rule.regex) {
+        regex = &regexes_.at(index);
+        if (!regex->required.empty() &&
+            request.lowerAddress.find(regex->required) == std::string::npos) {
+            return false;
+        }
     }
     const bool matched =
-        rule.regex
-            ? re2::RE2::PartialMatch(request.address, *regexes_[index])
+        regex != nullptr
+            ? re2::RE2::PartialMatch(
+                  re2::StringPiece(request.address.data(), request.address.size()),
+                  *regex->compiled)
             : patternMatches(rule.pattern, rule.matchCase ? request.address : request.lowerAddress,
                              request.host, rule.hostAnchor, rule.startAnchor, rule.endAnchor);
     return matched && (rule.party == NetworkRule::Party::Any ||

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "browser/filtering/bucket_table.h"
@@ -43,12 +44,15 @@ private:
     const NetworkRule* walk(std::uint32_t head, const FilterRequest& request) const;
 
     std::vector<NetworkRule> rules_;
-    std::vector<std::unique_ptr<re2::RE2>> regexes_;  // by rule; null for a pattern
-    std::vector<std::string> required_;  // by rule: the text a regex cannot match without
-    std::vector<std::uint32_t> next_;    // the next rule in the same bucket
-    BucketTable byHost_;                 // the first rule of each host's chain
-    BucketTable byWord_;                 // the first rule of each word's chain
-    BucketTable byPageDomain_;           // an index into domainRules_
+    struct Regex {
+        std::unique_ptr<re2::RE2> compiled;
+        std::string required;  // the text it cannot match without (lower-cased)
+    };
+    std::unordered_map<std::uint32_t, Regex> regexes_;  // of the rules that are regexes
+    std::vector<std::uint32_t> next_;                   // the next rule in the same bucket
+    BucketTable byHost_;                                // the first rule of each host's chain
+    BucketTable byWord_;                                // the first rule of each word's chain
+    BucketTable byPageDomain_;                          // an index into domainRules_
     std::vector<std::vector<std::uint32_t>> domainRules_;
     std::vector<std::uint32_t> others_;
 };
