@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
         f.framesMs.push_back(load("/frames" + std::to_string(round)));
     }
     filter.setEnabled(true);
+    std::printf("lists ready after the start, on a worker        %7lld ms\n",
+                static_cast<long long>(filter.readyAfter()));
     std::printf("ad-heavy page (%d rounds each, medians)       filter on   filter off\n", rounds);
     std::printf("  requests made                               %9.0f   %10.0f\n",
                 median(on.requests), median(off.requests));

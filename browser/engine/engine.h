@@ -314,6 +314,8 @@ public:
     enum class ScriptWorld { Own, Page };
     virtual void setDocumentScript(const QString& /*name*/, const QString& /*source*/,
                                    ScriptWorld /*world*/ = ScriptWorld::Own) {}
+    // Runs script in the browser's page (its main frame), in a world of its own.
+    virtual void runInPage(BrowserKey /*browser*/, const QString& /*script*/) {}
     // False while the engine waits for the user inside one of its own calls (the save-as step
     // of a download); an engine may only be destroyed when idle.
     virtual bool idle() const { return true; }

@@ -806,6 +806,12 @@ void WebEngine::setDocumentScript(const QString& name, const QString& source, Sc
     scripts->insert(script);
 }
 
+void WebEngine::runInPage(BrowserKey browser, const QString& script) {
+    if (const Browser* b = find(browser)) {
+        b->page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    }
+}
+
 void WebEngine::reportBlocked(const QUrl& page, const QUrl& address) {
     if (events_ == nullptr) {
         return;

@@ -121,14 +121,18 @@ ContentFilter::ContentFilter(SiteSettings* settings, SqliteDatabase* database,
 }
 
 ContentFilter::~ContentFilter() {
-    for (std::thread* worker : {&reader_, &updater_}) {
-        if (worker->joinable()) {
-            worker->join();
-        }
+    if (reader_.joinable()) {
+        reader_.join();  // a fraction of a second
+    }
+    // A download may take its time: the browser does not wait for it to close. The worker
+    // holds only its own copies, and its answer finds no filter and is dropped.
+    if (updater_.joinable()) {
+        updater_.detach();
     }
 }
 
 void ContentFilter::start() {
+    started_.start();
     reload();
     QTimer::singleShot(std::chrono::minutes(1), this, [this] { updateLists(false); });
     updateTimer_.start();
@@ -170,6 +174,7 @@ void ContentFilter::reload() {
                           }
                           reading_ = false;
                           if (first) {
+                              readyAfter_ = started_.isValid() ? started_.elapsed() : -1;
                               emit ready();
                           }
                           emit changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -54,6 +55,8 @@ public:
     // The rules of each default list (by its file's name) as last read.
     std::map<std::string, std::size_t> defaultListRules() const;
     bool isReady() const;
+    // How long the first reading took, from start() to ready() (ms; -1 before).
+    qint64 readyAfter() const { return readyAfter_; }
     bool isEnabled() const;
     void setEnabled(bool enabled);
     // Whether the filter is off on pages of host (it or a parent domain switched off).
@@ -90,6 +93,8 @@ private:
     std::thread updater_;
     bool updating_ = false;
     QTimer updateTimer_;
+    QElapsedTimer started_;
+    qint64 readyAfter_ = -1;
 };
 
 }  // namespace tarvel

@@ -1,6 +1,8 @@
 #include "browser/filtering/page_filter.h"
 
 #include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -14,6 +16,21 @@ namespace tarvel {
 namespace {
 
 constexpr int kMostListed = 30;  // the menu lists the first thirty
+constexpr int kMostCollapsed = 500;
+
+// Hides the pictures, frames and media of the page (its main document) whose addresses are
+// in the list: what the filter blocked gives up its place instead of showing as broken.
+QString collapseScript(const QStringList& addresses) {
+    return QStringLiteral(
+               "(addresses => { const blocked = new Set(addresses); "
+               "document.querySelectorAll('img,iframe,embed,object,video,audio').forEach(e => {"
+               " const a = e.currentSrc || e.src || e.data || ''; let d = a;"
+               " try { d = decodeURI(a); } catch (x) {}"
+               " if (blocked.has(a) || blocked.has(d))"
+               " e.style.setProperty('display', 'none', 'important'); }); })(%1)")
+        .arg(QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(addresses)).toJson(QJsonDocument::Compact)));
+}
 
 }  // namespace
 
@@ -42,12 +59,16 @@ void PageFilter::listenTo(PageEvents& events) {
                 if (blocked.first.size() < kMostListed) {
                     blocked.first.append(address);
                 }
-                // A page blocks dozens at once: the mark follows once they are in.
-                if (browser == hooks_.currentBrowser() && !markDue_) {
+                if (blocked.toCollapse.size() < kMostCollapsed) {
+                    blocked.toCollapse.append(address);
+                }
+                // A page blocks dozens at once: the mark and the page follow once they are in.
+                if (!markDue_) {
                     markDue_ = true;
                     QTimer::singleShot(100, this, [this] {
                         markDue_ = false;
                         showMark();
+                        collapseBlocked();
                     });
                 }
             });
@@ -65,6 +86,15 @@ void PageFilter::listenTo(PageEvents& events) {
     connect(&events, &PageEvents::tabShown, this, &PageFilter::showMark);
     connect(&events, &PageEvents::browserClosed, this,
             [this](BrowserKey browser) { blocked_.erase(browser); });
+}
+
+void PageFilter::collapseBlocked() {
+    for (auto& [browser, blocked] : blocked_) {
+        if (!blocked.toCollapse.isEmpty()) {
+            engine_.runInPage(browser, collapseScript(blocked.toCollapse));
+            blocked.toCollapse.clear();
+        }
+    }
 }
 
 QStringList PageFilter::blocked(BrowserKey browser) const {

@@ -20,7 +20,8 @@ class EditMarks;
 
 // A window's side of the content filter: what it blocked on each tab's page, and the address
 // box's mark that counts it for the shown tab, with its menu (the blocked addresses,
-// 在此网站上停用广告过滤 and back).
+// 在此网站上停用广告过滤 and back). A blocked picture, frame or medium of a page's own document
+// gives up its place instead of showing as broken.
 class PageFilter : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +52,9 @@ private:
     struct Blocked {
         QStringList first;  // the first ones, for the menu
         int count = 0;
+        QStringList toCollapse;  // not yet hidden in the page
     };
+    void collapseBlocked();
     std::map<BrowserKey, Blocked> blocked_;
     bool markDue_ = false;
 };

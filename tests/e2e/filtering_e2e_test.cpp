@@ -81,6 +81,9 @@ TEST_F(FilteringE2E, AnAdPageLosesItsAdsUntilTheSiteIsSwitchedOff) {
     EXPECT_FALSE(shown("banner", true));
     EXPECT_FALSE(shown("mine", true));
     EXPECT_FALSE(shown("site"));
+    // A blocked picture gives up its place; one that loaded keeps it.
+    EXPECT_FALSE(shown("side"));
+    EXPECT_TRUE(shown("photo"));
     EXPECT_FALSE(shown("spared"));
     EXPECT_FALSE(shown("site", true));
     // An ad a script adds later is hidden as it comes.
