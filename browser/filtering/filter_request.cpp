@@ -15,14 +15,6 @@ const psl_ctx_t* suffixList() {
     return list;
 }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    });
-    return out;
-}
-
 }  // namespace
 
 HostSpan hostOf(std::string_view address) {
@@ -61,9 +53,9 @@ std::string_view registrableDomain(std::string_view host) {
 FilterRequest::FilterRequest(std::string_view address_, std::string_view pageAddress_,
                              RequestType type_)
     : address(address_),
-      lowerAddress(lowered(address_)),
+      lowerAddress(asciiLowered(address_)),
       host(hostOf(lowerAddress)),
-      pageAddress(lowered(pageAddress_)),
+      pageAddress(asciiLowered(pageAddress_)),
       type(type_) {
     const HostSpan span = hostOf(pageAddress);
     pageHost = std::string_view(pageAddress).substr(span.start, span.end - span.start);

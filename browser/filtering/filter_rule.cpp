@@ -7,14 +7,6 @@
 namespace tarvel {
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    });
-    return out;
-}
-
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(text.front())) {
@@ -40,7 +32,7 @@ bool readDomains(std::string_view text, char separator, DomainLimits& limits) {
         if (name.empty() || name.find_first_of("*/") != std::string_view::npos) {
             return false;
         }
-        (negated ? limits.except : limits.only).push_back(lowered(name));
+        (negated ? limits.except : limits.only).push_back(asciiLowered(name));
     }
     std::sort(limits.only.begin(), limits.only.end());
     std::sort(limits.except.begin(), limits.except.end());
@@ -87,7 +79,7 @@ bool readOptions(std::string_view text, NetworkRule& rule) {
             option.remove_prefix(1);
         }
         const std::size_t equals = option.find('=');
-        const std::string name = lowered(option.substr(0, equals));
+        const std::string name = asciiLowered(option.substr(0, equals));
         const std::string_view value =
             equals == std::string_view::npos ? std::string_view{} : option.substr(equals + 1);
         const bool plain = !negated && equals == std::string_view::npos;
@@ -231,7 +223,7 @@ FilterLine networkRule(std::string_view line) {
     const bool upper =
         std::any_of(pattern.begin(), pattern.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     if (upper && !rule.matchCase) {
-        rule.ownPattern = std::make_shared<const std::string>(lowered(pattern));
+        rule.ownPattern = std::make_shared<const std::string>(asciiLowered(pattern));
         rule.pattern = *rule.ownPattern;
     } else {
         rule.pattern = pattern;
@@ -240,6 +232,14 @@ FilterLine networkRule(std::string_view line) {
 }
 
 }  // namespace
+
+std::string asciiLowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
+    return out;
+}
 
 bool DomainLimits::admits(std::string_view host) const {
     const auto listed = [](const std::vector<std::string>& names, std::string_view name) {

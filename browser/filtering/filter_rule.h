@@ -84,6 +84,9 @@ using FilterLine = std::variant<NotARule, Unsupported, NetworkRule, HidingRule>;
 // A request rule read refers to line's text, which must outlive it.
 FilterLine parseFilterLine(std::string_view line);
 
+// text with its ASCII letters in lower case (addresses and rules are matched so).
+std::string asciiLowered(std::string_view text);
+
 // A request type by the name filter lists and the filter tool use ("script", "xhr",
 // "main_frame", "sub_frame"…); false for an unknown name.
 bool requestTypeByName(std::string_view name, RequestType& type);

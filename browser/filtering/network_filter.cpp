@@ -39,13 +39,8 @@ void wordsOf(const NetworkRule& rule, Each each) {
     if (rule.regex) {
         return;
     }
-    std::string folded;
-    if (rule.matchCase) {  // indexed as an address's words are: folded
-        folded = std::string(rule.pattern);
-        for (char& c : folded) {
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        }
-    }
+    // A "$match-case" rule is indexed as an address's words are: folded.
+    const std::string folded = rule.matchCase ? asciiLowered(rule.pattern) : std::string{};
     const std::string_view pattern = rule.matchCase ? folded : rule.pattern;
     forEachWord(pattern, [&](std::size_t at, std::size_t end) {
         const bool leftBound =
