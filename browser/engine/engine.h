@@ -115,6 +115,14 @@ public:
     virtual bool blocks(const QByteArray& address, const QByteArray& page, ResourceKind kind) = 0;
 };
 
+// The scheme of the style sheets the browser itself gives pages ("tarvel-sheet:KEY"; see
+// Engine::setPageSheets). Pages of any site may link them, whatever their content policy.
+inline constexpr char kPageSheetScheme[] = "tarvel-sheet";
+
+// Makes the style sheet a page linked at kPageSheetScheme ":" key (UTF-8; empty when there
+// is none); asked on the interface thread, so it must be quick.
+using PageSheets = std::function<QByteArray(const QString& key)>;
+
 // A load that ended in the engine's page for a network error (see onLoadEnd).
 constexpr int kNetworkErrorPage = -1;
 
@@ -314,6 +322,9 @@ public:
     enum class ScriptWorld { Own, Page };
     virtual void setDocumentScript(const QString& /*name*/, const QString& /*source*/,
                                    ScriptWorld /*world*/ = ScriptWorld::Own) {}
+    // What answers the pages' links to kPageSheetScheme (none: every such sheet is empty); the
+    // profile's other engines share it.
+    virtual void setPageSheets(PageSheets /*sheets*/) {}
     // Runs script in the browser's page (its main frame), in a world of its own.
     virtual void runInPage(BrowserKey /*browser*/, const QString& /*script*/) {}
     // False while the engine waits for the user inside one of its own calls (the save-as step

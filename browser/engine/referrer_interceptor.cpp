@@ -115,7 +115,8 @@ void ReferrerInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
         info.block(true);
         return;
     }
-    if (filter_ != nullptr) {
+    // The browser's own style sheets are not the page's to filter.
+    if (filter_ != nullptr && info.requestUrl().scheme() != QLatin1String(kPageSheetScheme)) {
         const QByteArray address = info.requestUrl().toEncoded();
         const QByteArray page = mainFrame ? address : info.firstPartyUrl().toEncoded();
         if (filter_->blocks(address, page, kindOf(info.resourceType()))) {

@@ -33,6 +33,7 @@
 
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
+#include "browser/engine/page_sheet_handler.h"
 #include "browser/engine/referrer_interceptor.h"
 #include "browser/navigation/host_display.h"
 #include "browser/navigation/typed_address.h"
@@ -783,6 +784,20 @@ void WebEngine::setRequestFilter(std::shared_ptr<RequestFilter> filter) {
     if (interceptor_ != nullptr) {
         interceptor_->setRequestFilter(std::move(filter));
     }
+}
+
+void WebEngine::setPageSheets(PageSheets sheets) {
+    if (profile_ == nullptr) {
+        return;
+    }
+    // One handler per profile, made by whichever of its engines comes first.
+    auto* handler = qobject_cast<PageSheetHandler*>(
+        const_cast<QWebEngineUrlSchemeHandler*>(profile_->urlSchemeHandler(kPageSheetScheme)));
+    if (handler == nullptr) {
+        handler = new PageSheetHandler(profile_);
+        profile_->installUrlSchemeHandler(kPageSheetScheme, handler);
+    }
+    handler->setSheets(std::move(sheets));
 }
 
 void WebEngine::setDocumentScript(const QString& name, const QString& source, ScriptWorld world) {

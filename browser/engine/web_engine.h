@@ -78,6 +78,7 @@ public:
     bool idle() const override { return deciding_ == 0; }
     void setRequestFilter(std::shared_ptr<RequestFilter> filter) override;
     void runInPage(BrowserKey browser, const QString& script) override;
+    void setPageSheets(PageSheets sheets) override;
     void setDocumentScript(const QString& name, const QString& source,
                            ScriptWorld world = ScriptWorld::Own) override;
 

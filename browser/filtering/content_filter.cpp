@@ -1,5 +1,8 @@
 #include "browser/filtering/content_filter.h"
 
+#include <QUrl>
+
+#include <atomic>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -40,6 +43,14 @@ struct ContentFilter::State {
 namespace {
 
 constexpr auto kScriptName = "tarvel-element-hiding";
+// Where a frame's script finds the style sheet of its site's own rules: "hiding/N/host". N
+// is new with each script, as the engine keeps a sheet it was given by its address.
+constexpr std::string_view kSiteSheetKey = "hiding/";
+std::string siteSheetAddress() {
+    static std::atomic<unsigned> made = 0;
+    return std::string(kPageSheetScheme) + ':' + std::string(kSiteSheetKey) +
+           std::to_string(++made) + '/';
+}
 
 RequestType typeOf(ResourceKind kind) {
     switch (kind) {
@@ -193,7 +204,7 @@ void ContentFilter::reload() {
             }
             filters->addList(ownRules);
             filters->build();
-            const std::string script = filters->hiding().script(sitesOff);
+            const std::string script = filters->hiding().script(sitesOff, siteSheetAddress());
             done(std::move(filters), QString::fromStdString(script), std::move(counts), sitesOff);
         });
 }
@@ -325,13 +336,34 @@ void ContentFilter::setOffOn(const QString& host, bool off, bool keep) {
 
 void ContentFilter::refreshScript() {
     if (state_->filters != nullptr) {
-        state_->script = QString::fromStdString(state_->filters->hiding().script(state_->sitesOff));
+        state_->script = QString::fromStdString(
+            state_->filters->hiding().script(state_->sitesOff, siteSheetAddress()));
     }
 }
 
 void ContentFilter::attach(Engine& engine, QObject* window) {
     engine.setRequestFilter(std::make_shared<Decider>(state_));
-    const auto place = [this, &engine] {
+    const auto sheets = [state = state_](const QString& key) {
+        if (!key.startsWith(QLatin1String(kSiteSheetKey.data(), kSiteSheetKey.size())) ||
+            !state->enabled || state->filters == nullptr) {
+            return QByteArray();
+        }
+        // The host as the frame has it (an international name in its ASCII form), and as the
+        // lists may write it.
+        const QString host = key.section(QLatin1Char('/'), 2);
+        const std::string ascii = host.toStdString();
+        const std::string unicode = QUrl::fromAce(host.toLatin1()).toStdString();
+        if (state->offOn(ascii) || state->offOn(unicode)) {
+            return QByteArray();
+        }
+        std::string sheet = state->filters->hiding().siteSheet(ascii);
+        if (unicode != ascii) {
+            sheet += state->filters->hiding().siteSheet(unicode);
+        }
+        return QByteArray::fromStdString(sheet);
+    };
+    const auto place = [this, &engine, sheets] {
+        engine.setPageSheets(sheets);
         // In the page's world: a world of its own would cost every frame several milliseconds
         // more, and the page gains nothing from it (the table stays in the script's closure).
         engine.setDocumentScript(QString::fromLatin1(kScriptName),

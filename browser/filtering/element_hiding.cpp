@@ -11,25 +11,52 @@ namespace {
 
 constexpr std::string_view kHide = "{display:none!important}";
 
-// text as a JSON (and JavaScript) string.
-void appendJson(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (byte < 0x20 || c == '<' || c == '>') {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
+// Every UTF-16 code unit of a UTF-8 text (as JavaScript sees the text), to each.
+template <typename Each>
+void utf16Units(std::string_view text, Each each) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xf0 ? 4
+                             : lead >= 0xe0 ? 3
+                             : lead >= 0xc0 ? 2
+                                            : 1;
+        length = std::min(length, text.size() - i);
+        std::uint32_t point = length == 1 ? lead : lead & (0xff >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
         }
+        if (point >= 0x10000) {
+            point -= 0x10000;
+            each(static_cast<std::uint16_t>(0xd800 + (point >> 10)));
+            each(static_cast<std::uint16_t>(0xdc00 + (point & 0x3ff)));
+        } else {
+            each(static_cast<std::uint16_t>(point));
+        }
+        i += length;
     }
+}
+
+// text as a JSON (and JavaScript) string, in ASCII alone: a script with a single character
+// beyond Latin-1 is held by the engine at two bytes a character, in every frame.
+void appendJson(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    utf16Units(text, [&](std::uint16_t unit) {
+        if (unit == '"' || unit == '\\') {
+            out += '\\';
+            out += static_cast<char>(unit);
+        } else if (unit == '\n') {
+            out += "\\n";
+        } else if (unit < 0x20 || unit >= 0x7f || unit == '<' || unit == '>') {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out += kHex[(unit >> shift) & 15];
+            }
+        } else {
+            out += static_cast<char>(unit);
+        }
+    });
     out += '"';
 }
 
@@ -62,32 +89,6 @@ std::vector<std::string_view> namesOf(std::string_view host) {
 bool listedFor(const std::set<std::string>& hosts, const std::vector<std::string_view>& names) {
     return std::any_of(names.begin(), names.end(),
                        [&](std::string_view name) { return hosts.contains(std::string(name)); });
-}
-
-// Every UTF-16 code unit of a UTF-8 text (as JavaScript sees the text), to each.
-template <typename Each>
-void utf16Units(std::string_view text, Each each) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80    ? 1
-                             : lead >= 0xf0 ? 4
-                             : lead >= 0xe0 ? 3
-                             : lead >= 0xc0 ? 2
-                                            : 1;
-        length = std::min(length, text.size() - i);
-        std::uint32_t point = length == 1 ? lead : lead & (0xff >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) {
-            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-        }
-        if (point >= 0x10000) {
-            point -= 0x10000;
-            each(static_cast<std::uint16_t>(0xd800 + (point >> 10)));
-            each(static_cast<std::uint16_t>(0xdc00 + (point & 0x3ff)));
-        } else {
-            each(static_cast<std::uint16_t>(point));
-        }
-        i += length;
-    }
 }
 
 // The hash the script computes of a class, an id or a domain (FNV-1a over UTF-16 units).
@@ -174,9 +175,10 @@ void appendTable(std::string& out, const char* textName, const char* indexName,
     out += "\":\"" + encoded + "\"";
 }
 
-// Picks this frame's rules from the table D and hides them; runs in the page's world before the
-// page's own scripts, the table and the functions kept in its closure. A frame without a host of
-// its own (about:blank, which pages fill with ads) goes by its parent's. Of the generic rules,
+// Hides the generic rules of the table D and links the style sheet of the frame's own site; runs
+// in the page's world before the page's own scripts, the table and the functions kept in its
+// closure. A frame without a host of its own (about:blank, which pages fill with ads) goes by
+// its parent's. Of the generic rules,
 // those that name no class or id (D.g) go in at once; the others only once an element with the
 // class or id each needs is in the document: most frames need a few dozen of the thousands, and a
 // style sheet of them all would cost every frame its parsing and matching. Nearly all of them
@@ -251,19 +253,7 @@ constexpr std::string_view kScriptBody = R"JS(
     return css;
   };
   const generic = !on(D.h);
-  let css = generic ? strip(D.g) : '';
-  if (names.length) {
-    names.forEach((name) => {
-      lookUp(D.s, D.si, name).split('\n').forEach((s) => {
-        if (s && !except.has(s)) css += '\n' + s + R;
-      });
-    });
-  }
-  D.r.forEach((rule) => {
-    if (except.has(rule[0]) || !rule[2].some((d) => names.includes(d)) ||
-        rule[1].some((d) => names.includes(d))) return;
-    css += '\n' + rule[0] + R;
-  });
+  const css = generic ? strip(D.g) : '';
   const place = (style) => {
     const root = document.head || document.documentElement;
     if (!root) return false;
@@ -275,9 +265,22 @@ constexpr std::string_view kScriptBody = R"JS(
     style.textContent = text;
     return style;
   };
-  const first = sheet(css);
-  if (css && !place(first)) {
-    new Observer((changes, observer) => { if (place(first)) observer.disconnect(); })
+  // The rules of the frame's own site come from the browser as a style sheet of their own:
+  // every frame reading the tables of all sites would cost each tab megabytes.
+  const early = [];
+  if (css) early.push(sheet(css));
+  if (host && SHEET) {
+    const link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = SHEET + encodeURIComponent(host);
+    early.push(link);
+  }
+  const placeEarly = () => {
+    while (early.length && place(early[0])) early.shift();
+    return !early.length;
+  };
+  if (!placeEarly()) {
+    new Observer((changes, observer) => { if (placeEarly()) observer.disconnect(); })
       .observe(document, { childList: true, subtree: true });
   }
   if (!generic) return;
@@ -422,6 +425,48 @@ void ElementHiding::build() {
     }
     pending_.clear();
     pending_.shrink_to_fit();
+    for (std::uint32_t i = 0; i < specific_.size(); ++i) {
+        for (const std::string& domain : specific_[i].domains.only) {
+            specificByDomain_[domain].push_back(i);
+        }
+    }
+    for (const HidingRule& rule : exceptions_) {
+        for (const std::string& domain : rule.domains.only) {
+            exceptionsByDomain_[domain].push_back(rule.selector);
+        }
+    }
+}
+
+std::set<std::string_view> ElementHiding::exceptedOn(
+    const std::vector<std::string_view>& names) const {
+    std::set<std::string_view> except;
+    for (const std::string_view name : names) {
+        if (const auto it = exceptionsByDomain_.find(name); it != exceptionsByDomain_.end()) {
+            except.insert(it->second.begin(), it->second.end());
+        }
+    }
+    return except;
+}
+
+std::vector<std::string_view> ElementHiding::siteSelectors(
+    std::string_view host, const std::vector<std::string_view>& names,
+    const std::set<std::string_view>& except) const {
+    std::vector<std::uint32_t> candidates;
+    for (const std::string_view name : names) {
+        if (const auto it = specificByDomain_.find(name); it != specificByDomain_.end()) {
+            candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::vector<std::string_view> selectors;
+    for (const std::uint32_t index : candidates) {
+        const HidingRule& rule = specific_[index];
+        if (!except.contains(rule.selector) && rule.domains.admits(host)) {
+            selectors.push_back(rule.selector);
+        }
+    }
+    return selectors;
 }
 
 std::vector<std::string> ElementHiding::selectorsFor(std::string_view host) const {
@@ -429,15 +474,7 @@ std::vector<std::string> ElementHiding::selectorsFor(std::string_view host) cons
     if (listedFor(noHiding_, names)) {
         return {};
     }
-    std::set<std::string> except;
-    for (const HidingRule& rule : exceptions_) {
-        if (std::any_of(names.begin(), names.end(), [&](std::string_view name) {
-                return std::binary_search(rule.domains.only.begin(), rule.domains.only.end(), name,
-                                          std::less<>{});
-            })) {
-            except.insert(rule.selector);
-        }
-    }
+    const std::set<std::string_view> except = exceptedOn(names);
     std::vector<std::string> selectors;
     if (!listedFor(noGenericHiding_, names)) {
         for (const std::string& selector : generic_) {
@@ -446,15 +483,28 @@ std::vector<std::string> ElementHiding::selectorsFor(std::string_view host) cons
             }
         }
     }
-    for (const HidingRule& rule : specific_) {
-        if (!except.contains(rule.selector) && rule.domains.admits(host)) {
-            selectors.push_back(rule.selector);
-        }
+    for (const std::string_view selector : siteSelectors(host, names, except)) {
+        selectors.emplace_back(selector);
     }
     return selectors;
 }
 
-std::string ElementHiding::script(const std::set<std::string>& sitesOff) const {
+std::string ElementHiding::siteSheet(std::string_view host) const {
+    const std::vector<std::string_view> names = namesOf(host);
+    if (names.empty() || listedFor(noHiding_, names)) {
+        return {};
+    }
+    std::string sheet;
+    for (const std::string_view selector : siteSelectors(host, names, exceptedOn(names))) {
+        sheet += selector;
+        sheet += kHide;
+        sheet += '\n';
+    }
+    return sheet;
+}
+
+std::string ElementHiding::script(const std::set<std::string>& sitesOff,
+                                  std::string_view sheetAddress) const {
     std::string out = "(function () {\n  'use strict';\n  const D = {\"g\":";
     std::string always;
     std::map<std::string, std::string> byKey;
@@ -479,36 +529,14 @@ std::string ElementHiding::script(const std::set<std::string>& sitesOff) const {
     }
     out += ",\"gs\":\"" + base64Of(pairs) + "\"";
     appendTable(out, "k", "ki", byKey);
-    // The rules of each domain, and apart those that also name domains they spare.
-    std::map<std::string, std::string> byDomain;
-    std::string spare;
-    for (const HidingRule& rule : specific_) {
-        if (rule.domains.except.empty()) {
-            for (const std::string& domain : rule.domains.only) {
-                std::string& selectors = byDomain[domain];
-                selectors += selectors.empty() ? "" : "\n";
-                selectors += rule.selector;
-            }
-            continue;
-        }
-        spare += spare.empty() ? "[" : ",[";
-        appendJson(spare, rule.selector);
-        for (const auto* names : {&rule.domains.except, &rule.domains.only}) {
-            spare += ",[";
-            for (std::size_t k = 0; k < names->size(); ++k) {
-                spare += k != 0 ? "," : "";
-                appendJson(spare, (*names)[k]);
-            }
-            spare += ']';
-        }
-        spare += ']';
-    }
-    appendTable(out, "s", "si", byDomain);
-    out += ",\"r\":[" + spare + "]";
+    // Exceptions by domain, of generic rules alone: the site's sheet leaves out its own.
+    const std::set<std::string_view> genericSet(generic_.begin(), generic_.end());
     std::map<std::string_view, std::vector<std::string_view>> exceptions;
-    for (const HidingRule& rule : exceptions_) {
-        for (const std::string& domain : rule.domains.only) {
-            exceptions[domain].push_back(rule.selector);
+    for (const auto& [domain, selectors] : exceptionsByDomain_) {
+        for (const std::string_view selector : selectors) {
+            if (genericSet.contains(selector)) {
+                exceptions[domain].push_back(selector);
+            }
         }
     }
     out += ",\"x\":{";
@@ -530,7 +558,9 @@ std::string ElementHiding::script(const std::set<std::string>& sitesOff) const {
     appendSet(out, noGenericHiding_);
     out += ",\"o\":";
     appendSet(out, sitesOff);
-    out += "};";
+    out += "};\n  const SHEET = ";
+    appendJson(out, sheetAddress);
+    out += ';';
     out += kScriptBody;
     return out;
 }

@@ -1,5 +1,7 @@
 #include "browser/filtering/element_hiding.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -59,7 +61,35 @@ TEST(ElementHiding, ScriptQuotesEverySelector) {
     EXPECT_NE(script.find(R"(a[href=\"x\\\"])"), std::string::npos);
     EXPECT_EQ(script.find("</script>"), std::string::npos);
     EXPECT_NE(script.find(R"("o":{"off.cn":1})"), std::string::npos);
-    EXPECT_NE(script.find(R"(a.cn\u0001.y)"), std::string::npos);
+    // A site's own rules are not in it (its sheet is asked for), and it is ASCII alone.
+    EXPECT_EQ(script.find("a.cn"), std::string::npos);
+    EXPECT_TRUE(std::all_of(script.begin(), script.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+}
+
+// The sheet a frame links for its site: the site's and its parent domains' own rules, less
+// the exceptions made for it, nothing where a page exception lifts hiding, no generic rule.
+TEST(ElementHiding, SiteSheetHoldsTheSitesOwnRulesAlone) {
+    FilterSet filters;
+    filters.addList(
+        "##.ad-box\n"
+        "sina.com.cn##.sina-ad\n"
+        "news.sina.com.cn,~m.news.sina.com.cn##.news-ad\n"
+        "news.sina.com.cn#@#.sina-ad\n"
+        "bank.cn##.bank-ad\n@@||bank.cn^$elemhide\n"
+        "中文.cn##div[title=\"广告\"]\n");
+    filters.build();
+    const ElementHiding& hiding = filters.hiding();
+    const std::string hide = "{display:none!important}\n";
+    EXPECT_EQ(hiding.siteSheet("www.sina.com.cn"), ".sina-ad" + hide);
+    EXPECT_EQ(hiding.siteSheet("news.sina.com.cn"), ".news-ad" + hide);
+    EXPECT_EQ(hiding.siteSheet("m.news.sina.com.cn"), "");
+    EXPECT_EQ(hiding.siteSheet("www.bank.cn"), "");
+    EXPECT_EQ(hiding.siteSheet("news.qq.com"), "");
+    EXPECT_EQ(hiding.siteSheet(""), "");
+    EXPECT_EQ(hiding.siteSheet("www.中文.cn"), "div[title=\"广告\"]" + hide);
+    // What the script and the sheet hide together is what the page's selectors say.
+    EXPECT_THAT(hiding.selectorsFor("news.sina.com.cn"), ElementsAre(".ad-box", ".news-ad"));
 }
 
 }  // namespace

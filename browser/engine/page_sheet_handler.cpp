@@ -1,0 +1,38 @@
+#include "browser/engine/page_sheet_handler.h"
+
+#include <QBuffer>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+namespace tarvel {
+namespace {
+
+// Before the application: the engine reads its schemes when it starts. Secure, so that pages
+// served over HTTPS may link it; past every content policy, as the browser's own sheets must
+// be; syntax "scheme:path", no host.
+void registerPageSheetScheme() {
+    QWebEngineUrlScheme scheme(kPageSheetScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme |
+                    QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+Q_CONSTRUCTOR_FUNCTION(registerPageSheetScheme)
+
+}  // namespace
+
+void PageSheetHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    const QString key = job->requestUrl().path(QUrl::FullyDecoded);
+    QByteArray sheet;
+    if (sheets_ && key.size() <= kLongestKey) {
+        sheet = sheets_(key);
+    }
+    // A page's own encoding would otherwise be taken for the sheet's (GBK on many sites).
+    sheet.prepend("@charset \"utf-8\";\n");
+    auto* body = new QBuffer(job);
+    body->setData(sheet);
+    body->open(QIODevice::ReadOnly);
+    job->reply("text/css", body);
+}
+
+}  // namespace tarvel
