@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     const double readyMs = microseconds(Clock::now() - started) / 1000;
     const std::size_t heapAfter = heapBytes();
     const auto scriptStarted = Clock::now();
-    const std::string script = filters.hiding().script({});
+    const std::string script = filters.hiding().script("tarvel-sheet:hiding/1/");
     const double scriptMs = microseconds(Clock::now() - scriptStarted) / 1000;
 
     const auto decide = [&](const Line& line) {

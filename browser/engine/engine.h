@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,13 +116,13 @@ public:
     virtual bool blocks(const QByteArray& address, const QByteArray& page, ResourceKind kind) = 0;
 };
 
-// The scheme of the style sheets the browser itself gives pages ("tarvel-sheet:KEY"; see
-// Engine::setPageSheets). Pages of any site may link them, whatever their content policy.
+// The scheme of the style sheets the browser itself gives pages ("tarvel-sheet:PATH?QUERY";
+// see Engine::setPageSheets). Pages of any site may link them, whatever their content policy.
 inline constexpr char kPageSheetScheme[] = "tarvel-sheet";
 
-// Makes the style sheet a page linked at kPageSheetScheme ":" key (UTF-8; empty when there
-// is none); asked on the interface thread, so it must be quick.
-using PageSheets = std::function<QByteArray(const QString& key)>;
+// Makes the style sheet a page linked at an address of kPageSheetScheme (UTF-8; empty when
+// there is none); asked on the interface thread, so it must be quick.
+using PageSheets = std::function<QByteArray(const QUrl& address)>;
 
 // A load that ended in the engine's page for a network error (see onLoadEnd).
 constexpr int kNetworkErrorPage = -1;

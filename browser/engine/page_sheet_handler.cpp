@@ -22,10 +22,10 @@ Q_CONSTRUCTOR_FUNCTION(registerPageSheetScheme)
 }  // namespace
 
 void PageSheetHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-    const QString key = job->requestUrl().path(QUrl::FullyDecoded);
+    const QUrl address = job->requestUrl();
     QByteArray sheet;
-    if (sheets_ && key.size() <= kLongestKey) {
-        sheet = sheets_(key);
+    if (sheets_ && address.toEncoded().size() <= kLongestAddress) {
+        sheet = sheets_(address);
     }
     // A page's own encoding would otherwise be taken for the sheet's (GBK on many sites).
     sheet.prepend("@charset \"utf-8\";\n");

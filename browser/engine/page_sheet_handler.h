@@ -17,8 +17,8 @@ public:
     void setSheets(PageSheets sheets) { sheets_ = std::move(sheets); }
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-    // The longest key answered; a longer one gets an empty sheet.
-    static constexpr qsizetype kLongestKey = 512;
+    // The longest address answered; a longer one gets an empty sheet.
+    static constexpr qsizetype kLongestAddress = 64 * 1024;
 
 private:
     PageSheets sheets_;

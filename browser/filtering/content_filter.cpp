@@ -43,14 +43,18 @@ struct ContentFilter::State {
 namespace {
 
 constexpr auto kScriptName = "tarvel-element-hiding";
-// Where a frame's script finds the style sheet of its site's own rules: "hiding/N/host". N
-// is new with each script, as the engine keeps a sheet it was given by its address.
-constexpr std::string_view kSiteSheetKey = "hiding/";
+// Where a frame's script asks for its style sheets: "hiding/N/host", with "?" and keys for
+// the generic rules of classes and ids. N is new with each script (the lists or the sites
+// switched off changed), as the engine keeps a sheet it was given by its address.
+constexpr std::string_view kSiteSheetPath = "hiding/";
 std::string siteSheetAddress() {
     static std::atomic<unsigned> made = 0;
-    return std::string(kPageSheetScheme) + ':' + std::string(kSiteSheetKey) +
+    return std::string(kPageSheetScheme) + ':' + std::string(kSiteSheetPath) +
            std::to_string(++made) + '/';
 }
+
+// The most classes and ids one sheet is made for (a frame asks in pieces far smaller).
+constexpr qsizetype kMostKeys = 1000;
 
 RequestType typeOf(ResourceKind kind) {
     switch (kind) {
@@ -204,7 +208,7 @@ void ContentFilter::reload() {
             }
             filters->addList(ownRules);
             filters->build();
-            const std::string script = filters->hiding().script(sitesOff, siteSheetAddress());
+            const std::string script = filters->hiding().script(siteSheetAddress());
             done(std::move(filters), QString::fromStdString(script), std::move(counts), sitesOff);
         });
 }
@@ -337,35 +341,47 @@ void ContentFilter::setOffOn(const QString& host, bool off, bool keep) {
 void ContentFilter::refreshScript() {
     if (state_->filters != nullptr) {
         state_->script = QString::fromStdString(
-            state_->filters->hiding().script(state_->sitesOff, siteSheetAddress()));
+            state_->filters->hiding().script(siteSheetAddress()));
     }
 }
 
 void ContentFilter::attach(Engine& engine, QObject* window) {
     engine.setRequestFilter(std::make_shared<Decider>(state_));
-    const auto sheets = [state = state_](const QString& key) {
-        if (!key.startsWith(QLatin1String(kSiteSheetKey.data(), kSiteSheetKey.size())) ||
+    const auto sheets = [state = state_](const QUrl& address) {
+        const QString path = address.path(QUrl::FullyDecoded);
+        if (!path.startsWith(QLatin1String(kSiteSheetPath.data(), kSiteSheetPath.size())) ||
             !state->enabled || state->filters == nullptr) {
             return QByteArray();
         }
         // The host as the frame has it (an international name in its ASCII form), and as the
         // lists may write it.
-        const QString host = key.section(QLatin1Char('/'), 2);
+        const QString host = path.section(QLatin1Char('/'), 2);
         const std::string ascii = host.toStdString();
         const std::string unicode = QUrl::fromAce(host.toLatin1()).toStdString();
         if (state->offOn(ascii) || state->offOn(unicode)) {
             return QByteArray();
         }
-        std::string sheet = state->filters->hiding().siteSheet(ascii);
-        if (unicode != ascii) {
-            sheet += state->filters->hiding().siteSheet(unicode);
+        const ElementHiding& hiding = state->filters->hiding();
+        if (!address.hasQuery()) {
+            std::string sheet = hiding.siteSheet(ascii);
+            if (unicode != ascii) {
+                sheet += hiding.siteSheet(unicode);
+            }
+            return QByteArray::fromStdString(sheet);
         }
-        return QByteArray::fromStdString(sheet);
+        const QList<QByteArray> parts =
+            address.query(QUrl::FullyEncoded).toLatin1().split(',').mid(0, kMostKeys);
+        std::vector<std::string> keys;
+        keys.reserve(static_cast<std::size_t>(parts.size()));
+        for (const QByteArray& part : parts) {
+            keys.push_back(QByteArray::fromPercentEncoding(part).toStdString());
+        }
+        return QByteArray::fromStdString(hiding.genericSheet(ascii, keys));
     };
     const auto place = [this, &engine, sheets] {
         engine.setPageSheets(sheets);
         // In the page's world: a world of its own would cost every frame several milliseconds
-        // more, and the page gains nothing from it (the table stays in the script's closure).
+        // more, and the page gains nothing from it (the script holds no rules).
         engine.setDocumentScript(QString::fromLatin1(kScriptName),
                                  state_->enabled ? state_->script : QString(),
                                  Engine::ScriptWorld::Page);

@@ -11,10 +11,10 @@
 
 namespace tarvel {
 
-// The element hiding rules of the lists in force. The generic ones are compiled into the script
-// every frame runs when its document is created, the same for every page; the rules of a
-// frame's own site (its host and parent domains) are a style sheet the script links, which the
-// browser makes when the frame asks for it.
+// The element hiding rules of the lists in force, given to each frame as style sheets the
+// browser makes on demand: a script every frame runs as its document is created asks for the
+// sheet of its site (the site's own rules, and the generic rules that need no class or id) and
+// for the generic rules of the classes and ids its document holds.
 class ElementHiding {
 public:
     void add(HidingRule rule);
@@ -24,13 +24,16 @@ public:
     void addPageException(const NetworkRule& rule);
     void build();
 
-    // The script's source. sitesOff: hosts on whose pages (and their subdomains') nothing is
-    // hidden; sheetAddress: the address the frame's host (URI-encoded) is appended to for the
-    // site's own style sheet (empty: none is linked).
-    std::string script(const std::set<std::string>& sitesOff,
-                       std::string_view sheetAddress = {}) const;
-    // The style sheet of the rules limited to host's site, without the generic ones.
+    // The script's source. sheetAddress: the address of the frame's sheets, to which the
+    // script appends the frame's host (URI-encoded) and, for the generic rules of classes and
+    // ids, "?" and the keys (".class", "#id"), each URI-encoded, separated by ",".
+    std::string script(std::string_view sheetAddress) const;
+    // The style sheet of host's site: the rules limited to it and the generic rules that name
+    // no class or id.
     std::string siteSheet(std::string_view host) const;
+    // The style sheet of the generic rules that need one of keys (".class" or "#id"), on a page
+    // of host.
+    std::string genericSheet(std::string_view host, const std::vector<std::string>& keys) const;
     // The selectors hidden on a page of host, in the order of the lists (for tests and tools).
     std::vector<std::string> selectorsFor(std::string_view host) const;
     std::size_t genericCount() const { return generic_.size(); }
@@ -53,6 +56,11 @@ private:
     // Positions in specific_, and the selectors of exceptions_, by each domain they name.
     std::map<std::string, std::vector<std::uint32_t>, std::less<>> specificByDomain_;
     std::map<std::string, std::vector<std::string_view>, std::less<>> exceptionsByDomain_;
+    // The generic rules by what they need: a bare ".class" or "#id" (sorted), another class or
+    // id of theirs, nothing.
+    std::vector<std::string_view> bareGeneric_;
+    std::map<std::string, std::vector<std::uint32_t>, std::less<>> keyedGeneric_;
+    std::vector<std::uint32_t> unkeyedGeneric_;
 };
 
 }  // namespace tarvel

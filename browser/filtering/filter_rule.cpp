@@ -152,9 +152,13 @@ std::size_t elementSeparator(std::string_view line, std::size_t& length, bool& s
     return std::string_view::npos;
 }
 
-// Selectors uBlock runs in script or procedural ones; the filter only injects plain CSS.
+// Selectors uBlock runs in script or procedural ones; the filter only injects plain CSS. A
+// selector that could end its rule or the sheet's next ("{", "}", a comment, an at-rule) is no
+// selector either: it would hide what its text adds, not what it names.
 bool plainSelector(std::string_view selector) {
-    if (selector.empty() || selector.front() == '^' || selector.starts_with("+js(")) {
+    if (selector.empty() || selector.front() == '^' || selector.front() == '@' ||
+        selector.starts_with("+js(") || selector.find_first_of("{}") != std::string_view::npos ||
+        selector.find("/*") != std::string_view::npos) {
         return false;
     }
     constexpr std::array kProcedural{

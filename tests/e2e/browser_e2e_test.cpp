@@ -1047,7 +1047,7 @@ TEST_F(KeyboardE2E, ALinksMenuOpensItBehindAfterTheCurrentTab) {
 }
 
 // 在新窗口中打开链接 opens a whole window of the browser's for the link (it opened a bare page
-// window, and the main window gained a tab that showed nothing).
+// window, and the main window gained a tab that showed nothing), one that works as the first.
 TEST_F(KeyboardE2E, ALinksMenuOpensAWholeNewWindow) {
     browser.page("/links", titled("链接",
                                   "<a id='one' href='/b' style='display:block;"
@@ -1074,6 +1074,13 @@ TEST_F(KeyboardE2E, ALinksMenuOpensAWholeNewWindow) {
     EXPECT_EQ(other->tabStrip().count(), 1);
     EXPECT_EQ(strip().count(), 1);
     EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/links")));
+    // Its engine shares the profile's request interceptor: a load with a referrer (the video
+    // plug-in's) dereferenced a missing one.
+    other->engine().loadWithReferrer(other->commands().currentBrowser(),
+                                     QString::fromStdString(browser.url("/a")),
+                                     "http://www.zelqvod.com/");
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return other->tabs().tabText(1, 1) == QString::fromStdString(browser.url("/a")); }));
 }
 
 // An address the page changes itself (pushState, a fragment) shows, and the tab does not start

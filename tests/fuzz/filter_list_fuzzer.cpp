@@ -95,12 +95,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!first.blocked || (first.rule != nullptr && !first.rule->exception));
     }
     filters.network().decidePopup(address, "https://www.example.com/");
-    const std::string script = filters.hiding().script({"example.com"});
-    // The table (before the script's own code) holds no "<": no selector can end the script.
-    const std::size_t code = script.rfind("\n  let host = location.hostname;");
-    check(code != std::string::npos && script.substr(0, code).find('<') == std::string::npos);
-    filters.hiding().selectorsFor(
+    // Every rule of a sheet is one selector and the hiding, whatever the lists or the page's
+    // classes say: nothing ends a rule early or starts another.
+    const std::string_view pageHost =
         host.end > host.start ? std::string_view(address).substr(host.start, host.end - host.start)
-                              : std::string_view("www.example.com"));
+                              : std::string_view("www.example.com");
+    const auto wellFormed = [](const std::string& sheet) {
+        constexpr std::string_view kHide = "{display:none!important}";
+        std::size_t start = 0;
+        for (std::size_t end; (end = sheet.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string_view rule = std::string_view(sheet).substr(start, end - start);
+            check(rule.size() > kHide.size() && rule.ends_with(kHide) &&
+                  rule.find_first_of("{}") == rule.size() - kHide.size() &&
+                  rule.find("/*") == std::string_view::npos && rule.front() != '@');
+        }
+        check(start == sheet.size());
+    };
+    wellFormed(filters.hiding().siteSheet(pageHost));
+    wellFormed(filters.hiding().genericSheet(pageHost, {"." + pattern, "#" + pattern, pattern}));
+    filters.hiding().selectorsFor(pageHost);
     return 0;
 }
