@@ -340,8 +340,8 @@ void ContentFilter::setOffOn(const QString& host, bool off, bool keep) {
 
 void ContentFilter::refreshScript() {
     if (state_->filters != nullptr) {
-        state_->script = QString::fromStdString(
-            state_->filters->hiding().script(siteSheetAddress()));
+        state_->script =
+            QString::fromStdString(state_->filters->hiding().script(siteSheetAddress()));
     }
 }
 

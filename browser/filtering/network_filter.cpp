@@ -32,6 +32,19 @@ std::string_view ruleHost(const NetworkRule& rule) {
     return pattern.substr(0, end);
 }
 
+// The host of a rule that is "||host^" and nothing more: it blocks (or lets through) every
+// request of the usual types to host and its subdomains; empty for any other rule.
+std::string_view plainHost(const NetworkRule& rule) {
+    const std::string_view host = ruleHost(rule);
+    if (host.empty() || rule.pattern.size() != host.size() + 1 || rule.pattern.back() != '^' ||
+        rule.text != "||" + std::string(rule.pattern) || rule.types != kDefaultTypes ||
+        rule.party != NetworkRule::Party::Any || rule.domains != nullptr || rule.endAnchor ||
+        rule.wholePage || rule.elementHiding || rule.genericHiding || rule.badfilter) {
+        return {};
+    }
+    return host;
+}
+
 // The words of a pattern an address must hold whole where the rule matches: a run of word
 // characters with a boundary on each side that no "*" or open end can stretch.
 template <typename Each>
@@ -133,6 +146,14 @@ void RuleIndex::reserve(std::size_t count) {
 }
 
 bool RuleIndex::add(NetworkRule rule) {
+    if (const std::string_view host = plainHost(rule); !host.empty()) {
+        std::uint32_t& slot = plainHosts_.at(textKey(host));
+        if (slot == kEnd) {  // a second copy of the rule changes nothing
+            slot = static_cast<std::uint32_t>(plainTexts_.size());
+            plainTexts_.push_back(rule.text);
+        }
+        return true;
+    }
     std::unique_ptr<re2::RE2> regex;
     if (rule.regex) {
         re2::RE2::Options options;
@@ -151,6 +172,8 @@ bool RuleIndex::add(NetworkRule rule) {
 }
 
 void RuleIndex::build() {
+    rules_.shrink_to_fit();  // room was made for the plain rules too
+    plainTexts_.shrink_to_fit();
     next_.assign(rules_.size(), kEnd);
     byHost_ = {};
     byWord_ = {};
@@ -247,14 +270,20 @@ const NetworkRule* RuleIndex::walk(std::uint32_t head, const FilterRequest& requ
     return nullptr;
 }
 
-const NetworkRule* RuleIndex::find(const FilterRequest& request) const {
-    if (rules_.empty()) {
-        return nullptr;
-    }
-    for (std::string_view host = request.hostName(); !byHost_.empty() && !host.empty();) {
-        if (const std::uint32_t head = byHost_.find(textKey(host)); head != kEnd) {
+std::string_view RuleIndex::find(const FilterRequest& request) const {
+    const bool plain = !plainHosts_.empty() && (kDefaultTypes & mask(request.type)) != 0;
+    for (std::string_view host = request.hostName();
+         (plain || !byHost_.empty()) && !host.empty();) {
+        const std::uint64_t key = textKey(host);
+        if (const std::uint32_t at = plain ? plainHosts_.find(key) : kEnd; at != kEnd) {
+            const std::string_view text = plainTexts_[at];  // "||" host "^"
+            if (text.substr(2, text.size() - 3) == host) {  // not another host of the same key
+                return text;
+            }
+        }
+        if (const std::uint32_t head = byHost_.find(key); head != kEnd) {
             if (const NetworkRule* rule = walk(head, request)) {
-                return rule;
+                return rule->text;
             }
         }
         const std::size_t dot = host.find('.');
@@ -267,7 +296,7 @@ const NetworkRule* RuleIndex::find(const FilterRequest& request) const {
         if (const std::uint32_t list = byPageDomain_.find(textKey(host)); list != kEnd) {
             for (const std::uint32_t i : domainRules_[list]) {
                 if (matches(i, request)) {
-                    return &rules_[i];
+                    return rules_[i].text;
                 }
             }
         }
@@ -280,16 +309,16 @@ const NetworkRule* RuleIndex::find(const FilterRequest& request) const {
     for (std::size_t k = 0; !byWord_.empty() && k < request.wordCount; ++k) {
         if (const std::uint32_t head = byWord_.find(request.words[k]); head != kEnd) {
             if (const NetworkRule* rule = walk(head, request)) {
-                return rule;
+                return rule->text;
             }
         }
     }
     for (const std::uint32_t i : others_) {
         if (matches(i, request)) {
-            return &rules_[i];
+            return rules_[i].text;
         }
     }
-    return nullptr;
+    return {};
 }
 
 void NetworkFilter::add(NetworkRule rule) {
@@ -351,26 +380,26 @@ RuleIndex* NetworkFilter::indexFor(const NetworkRule& rule) {
     return popupOnly ? &popups_ : rule.important ? &important_ : &blocks_;
 }
 
-const NetworkRule* NetworkFilter::pageException(std::string_view pageAddress) const {
+std::string_view NetworkFilter::pageException(std::string_view pageAddress) const {
     if (pageAddress.empty()) {
-        return nullptr;
+        return {};
     }
     return pages_.find(FilterRequest(pageAddress, pageAddress, RequestType::Document));
 }
 
 FilterDecision NetworkFilter::decide(const FilterRequest& request) const {
-    if (const NetworkRule* rule = important_.find(request)) {
+    if (const std::string_view rule = important_.find(request); !rule.empty()) {
         return {true, rule};
     }
-    const NetworkRule* block = blocks_.find(request);
-    if (block == nullptr) {
+    const std::string_view block = blocks_.find(request);
+    if (block.empty()) {
         return {};
     }
-    if (const NetworkRule* exception = exceptions_.find(request)) {
+    if (const std::string_view exception = exceptions_.find(request); !exception.empty()) {
         return {false, exception};
     }
     // The page the request is made for, let through whole.
-    if (const NetworkRule* whole = pageException(request.pageAddress)) {
+    if (const std::string_view whole = pageException(request.pageAddress); !whole.empty()) {
         return {false, whole};
     }
     return {true, block};
@@ -380,11 +409,11 @@ FilterDecision NetworkFilter::decidePopup(std::string_view address,
                                           std::string_view pageAddress) const {
     const std::string page(pageAddress);
     const FilterRequest request(address, page, RequestType::Popup);
-    const NetworkRule* block = popups_.find(request);
-    if (block == nullptr) {
+    const std::string_view block = popups_.find(request);
+    if (block.empty()) {
         return {};
     }
-    if (const NetworkRule* exception = popupExceptions_.find(request)) {
+    if (const std::string_view exception = popupExceptions_.find(request); !exception.empty()) {
         return {false, exception};
     }
     return {true, block};

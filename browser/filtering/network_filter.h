@@ -34,16 +34,19 @@ public:
     bool add(NetworkRule rule);
     // Call once all rules are added: places each in the index.
     void build();
-    // The first rule that matches the request; null when none does.
-    const NetworkRule* find(const FilterRequest& request) const;
-    std::size_t size() const { return rules_.size(); }
+    // The text of the first rule that matches the request; empty when none does.
+    std::string_view find(const FilterRequest& request) const;
+    std::size_t size() const { return rules_.size() + plainTexts_.size(); }
 
 private:
     static constexpr std::uint32_t kEnd = BucketTable::kNone;
     bool matches(std::uint32_t rule, const FilterRequest& request) const;
     const NetworkRule* walk(std::uint32_t head, const FilterRequest& request) const;
 
-    std::vector<NetworkRule> rules_;
+    // "||host^" alone, four in five rules of the usual lists: only its text, under its host.
+    std::vector<std::string_view> plainTexts_;
+    BucketTable plainHosts_;          // an index into plainTexts_
+    std::vector<NetworkRule> rules_;  // the others
     struct Regex {
         std::unique_ptr<re2::RE2> compiled;
         std::string required;  // the text it cannot match without (lower-cased)
@@ -57,10 +60,11 @@ private:
     std::vector<std::uint32_t> others_;
 };
 
-// What the filter made of a request, and the rule that decided (null when none matched).
+// What the filter made of a request, and the text of the rule that decided (empty when none
+// matched).
 struct FilterDecision {
     bool blocked = false;
-    const NetworkRule* rule = nullptr;
+    std::string_view rule;
 };
 
 // The request rules of the lists in force: blocking rules, exceptions (an exception wins
@@ -79,8 +83,8 @@ public:
     // A pop-up to address opened by a page at pageAddress.
     FilterDecision decidePopup(std::string_view address, std::string_view pageAddress) const;
     // The exception ("@@…$document") that lets every request of the page at pageAddress
-    // through; null when there is none.
-    const NetworkRule* pageException(std::string_view pageAddress) const;
+    // through; empty when there is none.
+    std::string_view pageException(std::string_view pageAddress) const;
     std::size_t ruleCount() const { return count_; }
 
 private:

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto first = filters.network().decide(request);
         const auto second = filters.network().decide(request);
         check(first.blocked == second.blocked && first.rule == second.rule);
-        check(!first.blocked || (first.rule != nullptr && !first.rule->exception));
+        check(!first.blocked || (!first.rule.empty() && !first.rule.starts_with("@@")));
     }
     filters.network().decidePopup(address, "https://www.example.com/");
     // Every rule of a sheet is one selector and the hiding, whatever the lists or the page's

@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
                 : filters.network().decide(tarvel::FilterRequest(
                       address, type == tarvel::RequestType::Document ? address : page, type));
         std::cout << (decision.blocked ? "block" : "allow");
-        if (decision.rule != nullptr) {
-            std::cout << "\t" << decision.rule->text;
+        if (!decision.rule.empty()) {
+            std::cout << "\t" << decision.rule;
         }
         std::cout << "\n";
     }

@@ -134,14 +134,15 @@ TEST(NetworkFilter, CountsWhatItAppliesAndWhatItLeavesOut) {
 // The rule that decided is the one the tool prints: the block, or the exception that won.
 TEST(NetworkFilter, NamesTheRuleThatDecided) {
     FilterSet filters;
-    filters.addList("||t.cn^$image\n@@||t.cn/ok/$image\n");
+    filters.addList("||t.cn^$image\n@@||t.cn/ok/$image\n||ad.v.cn^\n||v.cn^\n");
     filters.build();
     const auto decide = [&](const char* address) {
         return filters.network().decide(FilterRequest(address, "https://a.cn/", kImage));
     };
-    EXPECT_EQ(decide("https://t.cn/x").rule->text, "||t.cn^$image");
-    EXPECT_EQ(decide("https://t.cn/ok/1").rule->text, "@@||t.cn/ok/$image");
-    EXPECT_EQ(decide("https://u.cn/").rule, nullptr);
+    EXPECT_EQ(decide("https://t.cn/x").rule, "||t.cn^$image");
+    EXPECT_EQ(decide("https://t.cn/ok/1").rule, "@@||t.cn/ok/$image");
+    EXPECT_EQ(decide("https://x.ad.v.cn/").rule, "||ad.v.cn^");
+    EXPECT_EQ(decide("https://u.cn/").rule, "");
 }
 
 TEST(NetworkFilter, PopupRulesDecideOnlyPopups) {
