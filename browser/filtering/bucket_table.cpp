@@ -5,17 +5,21 @@
 namespace tarvel {
 
 std::uint32_t& BucketTable::at(std::uint64_t key) {
+    return made(fold(key));
+}
+
+std::uint32_t& BucketTable::made(std::uint32_t folded) {
     if ((count_ + 1) * 2 > slots_.size()) {
         grow();
     }
-    for (std::size_t i = place(key);; i = (i + 1) & mask_) {
+    for (std::size_t i = place(folded);; i = (i + 1) & mask_) {
         Slot& slot = slots_[i];
-        if (!slot.used) {
-            slot = Slot{key, kNone, true};
+        if (slot.value == kNone) {
+            slot.key = folded;
             ++count_;
             return slot.value;
         }
-        if (slot.key == key) {
+        if (slot.key == folded) {
             return slot.value;
         }
     }
@@ -29,8 +33,8 @@ void BucketTable::grow() {
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
     count_ = 0;
     for (const Slot& slot : old) {
-        if (slot.used) {
-            at(slot.key) = slot.value;
+        if (slot.value != kNone) {
+            made(slot.key) = slot.value;
         }
     }
 }

@@ -6,26 +6,28 @@
 
 namespace tarvel {
 
-// Buckets by a 64-bit key, in one flat array (open addressing): made once, then only read, a
-// look-up a multiplication and, mostly, one cache line. Keys are hashes: two texts that share
-// one land in the same bucket, which costs a rule more to check, never a wrong decision.
+// Buckets by a key, in one flat array (open addressing): made once, then only read, a look-up
+// a multiplication and, mostly, one cache line. Keys are hashes, kept in 32 bits: two texts that
+// share one land in the same bucket, which costs a rule more to check, never a wrong decision.
 class BucketTable {
 public:
     static constexpr std::uint32_t kNone = ~0u;
 
-    // The bucket of key, made (holding kNone) when there is none yet.
+    // The bucket of key, made (holding kNone) when there is none yet; the caller stores a value
+    // other than kNone in a bucket it made before asking for another.
     std::uint32_t& at(std::uint64_t key);
     // The bucket of key; kNone when there is none.
     std::uint32_t find(std::uint64_t key) const {
         if (slots_.empty()) {
             return kNone;
         }
-        for (std::size_t i = place(key);; i = (i + 1) & mask_) {
+        const std::uint32_t folded = fold(key);
+        for (std::size_t i = place(folded);; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
-            if (!slot.used) {
+            if (slot.value == kNone) {
                 return kNone;
             }
-            if (slot.key == key) {
+            if (slot.key == folded) {
                 return slot.value;
             }
         }
@@ -35,13 +37,16 @@ public:
 
 private:
     struct Slot {
-        std::uint64_t key = 0;
-        std::uint32_t value = kNone;
-        bool used = false;
+        std::uint32_t key = 0;
+        std::uint32_t value = kNone;  // kNone: an empty slot
     };
-    std::size_t place(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ull) >> shift_) & mask_;
+    static std::uint32_t fold(std::uint64_t key) {
+        return static_cast<std::uint32_t>((key * 0x9e3779b97f4a7c15ull) >> 32);
     }
+    std::size_t place(std::uint32_t folded) const {
+        return static_cast<std::size_t>((folded * 0x9e3779b97f4a7c15ull) >> shift_) & mask_;
+    }
+    std::uint32_t& made(std::uint32_t folded);
     void grow();
 
     std::vector<Slot> slots_;

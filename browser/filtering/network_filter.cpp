@@ -148,11 +148,15 @@ void RuleIndex::reserve(std::size_t count) {
 bool RuleIndex::add(NetworkRule rule) {
     if (const std::string_view host = plainHost(rule); !host.empty()) {
         std::uint32_t& slot = plainHosts_.at(textKey(host));
-        if (slot == kEnd) {  // a second copy of the rule changes nothing
+        if (slot == kEnd) {
             slot = static_cast<std::uint32_t>(plainTexts_.size());
             plainTexts_.push_back(rule.text);
+            return true;
         }
-        return true;
+        if (plainTexts_[slot] == rule.text) {
+            return true;  // a second copy of the rule changes nothing
+        }
+        // Another host of the same key: this one is kept as a whole rule.
     }
     std::unique_ptr<re2::RE2> regex;
     if (rule.regex) {

@@ -145,6 +145,19 @@ TEST(NetworkFilter, NamesTheRuleThatDecided) {
     EXPECT_EQ(decide("https://u.cn/").rule, "");
 }
 
+// The tables keep hosts by a 32-bit key: these two hosts share one, and each still decides.
+TEST(NetworkFilter, HostsThatShareAKeyKeepTheirOwnRules) {
+    FilterSet filters;
+    filters.addList("||h51826.cn^\n||h82579.cn^\n||h82579.cn^\n");
+    filters.build();
+    const auto decide = [&](const char* address) {
+        return filters.network().decide(FilterRequest(address, "https://a.cn/", kImage));
+    };
+    EXPECT_EQ(decide("https://h51826.cn/1.png").rule, "||h51826.cn^");
+    EXPECT_EQ(decide("https://x.h82579.cn/1.png").rule, "||h82579.cn^");
+    EXPECT_FALSE(decide("https://h1.cn/1.png").blocked);
+}
+
 TEST(NetworkFilter, PopupRulesDecideOnlyPopups) {
     FilterSet filters;
     filters.addList("||pop.cn^$popup\n||both.cn^$popup,script\n@@||pop.cn/ok$popup\n");
