@@ -59,6 +59,16 @@ void appendJson(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// A rule of a sheet that hides selector, unless an exception of the page takes it back.
+void appendRule(std::string& sheet, std::string_view selector,
+                const std::set<std::string_view>& except) {
+    if (!except.contains(selector)) {
+        sheet += selector;
+        sheet += kHide;
+        sheet += '\n';
+    }
+}
+
 // host and its parent domains, longest first.
 std::vector<std::string_view> namesOf(std::string_view host) {
     std::vector<std::string_view> names;
@@ -338,13 +348,7 @@ std::string ElementHiding::siteSheet(std::string_view host) const {
     }
     const std::set<std::string_view> except = exceptedOn(names);
     std::string sheet;
-    const auto hide = [&](std::string_view selector) {
-        if (!except.contains(selector)) {
-            sheet += selector;
-            sheet += kHide;
-            sheet += '\n';
-        }
-    };
+    const auto hide = [&](std::string_view selector) { appendRule(sheet, selector, except); };
     if (!listedFor(noGenericHiding_, names)) {
         for (const std::uint32_t index : unkeyedGeneric_) {
             hide(generic_[index]);
@@ -364,13 +368,7 @@ std::string ElementHiding::genericSheet(std::string_view host,
     }
     const std::set<std::string_view> except = exceptedOn(names);
     std::string sheet;
-    const auto hide = [&](std::string_view selector) {
-        if (!except.contains(selector)) {
-            sheet += selector;
-            sheet += kHide;
-            sheet += '\n';
-        }
-    };
+    const auto hide = [&](std::string_view selector) { appendRule(sheet, selector, except); };
     for (const std::string& key : keys) {
         // The rule's own text, never the page's key: what a page sends stays out of the sheet.
         if (const auto bare = std::lower_bound(bareGeneric_.begin(), bareGeneric_.end(), key);
