@@ -40,6 +40,12 @@ protected:
                                                      "document.body.append(d); }, 200);"
                                                      "</script>"));
         browser.page("/frame", titled("框架", ads));
+        // A page whose content policy allows no style sheet but its own.
+        browser.page("/strict",
+                     "<!DOCTYPE html><html><head><meta charset='utf-8'><meta "
+                     "http-equiv='Content-Security-Policy' content=\"default-src 'self'\">"
+                     "<title>严格</title></head><body><p id='content'>正文保留</p>" +
+                         ads + "</body></html>");
         for (const char* image : {"/x-ad-sidebar.png", "/my-ad/1.png", "/photo.png"}) {
             browser.file(image, "png", "image/png");
         }
@@ -127,6 +133,14 @@ TEST_F(FilteringE2E, AnAdPageLosesItsAdsUntilTheSiteIsSwitchedOff) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return pageFilter().mark()->text() == "已过滤 2"; }));
     EXPECT_FALSE(shown("banner"));
     EXPECT_EQ(requestsFor("/x-ad-sidebar.png"), 1);
+}
+
+// The browser's sheets reach a page whatever its content policy says.
+TEST_F(FilteringE2E, APageThatAllowsOnlyItsOwnStylesStillLosesItsAds) {
+    ASSERT_TRUE(loadAndWait("/strict"));
+    EXPECT_TRUE(shown("content"));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !shown("banner") && !shown("site"); }, 2000));
+    EXPECT_FALSE(shown("mine"));
 }
 
 // A private window's pages pass the same filter.
