@@ -203,6 +203,8 @@ public:
     virtual void onLinkToNewWindow(BrowserKey, const QString& /*address*/) {}
     // The request filter blocked a request of the browser's page.
     virtual void onRequestBlocked(BrowserKey, const QString& /*address*/) {}
+    // The pointer came over a link of the browser's page (address), or left it (empty).
+    virtual void onLinkHovered(BrowserKey, const QString& /*address*/) {}
 };
 
 // The engine as the browser uses it. Every operation on a key that names no browser (any more)

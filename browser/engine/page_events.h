@@ -81,6 +81,8 @@ signals:
     void notification(const QString& origin, const QString& title, const QString& message);
     // The content filter blocked a request of the browser's page.
     void requestBlocked(BrowserKey browser, const QString& address);
+    // The pointer came over a link (address), or left it (empty).
+    void linkHovered(BrowserKey browser, const QString& address);
 
 private:
     PopupAnswer popup_;

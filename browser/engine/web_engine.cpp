@@ -266,6 +266,11 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
             events_->onAddressChanged(key, displayedAddress(url));
         }
     });
+    connect(page, &QWebEnginePage::linkHovered, this, [this, key, live](const QString& address) {
+        if (live()) {
+            events_->onLinkHovered(key, address);
+        }
+    });
     connect(page, &QWebEnginePage::titleChanged, this, [this, key, live, view](const QString& t) {
         if (live()) {
             if (view->isWindow()) {

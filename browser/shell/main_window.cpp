@@ -34,6 +34,7 @@
 #include "browser/shell/full_screen_layout.h"
 #include "browser/shell/glyph_warmup.h"
 #include "browser/shell/key_bindings.h"
+#include "browser/shell/link_bubble.h"
 #include "browser/shell/navigation_menu.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/resources.h"
@@ -142,6 +143,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     // 2. the engine; it reports readiness from the event loop, when all of the above exists
     engine_.start(events_.get(), browserArea_);
     makeContentFilter();
+    makeLinkBubble();
 
     // 3. shown maximised (a window made for a dragged tab: where it was let go)
     if (place.isNull()) {
@@ -669,6 +671,17 @@ void MainWindow::makePageSafety() {
     pageSafety_ = new PageSafety(engine_, *siteSettings_, toolbar_->addressMarks(), browserArea_,
                                  std::move(safety), this);
     pageSafety_->listenTo(events_->events());
+}
+
+void MainWindow::makeLinkBubble() {
+    linkBubble_ = new LinkBubble(browserArea_);
+    PageEvents& events = events_->events();
+    connect(&events, &PageEvents::linkHovered, this, [this](BrowserKey b, const QString& address) {
+        if (b == commands_->currentBrowser()) {
+            linkBubble_->showAddress(address);
+        }
+    });
+    connect(&events, &PageEvents::tabShown, linkBubble_, [this] { linkBubble_->showAddress({}); });
 }
 
 void MainWindow::makeContentFilter() {

@@ -39,6 +39,7 @@ class PageTools;
 class PageSafety;
 class ContentFilter;
 class PageFilter;
+class LinkBubble;
 namespace ui {
 class InfoBar;
 }
@@ -137,6 +138,7 @@ public:
     // 广告过滤: the browser's one, made by the main window; every window's pages pass it.
     ContentFilter& contentFilter() { return *mainWindow().contentFilter_; }
     PageFilter& pageFilter() const { return *pageFilter_; }
+    LinkBubble& linkBubble() const { return *linkBubble_; }
     SessionKeeper& session() const { return *session_; }
     const QRect& savedWindowRect() const;
 
@@ -193,6 +195,7 @@ private:
     // Certificates, permissions, pop-ups, dialogs, crashed and hung pages.
     void makePageSafety();
     void makeContentFilter();
+    void makeLinkBubble();
     // Saving and restoring the tabs, the recently closed ones, and the tab strip's menu.
     void makeSession(SqliteDatabase* database);
     // The downloads list (the main window's, also for further windows) and its mark.
@@ -232,6 +235,7 @@ private:
     PageSafety* pageSafety_ = nullptr;
     ContentFilter* contentFilter_ = nullptr;  // the main window's
     PageFilter* pageFilter_ = nullptr;
+    LinkBubble* linkBubble_ = nullptr;
     SessionKeeper* session_ = nullptr;
     std::unique_ptr<HistoryService> historyService_;
     QPointer<HistoryWindow> historyWindow_;

@@ -254,4 +254,8 @@ void PageEventHandler::onRequestBlocked(BrowserKey browser, const QString& addre
     emit events_.requestBlocked(browser, address);
 }
 
+void PageEventHandler::onLinkHovered(BrowserKey browser, const QString& address) {
+    emit events_.linkHovered(browser, address);
+}
+
 }  // namespace tarvel

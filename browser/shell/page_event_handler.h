@@ -78,6 +78,7 @@ public:
     void onContextMenuShown(BrowserKey browser, QMenu* menu, const QString& selection) override;
     void onLinkToNewWindow(BrowserKey browser, const QString& address) override;
     void onRequestBlocked(BrowserKey browser, const QString& address) override;
+    void onLinkHovered(BrowserKey browser, const QString& address) override;
     void onRenderProcessGone(BrowserKey browser, int status, int exitCode) override;
     void onDownloadStarted(quint32 id, const QString& address, const QString& path) override;
     void onDownloadChanged(quint32 id, qint64 received, qint64 total, DownloadState state,

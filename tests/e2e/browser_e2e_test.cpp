@@ -30,6 +30,7 @@
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
 #include "browser/shell/browser_commands.h"
+#include "browser/shell/link_bubble.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/suggestion_popup.h"
 #include "browser/shell/tab_list.h"
@@ -1081,6 +1082,30 @@ TEST_F(KeyboardE2E, ALinksMenuOpensAWholeNewWindow) {
                                      "http://www.zelqvod.com/");
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return other->tabs().tabText(1, 1) == QString::fromStdString(browser.url("/a")); }));
+}
+
+// The address of the link under the pointer shows at the bottom left of the page, the host of
+// a long one kept, and goes when the pointer leaves the link.
+TEST_F(KeyboardE2E, TheLinkUnderThePointerShowsItsAddress) {
+    browser.page("/links",
+                 titled("链接",
+                        "<a id='near' href='/b' style='display:block;"
+                        "height:40px'>一</a><a id='far' href='/新闻/" +
+                            std::string(300, 'x') + "' style='display:block;height:40px'>二</a>"));
+    ASSERT_TRUE(loadAndWait("/links"));
+    const LinkBubble& bubble = browser.window()->linkBubble();
+    hover("near");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return bubble.isVisible(); }));
+    EXPECT_EQ(bubble.text(), QString::fromStdString(browser.url("/b")));
+    const QWidget* area = bubble.parentWidget();
+    EXPECT_EQ(bubble.geometry().bottomLeft(), QPoint(0, area->height() - 1));
+    hover("far");
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return bubble.text().startsWith(QString::fromStdString(browser.url("/新闻/"))); }));
+    EXPECT_TRUE(bubble.text().contains(QChar(0x2026)));
+    EXPECT_LE(bubble.width(), std::max(240, area->width() / 3));
+    hover({}, QPoint(area->width() / 2, area->height() / 2));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !bubble.isVisible(); }));
 }
 
 // An address the page changes itself (pushState, a fragment) shows, and the tab does not start

@@ -76,14 +76,29 @@ protected:
     // A real click in the middle of the element with that id, as the user's mouse gives it (a
     // page may open windows only on such a click).
     void click(const QString& id, Qt::MouseButton button = Qt::LeftButton) {
-        // The page must have been drawn, or the engine has nowhere yet to send the click.
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.currentView()));
+        QPoint at;
+        ASSERT_NO_FATAL_FAILURE(at = centreOf(id));
+        QTest::mouseClick(browser.currentView()->focusProxy(), button, {}, at);
+    }
+    // Moves the pointer over the element (to a point of the page, when id is empty).
+    void hover(const QString& id, QPoint point = {}) {
+        if (!id.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(point = centreOf(id));
+        }
+        QTest::mouseMove(browser.currentView()->focusProxy(), point);
+    }
+    // The centre of the element, once the page has been drawn (until then the engine has
+    // nowhere to send the pointer's events).
+    QPoint centreOf(const QString& id) {
+        [&] { ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.currentView())); }();
         browser.runScript(browser.currentBrowser(),
                           "window.drawn = 0; requestAnimationFrame(() => "
                           "requestAnimationFrame(() => window.drawn = 1));");
-        ASSERT_TRUE(BrowserHarness::waitFor([&] {
-            return browser.runScript(browser.currentBrowser(), "window.drawn").toInt() == 1;
-        }));
+        [&] {
+            ASSERT_TRUE(BrowserHarness::waitFor([&] {
+                return browser.runScript(browser.currentBrowser(), "window.drawn").toInt() == 1;
+            }));
+        }();
         const QVariantList at =
             browser
                 .runScript(browser.currentBrowser(),
@@ -91,9 +106,8 @@ protected:
                                "').getBoundingClientRect(); return [r.x + r.width / 2, r.y + "
                                "r.height / 2]; })()")
                 .toList();
-        ASSERT_EQ(at.size(), 2);
-        QTest::mouseClick(browser.currentView()->focusProxy(), button, {},
-                          QPoint(at[0].toInt(), at[1].toInt()));
+        [&] { ASSERT_EQ(at.size(), 2); }();
+        return at.size() == 2 ? QPoint(at[0].toInt(), at[1].toInt()) : QPoint();
     }
     ui::TabStrip& strip() { return browser.window()->tabStrip(); }
     Toolbar& toolbar() { return browser.window()->toolbar(); }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace tarvel {
+
+// The address of the link under the pointer, in a small bubble at the bottom left of the page
+// (at the bottom right while the pointer is over that corner), as Chromium shows it. It never
+// takes the pointer's events from the page.
+class LinkBubble : public QLabel {
+public:
+    explicit LinkBubble(QWidget* area);
+
+    // Shows address (empty: hides the bubble).
+    void showAddress(const QString& address);
+    // address as the bubble writes it in width pixels: whole when it fits, else its host kept
+    // and the rest elided in the middle.
+    static QString elided(const QString& address, const QFontMetrics& metrics, int width);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+    int widest() const;
+
+    QString address_;
+};
+
+}  // namespace tarvel
