@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEngineView>
 
 #include "browser/filtering/content_filter.h"
 #include "browser/filtering/page_filter.h"
@@ -156,6 +157,19 @@ TEST_F(FilteringE2E, PrivateWindowsFilterToo) {
     }));
     EXPECT_EQ(requestsFor("/x-ad-sidebar.png"), 0);
     EXPECT_EQ(requestsFor("/my-ad/1.png"), 0);
+    // Its profile answers the pages' sheets too.
+    auto* engine = dynamic_cast<WebEngine*>(&window->engine());
+    ASSERT_NE(engine, nullptr);
+    QWebEngineView* view = engine->view(window->commands().currentBrowser());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return BrowserHarness::runScript(
+                   view, "getComputedStyle(document.getElementById('banner')).display")
+                   .toString() == "none";
+    }));
+    EXPECT_EQ(BrowserHarness::runScript(
+                  view, "getComputedStyle(document.getElementById('content')).display")
+                  .toString(),
+              "block");
 }
 
 }  // namespace
