@@ -62,7 +62,7 @@ signals:
     void pageLoaded(BrowserKey browser, int httpStatus);
     // A page to keep in the history: its tab's address and title once it loaded (never the
     // start page).
-    void visited(const QString& address, const QString& title);
+    void visited(BrowserKey browser, const QString& address, const QString& title);
     // A page entered (true) or left full screen; a closing browser's page leaves it.
     void pageFullScreenChanged(BrowserKey browser, bool on);
     // 在新窗口中打开链接.

@@ -22,11 +22,15 @@ HistoryService::~HistoryService() {
     thread_.join();
 }
 
-void HistoryService::recordVisit(const QString& address, const QString& title) {
+void HistoryService::recordVisit(const QString& address, const QString& title, bool typed) {
     HistoryEntry entry{address.toStdString(), title.toStdString(), {}};
-    enqueue({[this, entry = std::move(entry)](HistoryStore& store) mutable {
+    VisitDetails details;
+    details.typed = typed;
+    details.shownTitle = entry.title;  // as the page wrote it
+    enqueue({[this, entry = std::move(entry),
+              details = std::move(details)](HistoryStore& store) mutable {
                  entry.initials = pinyinInitials(entry.title);  // also folds the title
-                 if (!store.recordVisit(entry)) {
+                 if (!store.recordVisit(entry, details)) {
                      ++lostVisits_;
                      qWarning("浏览历史：一次访问未能写入 (%s)", store.lastError().c_str());
                  }

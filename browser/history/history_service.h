@@ -31,9 +31,10 @@ public:
     HistoryService(const HistoryService&) = delete;
     HistoryService& operator=(const HistoryService&) = delete;
 
-    // A finished load: its address and title, with the pinyin initials of the title. A visit
-    // that cannot be written is counted and logged, never dropped in silence.
-    void recordVisit(const QString& address, const QString& title);
+    // A finished load: its address and title, with the pinyin initials of the title; typed when
+    // the address was typed or chosen in the address box. A visit that cannot be written is
+    // counted and logged, never dropped in silence.
+    void recordVisit(const QString& address, const QString& title, bool typed = false);
     // Runs job on the history's thread.
     void post(std::function<void(HistoryStore&)> job);
     // Runs job on the history's thread, then done with its answer on the interface thread

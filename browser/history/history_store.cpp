@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "browser/history/page_use.h"
 #include "browser/history/pinyin_match.h"
+#include "browser/history/suggestion_rank.h"
 #include "common/db/bound_statement.h"
 #include "common/db/damaged_file.h"
 
@@ -90,12 +92,28 @@ void bindTyped(sqlite3_stmt* statement, std::string_view typed) {
     }
 }
 
-std::string nowText() {
-    const std::time_t now = std::time(nullptr);
+std::string timeTextOf(std::time_t at) {
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&at, &local);
     return timeText(local);
 }
+
+std::time_t visitTime(const VisitDetails& details) {
+    return details.at != 0 ? details.at : std::time(nullptr);
+}
+
+// A column's text, empty for NULL.
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* bytes = sqlite3_column_text(statement, column);
+    return bytes != nullptr
+               ? std::string(reinterpret_cast<const char*>(bytes),
+                             static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+               : std::string();
+}
+
+// The title a row shows: the page's own when kept, else the folded one.
+constexpr const char* kShownTitle = "COALESCE(bgpage.zshown, bglist.ztittle)";
+constexpr const char* kWithPage = " FROM bglist LEFT JOIN bgpage ON bgpage.id = bglist.id ";
 
 }  // namespace
 
@@ -177,6 +195,10 @@ void HistoryStore::openFile(const std::string& path, const std::string& password
     // Suggestions read the most revisited first and stop at five: in this order, a search
     // that matches often ends after a few rows instead of sorting the whole table.
     db_.createIndex("bglist", "zint DESC, ztime DESC", "bglist_rank");
+    db_.execute(
+        "CREATE TABLE IF NOT EXISTS bgpage (id INTEGER PRIMARY KEY, ztyped INTEGER NOT NULL "
+        "DEFAULT 0, zlast INTEGER NOT NULL DEFAULT 0, zweight REAL NOT NULL DEFAULT 0, zshown "
+        "TEXT); CREATE INDEX IF NOT EXISTS bgpage_last ON bgpage (zlast)");
     addPinyinFunction(db_.handle());
     if (useIndex_) {
         startIndexBuild(path, password);
@@ -195,6 +217,8 @@ void HistoryStore::setStop(std::function<bool()> stop) {
 
 void HistoryStore::startIndexBuild(const std::string& path, const std::string& password) {
     stopBuild_ = false;
+    // Uses changed while the index is built are read again once it is taken over.
+    buildStarted_ = static_cast<std::int64_t>(std::time(nullptr)) - 2;
     builder_ = std::thread([this, path, password] {
         lowerThisThreadsPriority(kBackgroundNiceness);
         // A connection of its own: the program goes on using the history meanwhile.
@@ -203,6 +227,9 @@ void HistoryStore::startIndexBuild(const std::string& path, const std::string& p
         const bool read = reader.open(path, true, password, 0) &&
                           addNewHistoryRows(reader.handle(), index, &stopBuild_) && !stopBuild_;
         reader.close();
+        if (read) {
+            index.orderByUse();
+        }
         if (read) {
             const std::lock_guard lock(builtMutex_);
             built_ = std::move(index);
@@ -230,7 +257,7 @@ bool HistoryStore::waitForSuggestionIndex() {
     return refreshIndex();
 }
 
-bool HistoryStore::recordVisit(const HistoryEntry& entry) {
+bool HistoryStore::recordVisit(const HistoryEntry& entry, const VisitDetails& details) {
     if (entry.url.empty() || entry.url.size() > kMostRecordedAddressBytes) {
         // No address, or one grown without end (a page's hash, a data address): no visit.
         return true;
@@ -246,8 +273,8 @@ bool HistoryStore::recordVisit(const HistoryEntry& entry) {
         return false;
     }
     writeFailed_ = false;
-    if (!touchEntry(entry)) {
-        insertEntry(entry);
+    if (!touchEntry(entry, details)) {
+        insertEntry(entry, details);
     }
     if (writeFailed_) {
         if (own) {
@@ -258,23 +285,39 @@ bool HistoryStore::recordVisit(const HistoryEntry& entry) {
     return !own || db_.execute("COMMIT");
 }
 
-bool HistoryStore::touchEntry(const HistoryEntry& entry) {
-    BoundStatement known(db_.handle(), "SELECT zint FROM bglist WHERE zurl = ? LIMIT 1",
+bool HistoryStore::touchEntry(const HistoryEntry& entry, const VisitDetails& details) {
+    BoundStatement known(db_.handle(),
+                         "SELECT zint, id, ztime, ztittle FROM bglist WHERE zurl = ? LIMIT 1",
                          {std::string_view(entry.url)});
     if (!known.step()) {
         return db_.handle() == nullptr;  // nothing to insert into without a database
     }
     const std::int64_t count = known.whole(0);
-    const std::string time = nowText();
+    const std::int64_t id = known.whole(1);
+    const std::string previousTime = known.text(2);
+    // The title kept is the first one; the page's own form of it is kept too when this visit's
+    // title folds to it (a row stored before titles were kept as written).
+    HistoryEntry same = entry;
+    if (known.text(3) != entry.title) {
+        same.title = known.text(3);
+    }
+    const std::string time = timeTextOf(visitTime(details));
     writeFailed_ =
         !BoundStatement(db_.handle(), "UPDATE bglist SET zint = ?, ztime = ? WHERE zurl = ?",
                         {count + 1, std::string_view(time), std::string_view(entry.url)})
              .run();
+    VisitDetails kept = details;
+    if (same.title != entry.title) {
+        kept.shownTitle.clear();
+    }
+    if (!writeFailed_) {
+        writeFailed_ = !recordUse(id, count, previousTime, same, kept);
+    }
     return true;
 }
 
-bool HistoryStore::insertEntry(const HistoryEntry& entry) {
-    const std::string time = nowText();
+bool HistoryStore::insertEntry(const HistoryEntry& entry, const VisitDetails& details) {
+    const std::string time = timeTextOf(visitTime(details));
     writeFailed_ =
         !BoundStatement(
              db_.handle(),
@@ -282,7 +325,50 @@ bool HistoryStore::insertEntry(const HistoryEntry& entry) {
              {std::string_view(entry.url), std::string_view(entry.title),
               std::string_view(entry.initials), std::string_view(time)})
              .run();
+    if (!writeFailed_) {
+        writeFailed_ = !recordUse(sqlite3_last_insert_rowid(db_.handle()), -1, {}, entry, details);
+    }
     return !writeFailed_;
+}
+
+bool HistoryStore::recordUse(std::int64_t id, std::int64_t revisits, std::string_view previousTime,
+                             const HistoryEntry& entry, const VisitDetails& details) {
+    const std::int64_t now = visitTime(details);
+    double weight = 0;
+    std::int64_t last = now;
+    std::int64_t typed = 0;
+    std::optional<std::string> shown;
+    bool found = false;
+    {
+        BoundStatement kept(db_.handle(),
+                            "SELECT zweight, zlast, ztyped, zshown FROM bgpage WHERE id = ?", {id});
+        if (kept.step()) {
+            found = true;
+            weight = kept.number(0);
+            last = kept.whole(1);
+            typed = kept.whole(2);
+            if (!kept.isNull(3)) {
+                shown = kept.text(3);
+            }
+        }
+    }
+    if (!found && revisits >= 0) {
+        // A row stored before uses were kept: its visits, all at the time of the last one.
+        weight = static_cast<double>(revisits + 1);
+        last = std::min(page_use::secondsOfTimeText(previousTime).value_or(now), now);
+    }
+    if (!shown && !details.shownTitle.empty() && details.shownTitle != entry.title) {
+        shown = details.shownTitle;
+    }
+    weight = page_use::weightAfterVisit(weight, last, now, details.typed);
+    typed += details.typed ? 1 : 0;
+    return BoundStatement(db_.handle(),
+                          "INSERT OR REPLACE INTO bgpage (id, ztyped, zlast, zweight, zshown) "
+                          "VALUES (?, ?, ?, ?, ?)",
+                          {id, typed, now, weight,
+                           shown ? BoundStatement::Value(std::string_view(*shown))
+                                 : BoundStatement::Value(nullptr)})
+        .run();
 }
 
 bool HistoryStore::refreshIndex() {
@@ -295,65 +381,150 @@ bool HistoryStore::refreshIndex() {
         built_.reset();
         builtWaiting_ = false;
         indexReady_ = true;
+        useSince_ = buildStarted_;
     }
-    // Rows are only ever added, with growing ids, by this program or another one.
-    return addNewHistoryRows(db_.handle(), index_);
+    // Rows are only ever added, with growing ids, by this program or another one; a visit
+    // changes a row's use.
+    if (!addNewHistoryRows(db_.handle(), index_)) {
+        return false;
+    }
+    addUseChanges(db_.handle(), index_, useSince_);
+    if (index_.unordered() > 4096) {
+        index_.orderByUse();
+    }
+    return true;
+}
+
+std::int64_t HistoryStore::rankingNow() const {
+    return rankingTime_ != 0 ? rankingTime_ : static_cast<std::int64_t>(std::time(nullptr));
 }
 
 bool HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion>& list) {
-    const std::string condition = suggestionCondition(typed);
     if (useIndex_ && refreshIndex()) {
-        // Up to about twice the square root of the rows, fetching the candidates costs less
-        // than the scan in suggestion order would until it has found five.
-        const auto limit = std::clamp<std::size_t>(
-            static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(index_.rows()))), 256, 4096);
-        auto rows = index_.candidates(typed, limit);
-        if (rows && hasLetter(typed)) {
-            const auto named = index_.pinyinCandidates(PinyinPattern(typed), limit);
-            if (named) {
-                rows->insert(rows->end(), named->begin(), named->end());
-            } else {
-                rows.reset();
-            }
-        }
-        if (rows) {
-            if (rows->empty()) {
-                return true;  // no row holds the text: the list stays as it was
-            }
-            std::sort(rows->begin(), rows->end());
-            rows->erase(std::unique(rows->begin(), rows->end()), rows->end());
-            std::string among;
-            for (const std::int64_t row : *rows) {
-                among += (among.empty() ? "" : ",") + std::to_string(row);
-            }
-            // The suggestion statement's conditions and order, over the candidates only; equal
-            // counts and times come in row order, as from the scan in suggestion order.
-            return readInOnePass(" SELECT zurl, ztittle FROM bglist WHERE (" + condition +
-                                     ") AND bglist.id IN (" + among +
-                                     ") ORDER BY bglist.zint DESC ,  bglist.ztime DESC , "
-                                     "bglist.id LIMIT 0, 5",
-                                 typed, list);
-        }
+        return suggestRanked(typed, list);
     }
-    return readInOnePass(" SELECT zurl, ztittle FROM bglist WHERE " + condition +
+    return readInOnePass(std::string(" SELECT zurl, ") + kShownTitle + kWithPage + "WHERE " +
+                             suggestionCondition(typed) +
                              " ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5",
                          typed, list);
 }
 
+bool HistoryStore::suggestRanked(std::string_view typed, std::vector<HistorySuggestion>& list) {
+    const SuggestionRanking ranking(typed, rankingNow());
+    // Up to about twice the square root of the rows, ranking every row that holds the text
+    // costs less than looking through the rows in the order of their use.
+    const auto limit = std::clamp<std::size_t>(
+        static_cast<std::size_t>(2 * std::sqrt(static_cast<double>(index_.rows()))), 256, 4096);
+    const std::string condition = suggestionCondition(typed);
+    // The database decides which of the best ranked rows match and still exist; when fewer
+    // than five of them do (wildcards, rows deleted), more are ranked.
+    for (const std::size_t count : {std::size_t{8}, std::size_t{100}, index_.rows()}) {
+        const std::vector<std::int64_t> ids = index_.ranked(ranking, limit, count);
+        if (stop_ && stop_()) {
+            return false;
+        }
+        if (ids.empty()) {
+            return true;  // nothing holds the text: the list stays as it was
+        }
+        std::string among;
+        for (const std::int64_t id : ids) {
+            among += (among.empty() ? "" : ",") + std::to_string(id);
+        }
+        const std::string sql = std::string("SELECT bglist.id, zurl, ") + kShownTitle + kWithPage +
+                                "WHERE (" + condition + ") AND bglist.id IN (" + among + ")";
+        sqlite3_stmt* statement = nullptr;
+        std::vector<std::pair<std::int64_t, HistorySuggestion>> rows;
+        int result = SQLITE_DONE;
+        if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            bindTyped(statement, typed);
+            while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+                rows.push_back({sqlite3_column_int64(statement, 0),
+                                {columnText(statement, 1), columnText(statement, 2), {}}});
+            }
+        }
+        sqlite3_finalize(statement);
+        if (result == SQLITE_INTERRUPT) {
+            return false;
+        }
+        std::vector<HistorySuggestion> found;
+        for (const std::int64_t id : ids) {
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [id](const auto& r) { return r.first == id; });
+            if (row != rows.end() && found.size() < 5) {
+                found.push_back(std::move(row->second));
+            }
+        }
+        if (found.size() == 5 || ids.size() < count || count >= index_.rows()) {
+            if (!found.empty()) {
+                list = std::move(found);
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
 std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) {
     std::vector<HistorySuggestion> found;
-    readInOnePass(" SELECT zurl, ztittle FROM bglist WHERE " + suggestionCondition(typed) +
+    readInOnePass(std::string(" SELECT zurl, ") + kShownTitle + kWithPage + "WHERE " +
+                      suggestionCondition(typed) +
                       " ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
                   typed, found);
     return found;
 }
 
+std::vector<HistorySuggestion> HistoryStore::rankedMatches(std::string_view typed) {
+    const SuggestionRanking ranking(typed, rankingNow());
+    const std::int64_t now = std::time(nullptr);
+    struct Ranked {
+        int score;
+        float key;
+        std::int64_t id;
+        HistorySuggestion page;
+    };
+    std::vector<Ranked> found;
+    const std::string sql =
+        std::string("SELECT bglist.id, zurl, ") + kShownTitle +
+        ", ztittle, zpiny, zint, ztime, bgpage.id IS NOT NULL, zweight, zlast, ztyped" + kWithPage +
+        "WHERE " + suggestionCondition(typed);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        bindTyped(statement, typed);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const bool used = sqlite3_column_int(statement, 7) != 0;
+            const float key = used ? page_use::key(sqlite3_column_double(statement, 8),
+                                                   sqlite3_column_int64(statement, 9))
+                                   : page_use::keyOfStoredPage(sqlite3_column_int64(statement, 5),
+                                                               columnText(statement, 6), now);
+            const std::string url = foldedForRanking(columnText(statement, 1));
+            const std::string title = foldedForRanking(columnText(statement, 3));
+            const std::string initials = foldedForRanking(columnText(statement, 4));
+            const bool typedBefore = used && sqlite3_column_int64(statement, 10) > 0;
+            found.push_back({ranking.score({url, title, initials, key, typedBefore}),
+                             key,
+                             sqlite3_column_int64(statement, 0),
+                             {columnText(statement, 1), columnText(statement, 2), {}}});
+        }
+    }
+    sqlite3_finalize(statement);
+    std::sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) {
+        return a.score != b.score ? a.score > b.score
+               : a.key != b.key   ? a.key > b.key
+                                  : a.id > b.id;
+    });
+    std::vector<HistorySuggestion> pages;
+    for (Ranked& ranked : found) {
+        pages.push_back(std::move(ranked.page));
+    }
+    return pages;
+}
+
 std::vector<HistoryRow> HistoryStore::rows(std::string_view typed) {
     std::vector<HistoryRow> found;
     const std::string sql =
-        "SELECT id, zurl, ztittle, ztime, zint FROM bglist WHERE " +
-        (typed.empty() ? std::string("bglist.zurl <> ''") : suggestionCondition(typed)) +
-        " ORDER BY id DESC";
+        std::string("SELECT bglist.id, zurl, ") + kShownTitle + ", ztime, zint" + kWithPage +
+        "WHERE " + (typed.empty() ? std::string("bglist.zurl <> ''") : suggestionCondition(typed)) +
+        " ORDER BY bglist.id DESC";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_.handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
         bindTyped(statement, typed);
@@ -375,15 +546,18 @@ bool HistoryStore::deleteRows(const std::vector<std::int64_t>& ids) {
     if (!db_.isOpen() || !db_.beginTransaction()) {
         return false;
     }
-    sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(db_.handle(), "DELETE FROM bglist WHERE id = ?", -1, &statement,
-                                 nullptr) == SQLITE_OK;
-    for (std::size_t i = 0; ok && i < ids.size(); ++i) {
-        sqlite3_bind_int64(statement, 1, ids[i]);
-        ok = sqlite3_step(statement) == SQLITE_DONE;
-        sqlite3_reset(statement);
+    bool ok = true;
+    // The row's use and title as written go with it.
+    for (const char* sql : {"DELETE FROM bglist WHERE id = ?", "DELETE FROM bgpage WHERE id = ?"}) {
+        sqlite3_stmt* statement = nullptr;
+        ok = ok && sqlite3_prepare_v2(db_.handle(), sql, -1, &statement, nullptr) == SQLITE_OK;
+        for (std::size_t i = 0; ok && i < ids.size(); ++i) {
+            sqlite3_bind_int64(statement, 1, ids[i]);
+            ok = sqlite3_step(statement) == SQLITE_DONE;
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
     }
-    sqlite3_finalize(statement);
     if (!ok) {
         db_.rollback();
         return false;
@@ -392,18 +566,20 @@ bool HistoryStore::deleteRows(const std::vector<std::int64_t>& ids) {
 }
 
 bool HistoryStore::deleteAddress(std::string_view url) {
-    if (!db_.isOpen()) {
+    if (!db_.isOpen() || !db_.beginTransaction()) {
         return false;
     }
-    sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(db_.handle(), "DELETE FROM bglist WHERE zurl = ?", -1, &statement,
-                                 nullptr) == SQLITE_OK;
-    if (ok) {
-        sqlite3_bind_text(statement, 1, url.data(), static_cast<int>(url.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(statement) == SQLITE_DONE;
+    const bool ok =
+        BoundStatement(db_.handle(),
+                       "DELETE FROM bgpage WHERE id IN (SELECT id FROM bglist WHERE zurl = ?)",
+                       {url})
+            .run() &&
+        BoundStatement(db_.handle(), "DELETE FROM bglist WHERE zurl = ?", {url}).run();
+    if (!ok) {
+        db_.rollback();
+        return false;
     }
-    sqlite3_finalize(statement);
-    return ok;
+    return db_.commit();
 }
 
 bool HistoryStore::deleteVisitedSince(std::optional<std::time_t> since) {

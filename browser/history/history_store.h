@@ -24,6 +24,13 @@ struct HistoryEntry {
     std::string initials;
 };
 
+// What else a finished load tells of a visit.
+struct VisitDetails {
+    bool typed = false;      // the address was typed or chosen in the address box
+    std::string shownTitle;  // the title as the page wrote it (before folding); empty: the same
+    std::time_t at = 0;      // when; 0: now
+};
+
 // A row as the history window lists it.
 struct HistoryRow {
     std::int64_t id = 0;
@@ -35,7 +42,7 @@ struct HistoryRow {
 
 struct HistorySuggestion {
     std::string url;
-    std::string title;
+    std::string title;  // as the page wrote it (folded for pages stored before that was kept)
     std::string unused;
 };
 
@@ -45,7 +52,11 @@ std::string timeText(const std::tm& local);
 std::optional<std::tm> parseTimeText(std::string_view text);
 
 // The browsing history in table "bglist" of cnn/convenient2.db: each address once, with its
-// revisit count, the time of the last visit and the pinyin initials of its first title.
+// revisit count, the time of the last visit and the pinyin initials of its first title. Beside
+// it, table "bgpage" keeps for a row (by its id) what ranks suggestions and what the folded
+// title lost: how often the address was typed, the weight of its visits at the last one
+// (page_use), that visit's time in seconds, and the first title as the page wrote it when
+// folding changed it.
 // Every failure is silent: without a database, visits are dropped and nothing is suggested.
 class HistoryStore {
 public:
@@ -70,19 +81,25 @@ public:
     const std::string& password() const { return password_; }
     // False when the visit could not be written (no database, or it refused the write); a
     // visit not to be kept (no address, or an overlong one) counts as done.
-    bool recordVisit(const HistoryEntry& entry);
+    bool recordVisit(const HistoryEntry& entry, const VisitDetails& details = {});
     // True when the address was known and its count and time were updated (or the database
     // is unavailable, which drops the visit).
-    bool touchEntry(const HistoryEntry& entry);
-    bool insertEntry(const HistoryEntry& entry);
+    bool touchEntry(const HistoryEntry& entry, const VisitDetails& details = {});
+    bool insertEntry(const HistoryEntry& entry, const VisitDetails& details = {});
     // The database's last error, for a log.
     std::string lastError() const { return db_.lastErrorText(); }
-    // At most five visited pages whose address, title or initials contain the text, the most
-    // revisited first. The list is left as it was when nothing matches. False when the search
-    // was stopped (setStop) before it ended; the list is left as it was then too.
+    // At most five visited pages whose address, title or initials contain the text (or whose
+    // title's pinyin it names), best ranked first (SuggestionRanking); until the suggestion
+    // index is ready, and without it, the most revisited first. The list is left as it was
+    // when nothing matches. False when the search was stopped (setStop) before it ended; the
+    // list is left as it was then too.
     bool suggest(std::string_view typed, std::vector<HistorySuggestion>& list);
-    // Every visited page the same condition finds, in the same order.
+    // Every visited page the same condition finds, the most revisited first.
     std::vector<HistorySuggestion> allMatches(std::string_view typed);
+    // Every visited page the same condition finds, best ranked first (the whole table read).
+    std::vector<HistorySuggestion> rankedMatches(std::string_view typed);
+    // The time the ranking counts from (seconds); 0, the default: now.
+    void setRankingTime(std::int64_t now) { rankingTime_ = now; }
     // Every row, or those the suggestion condition finds for typed (when not empty), the last
     // added first: what the history window lists.
     std::vector<HistoryRow> rows(std::string_view typed = {});
@@ -121,6 +138,13 @@ private:
     // Runs a statement made with the suggestion condition for typed.
     bool readInOnePass(const std::string& sql, std::string_view typed,
                        std::vector<HistorySuggestion>& list);
+    // The suggestions through the index, ranked; false when stopped.
+    bool suggestRanked(std::string_view typed, std::vector<HistorySuggestion>& list);
+    // Keeps the visit's use (and the title as written) in bgpage for row id; revisits is the
+    // row's count before this visit, -1 for a new row.
+    bool recordUse(std::int64_t id, std::int64_t revisits, std::string_view previousTime,
+                   const HistoryEntry& entry, const VisitDetails& details);
+    std::int64_t rankingNow() const;
 
     SqliteDatabase& db_;
     std::string path_;
@@ -135,7 +159,10 @@ private:
     std::optional<SuggestionIndex> built_;
     std::atomic<bool> builtWaiting_{false};
     std::function<bool()> stop_;
-    bool writeFailed_ = false;  // the last visit's update or insert was refused
+    bool writeFailed_ = false;   // the last visit's update or insert was refused
+    std::int64_t useSince_ = 0;  // the index has every use of visits before this second
+    std::int64_t buildStarted_ = 0;
+    std::int64_t rankingTime_ = 0;
 };
 
 }  // namespace tarvel

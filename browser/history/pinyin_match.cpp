@@ -10,9 +10,13 @@ namespace {
 
 // The readings' syllables, numbered, and each reading set as the numbers of its syllables;
 // the syllables by their first letter, and the sets each one is in.
+// Each reading of a set keeps its sources ("mxth" letters, see pinyin_readings.inc); a reading
+// only kHanyuPinyin lists is rare.
 struct Syllables {
     std::vector<std::string_view> names;
     std::vector<std::vector<std::uint16_t>> sets;
+    std::vector<std::vector<std::string_view>> sources;  // of each set's readings
+    std::vector<std::uint64_t> rare;                     // bit i: the set's reading i is rare
     std::array<std::vector<std::uint16_t>, 26> byFirstLetter;
     std::vector<std::vector<std::uint32_t>> setsOf;
 
@@ -20,15 +24,26 @@ struct Syllables {
         std::map<std::string_view, std::uint16_t> numbers;
         for (std::string_view text : pinyin_readings::kSets) {
             std::vector<std::uint16_t>& set = sets.emplace_back();
+            std::vector<std::string_view>& from = sources.emplace_back();
+            std::uint64_t& rareBits = rare.emplace_back(0);
             while (!text.empty()) {
                 const auto blank = text.find(' ');
-                const std::string_view name = text.substr(0, blank);
+                const std::string_view reading = text.substr(0, blank);
+                const auto colon = reading.find(':');
+                const std::string_view name = reading.substr(0, colon);
                 const auto [at, added] =
                     numbers.try_emplace(name, static_cast<std::uint16_t>(names.size()));
                 if (added) {
                     names.push_back(name);
                 }
+                const std::string_view source = colon == std::string_view::npos
+                                                    ? std::string_view()
+                                                    : reading.substr(colon + 1);
+                if (source == "h" && set.size() < 64) {
+                    rareBits |= std::uint64_t{1} << set.size();
+                }
                 set.push_back(at->second);
+                from.push_back(source);
                 text =
                     blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
             }
@@ -181,6 +196,16 @@ bool PinyinPattern::mayMatch(const PinyinSignature& signature) const {
            (typed_.size() < 2 || hasBit(signature, pairBit(typed_[0], typed_[1])));
 }
 
+std::vector<PinyinReading> pinyinReadingsWithSources(char32_t character) {
+    const Syllables& table = syllables();
+    const std::uint16_t set = readingSet(character);
+    std::vector<PinyinReading> readings;
+    for (std::size_t i = 0; i < table.sets[set].size(); ++i) {
+        readings.push_back({table.names[table.sets[set][i]], table.sources[set][i]});
+    }
+    return readings;
+}
+
 std::vector<std::string_view> pinyinReadings(char32_t character) {
     const Syllables& table = syllables();
     std::vector<std::string_view> readings;
@@ -229,10 +254,15 @@ PinyinPattern::PinyinPattern(std::string_view typed) {
     setSteps_.assign(table.sets.size() + 1, 0);
     for (const std::uint16_t s : found) {
         for (const std::uint32_t set : table.setsOf[s]) {
+            const auto& members = table.sets[set];
+            const auto at = static_cast<std::size_t>(std::find(members.begin(), members.end(), s) -
+                                                     members.begin());
+            const bool rare = at < 64 && ((table.rare[set] >> at) & 1) != 0;
             for (std::size_t used = 0; used < table.names[s].size(); ++used) {
                 if (beginnings[s][used] != 0) {
                     gathered.emplace_back(
-                        set, Step{beginnings[s][used], static_cast<std::uint32_t>(used + 1)});
+                        set, Step{beginnings[s][used], static_cast<std::uint32_t>(used + 1),
+                                  used + 1 == table.names[s].size(), rare});
                     ++setSteps_[set + 1];
                 }
             }
@@ -274,6 +304,92 @@ bool PinyinPattern::matches(std::string_view titleUtf8) const {
         reached = next;
         return (next & done) != 0;
     });
+}
+
+namespace {
+
+// A mark, a blank or other punctuation, half- or full-width: what ends a word of a title.
+bool separates(char32_t c) {
+    if (c < 0x80) {
+        return !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    }
+    return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
+           (c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+           (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65) ||
+           (c >= 0x00A0 && c <= 0x00BF) || c == 0x00D7 || c == 0x00F7;
+}
+
+}  // namespace
+
+std::optional<PinyinMatchKind> PinyinPattern::bestMatch(std::string_view titleUtf8) const {
+    const std::size_t n = typed_.size();
+    if (n == 0 || n > 63) {
+        if (!matches(titleUtf8)) {
+            return std::nullopt;
+        }
+        return PinyinMatchKind{};
+    }
+    // The walk of matches(), once for each kind of run: bit 0 began at a word's start, bit 1
+    // named every character by a whole syllable so far, bit 2 used common readings only.
+    constexpr unsigned kWordStart = 1;
+    constexpr unsigned kWhole = 2;
+    constexpr unsigned kCommon = 4;
+    const std::uint64_t done = std::uint64_t{1} << n;
+    std::array<std::uint64_t, 8> reached{};
+    int best = -1;
+    const auto rank = [](unsigned kind) {
+        // common readings first, then a run at a word's start, then whole syllables
+        return ((kind & kCommon) != 0 ? 4 : 0) + ((kind & kWordStart) != 0 ? 2 : 0) +
+               ((kind & kWhole) != 0 ? 1 : 0);
+    };
+    unsigned bestKind = 0;
+    char32_t before = ' ';
+    anyCharacter(titleUtf8, [&](char32_t c) {
+        const bool latin = c < 0x80 && !separates(c);
+        const bool latinBefore = before < 0x80 && !separates(before);
+        const bool wordStart = separates(before) || latin != latinBefore;
+        before = c;
+        reached[kWhole | kCommon | (wordStart ? kWordStart : 0)] |= 1;
+        std::array<std::uint64_t, 8> next{};
+        const std::uint16_t set = c < 0x80 ? 0 : readingSet(c);
+        for (unsigned kind = 0; kind < 8; ++kind) {
+            const std::uint64_t from = reached[kind];
+            if (from == 0) {
+                continue;
+            }
+            if (c < 0x80) {
+                next[kind] |=
+                    (from & character_[static_cast<unsigned char>(lower(static_cast<char>(c)))])
+                    << 1;
+                continue;
+            }
+            for (std::uint32_t i = setSteps_[set]; i < setSteps_[set + 1]; ++i) {
+                const Step& step = steps_[i];
+                const std::uint64_t to = (from & step.mask) << step.shift;
+                if (to == 0) {
+                    continue;
+                }
+                const unsigned common = step.rare ? kind & ~kCommon : kind;
+                // An unfinished syllable at the end of the text is one still being typed.
+                next[step.whole ? common : common & ~kWhole] |= to & ~done;
+                next[common] |= to & done;
+            }
+        }
+        for (unsigned kind = 0; kind < 8; ++kind) {
+            if ((next[kind] & done) != 0 && rank(kind) > best) {
+                best = rank(kind);
+                bestKind = kind;
+            }
+            next[kind] &= ~done;
+        }
+        reached = next;
+        return best == rank(7);
+    });
+    if (best < 0) {
+        return std::nullopt;
+    }
+    return PinyinMatchKind{(bestKind & kWordStart) != 0, (bestKind & kWhole) != 0,
+                           (bestKind & kCommon) != 0};
 }
 
 // The same walk for a typed text too long for one word of bits.

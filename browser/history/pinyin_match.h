@@ -16,6 +16,27 @@ namespace tarvel {
 // any other character.
 std::vector<std::string_view> pinyinReadings(char32_t character);
 
+// The same readings, each with the dictionaries that list it: m kMandarin, x kXHC1983, t
+// kTGHZ2013, h kHanyuPinyin. A reading that only kHanyuPinyin lists (排 read bai) is one no
+// one uses any more: still found, but found last.
+struct PinyinReading {
+    std::string_view syllable;
+    std::string_view sources;
+    bool common() const { return sources != "h"; }
+};
+std::vector<PinyinReading> pinyinReadingsWithSources(char32_t character);
+
+// How well a typed text names a run of a title's characters, the best of the runs it names:
+// whether the run begins the title or a word of it (after a blank, a mark, or where Latin
+// letters and Chinese characters meet), whether each character was named by a whole syllable
+// (the last one may be unfinished: typing goes on) rather than its initial or another part,
+// and whether only common readings were used.
+struct PinyinMatchKind {
+    bool atWordStart = false;
+    bool wholeSyllables = false;
+    bool commonReadings = false;
+};
+
 // What a text naming some run of the title's characters can begin with, in 128 bits: the first
 // letter of a character's reading (or the character itself), and the first two letters (of a
 // reading, a character's initial and the next one's, two other characters side by side), in
@@ -38,6 +59,8 @@ public:
     const std::string& text() const { return typed_; }
     // False when the signature tells that the title cannot match.
     bool mayMatch(const PinyinSignature& signature) const;
+    // How the best run the text names is named; nothing when it names none (as matches()).
+    std::optional<PinyinMatchKind> bestMatch(std::string_view titleUtf8) const;
 
 private:
     bool matchesLongText(std::string_view titleUtf8) const;
@@ -46,6 +69,8 @@ private:
     struct Step {
         std::uint64_t mask;
         std::uint32_t shift;
+        bool whole;  // the whole syllable
+        bool rare;   // a reading only an old dictionary lists
     };
 
     std::string typed_;  // in lower case

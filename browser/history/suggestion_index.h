@@ -14,6 +14,7 @@ struct sqlite3;
 namespace tarvel {
 
 class PinyinPattern;
+class SuggestionRanking;
 
 // What suggestions search, kept in memory: every history row's address, title and initials in
 // ASCII lower case, one after another in one block. It names the few rows that can match a
@@ -22,8 +23,25 @@ class PinyinPattern;
 class SuggestionIndex {
 public:
     void clear();
+    // A row, with how much it is used (page_use::key) and whether its address was typed.
     void add(std::int64_t rowid, std::string_view url, std::string_view title,
-             std::string_view initials);
+             std::string_view initials, float useKey = -1e30f, bool typedBefore = false);
+    // A row's use changed (a visit); nothing for a row the index does not hold.
+    void setUse(std::int64_t rowid, float useKey, bool typedBefore);
+    // Orders the rows by use, most used first; rows added or changed since are kept apart
+    // (and looked at first) until the next ordering. Cheap when few changed.
+    void orderByUse();
+    // Rows added or changed since the last ordering.
+    std::size_t unordered() const { return hot_.size() + (rows() - orderedRows_); }
+    // The ids of the rows ranked best for the ranking's text, best first, at most count of
+    // them; the database still decides which of them match (LIKE's wildcards) and exist. When
+    // at most limit rows hold the text (or its pinyin), each is ranked; otherwise the rows are
+    // looked at in the order of their use, until no row left can rank among the best, but
+    // never more than kMostLookedAt of them (the pages used least are left out then, as
+    // Chromium leaves out pages not visited for long).
+    static constexpr std::size_t kMostLookedAt = 20000;
+    std::vector<std::int64_t> ranked(const SuggestionRanking& ranking, std::size_t limit,
+                                     std::size_t count) const;
     std::size_t rows() const { return rowids_.size(); }
     // The highest row id added, 0 for none.
     std::int64_t lastRowid() const { return lastRowid_; }
@@ -61,6 +79,12 @@ private:
     std::vector<std::int64_t> scanTitles(const PinyinPattern& pattern, std::size_t first,
                                          std::size_t last, std::size_t limit) const;
     std::string_view title(std::size_t position) const;
+    // The positions of the rows that hold text (nothing for more than limit).
+    std::optional<std::vector<std::int64_t>> literalPositions(const std::string& text,
+                                                              std::size_t limit) const;
+    std::optional<std::vector<std::int64_t>> pinyinPositions(const PinyinPattern& pattern,
+                                                             std::size_t limit) const;
+    std::vector<std::int64_t> rowidsOf(const std::vector<std::int64_t>& positions) const;
     // Runs a scan of rows in parts at once when the index is large, the first sixteenth first:
     // nothing when that part alone tells of more than limit rows, or when all hold more.
     template <typename Scan>
@@ -73,6 +97,14 @@ private:
     // without reading them.
     std::vector<std::array<std::uint64_t, 2>> signatures_;
     std::int64_t lastRowid_ = 0;
+    std::vector<float> useKeys_;
+    std::vector<bool> typedBefore_;
+    // The rows by use as last ordered (the first orderedRows_ rows), those changed since in
+    // hot_ and marked in moved_.
+    std::vector<std::uint32_t> order_;
+    std::size_t orderedRows_ = 0;
+    std::vector<std::uint32_t> hot_;
+    std::vector<bool> moved_;
 
     // What the last few searches found, the newest last.
     struct Found {
@@ -89,5 +121,8 @@ private:
 // read. stop, when given, ends the reading early once it turns true.
 bool addNewHistoryRows(sqlite3* connection, SuggestionIndex& index,
                        const std::atomic<bool>* stop = nullptr);
+// Takes in the uses of pages visited at or after since (seconds), and moves since on to the
+// latest visit read. Rows are read again from the same second on, none is missed.
+void addUseChanges(sqlite3* connection, SuggestionIndex& index, std::int64_t& since);
 
 }  // namespace tarvel

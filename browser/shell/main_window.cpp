@@ -43,6 +43,7 @@
 #include "browser/shell/tab_menu.h"
 #include "browser/shell/tab_set.h"
 #include "browser/shell/toolbar.h"
+#include "browser/shell/typed_loads.h"
 #include "browser/site_settings/site_settings.h"
 #include "browser/startup/desktop_shortcut.h"
 #include "browser/startup/hot_key.h"
@@ -214,6 +215,8 @@ void MainWindow::makeFrame() {
     connect(&page, &PageEvents::pageFullScreenChanged, this,
             [this](BrowserKey b, bool on) { fullScreen_.pageRequested(b, on); });
     connect(&page, &PageEvents::linkToNewWindow, this, &MainWindow::openLinkInNewWindow);
+    typedLoads_ = new TypedLoads(this);
+    typedLoads_->listenTo(page);
     connect(&page, &PageEvents::visited, this, &MainWindow::recordVisit);
     connect(&page, &PageEvents::loadEnded, this, [this] {
         if (events_->finishedLoads() == 0) {
@@ -330,7 +333,7 @@ void MainWindow::connectToolbar() {
     connect(toolbar_, &Toolbar::reloadClicked, this, run(Command::Reload));
     connect(toolbar_, &Toolbar::homeClicked, this, run(Command::Home));
     connect(toolbar_, &Toolbar::fullScreenClicked, this, run(Command::ToggleFullScreen));
-    connect(toolbar_, &Toolbar::visitClicked, this, [this] { commands_->visitAddress(); });
+    connect(toolbar_, &Toolbar::visitClicked, this, [this] { visitTyped(); });
     connect(toolbar_, &Toolbar::favouritesClicked, this, &MainWindow::favouritesRequested);
     connect(toolbar_, &Toolbar::favouritesRightPressed, this,
             &MainWindow::favouritesWindowRequested);
@@ -384,7 +387,7 @@ void MainWindow::makeSuggestions() {
     AddressSuggestions::Hooks hooks;
     hooks.show = [this] { showSuggestions(); };
     hooks.open = [this](int row) { openSuggestion(row); };
-    hooks.visitTyped = [this] { commands_->visitAddress(); };
+    hooks.visitTyped = [this] { visitTyped(); };
     hooks.openInNewTab = [this](const QString& a) { commands_->openInNewTab(a); };
     hooks.visitTypedInNewTab = [this] { commands_->visitAddressInNewTab(); };
     hooks.pageAddress = [this] { return tabs_->tabText(tabSet_->currentTab(), 1); };
@@ -955,9 +958,17 @@ void MainWindow::showSuggestions() {
     activateWindow();      // typing goes on in the address box
 }
 
-void MainWindow::recordVisit(const QString& address, const QString& title) {
+void MainWindow::visitTyped() {
+    if (!isSearchText(toolbar_->addressText())) {
+        typedLoads_->mark(commands_->currentBrowser());
+    }
+    commands_->visitAddress();
+}
+
+void MainWindow::recordVisit(BrowserKey browser, const QString& address, const QString& title) {
+    const bool typed = typedLoads_->take(browser);
     if (HistoryService* history = historyService()) {
-        history->recordVisit(address, title);
+        history->recordVisit(address, title, typed);
     }
 }
 
@@ -979,6 +990,7 @@ void MainWindow::openSuggestion(int row) {
     }
     const QString address = suggestions_->rowAddress(row);
     toolbar_->setAddressText(address);
+    typedLoads_->mark(commands_->currentBrowser());
     commands_->loadInCurrentTab(address);
     popup_->setFocus();
     setFocus();

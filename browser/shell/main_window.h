@@ -26,6 +26,7 @@ class TabSet;
 class BrowserCommands;
 class PageEventHandler;
 class SuggestionPopup;
+class TypedLoads;
 class AddressSuggestions;
 class GlobalHotKey;
 class HistoryStore;
@@ -109,7 +110,9 @@ public:
     // True while the newest suggestions asked for have not come.
     bool suggestionsPending() const;
     // A finished load goes into the history with the pinyin initials of its title.
-    void recordVisit(const QString& address, const QString& title);
+    void recordVisit(BrowserKey browser, const QString& address, const QString& title);
+    // Enter in the address box (or its 转到) with no row chosen: what the box's text reads as.
+    void visitTyped();
     void openSuggestion(int row);
     // 强制观看: the current tab goes to the parsing service the plug-in names.
     void forcedViewing();
@@ -245,6 +248,7 @@ private:
     ui::TabStrip* strip_ = nullptr;
     Toolbar* toolbar_ = nullptr;
     SuggestionPopup* popup_ = nullptr;
+    TypedLoads* typedLoads_ = nullptr;
     AddressSuggestions* suggestions_ = nullptr;
     std::unique_ptr<TabList> tabs_;
     TabSet* tabSet_ = nullptr;

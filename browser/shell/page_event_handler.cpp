@@ -192,7 +192,7 @@ void PageEventHandler::onLoadEnd(BrowserKey browser, int httpStatus) {
     // Pending events may have closed tabs meanwhile: look the tab up again.
     const int now = tabs_.indexOf(browser);
     if (now != 0 && !startPage) {
-        emit events_.visited(tabs_.tabText(now, 1), tabs_.tabText(now, 2));
+        emit events_.visited(browser, tabs_.tabText(now, 1), tabs_.tabText(now, 2));
     }
     emit events_.loadEnded(browser);
     if (now != 0) {

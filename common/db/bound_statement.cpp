@@ -21,8 +21,10 @@ BoundStatement::BoundStatement(sqlite3* connection, const char* sql, std::vector
                               static_cast<int>(blob->bytes.size()), SQLITE_TRANSIENT);
         } else if (const auto* number = std::get_if<double>(&value)) {
             sqlite3_bind_double(statement_, i, *number);
+        } else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+            sqlite3_bind_int64(statement_, i, *whole);
         } else {
-            sqlite3_bind_int64(statement_, i, std::get<std::int64_t>(value));
+            sqlite3_bind_null(statement_, i);
         }
         ++i;
     }
@@ -52,6 +54,10 @@ double BoundStatement::number(int column) const {
 
 std::int64_t BoundStatement::whole(int column) const {
     return sqlite3_column_int64(statement_, column);
+}
+
+bool BoundStatement::isNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
 }  // namespace tarvel

@@ -40,25 +40,28 @@ TEST(HistoryTool, AddsAndSuggestsAsTheBrowserDoes) {
                   .code,
               0);
 
-    // Stored as a finished load stores it: initials, a revisit counted, the title folded.
+    // Stored as a finished load stores it: initials, a revisit counted, the title folded for
+    // matching and kept as the page wrote it for showing.
     SqliteDatabase db;
     HistoryStore store(db);
     store.openFile(file.toStdString(), "tool-test-key");
     std::vector<HistorySuggestion> rows;
     store.suggest("ymb", rows);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].title, "页面B");
+    EXPECT_EQ(rows[0].title, "页面Ｂ");
+    ASSERT_EQ(store.rows("ymb").size(), 1u);
+    EXPECT_EQ(store.rows("ymb")[0].title, "页面Ｂ");
     db.close();
 
+    // In the address box's order: 中心 begins c.test's title, and lies inside news.test's.
     EXPECT_EQ(history({"suggest", file, "zx"}).out,
-              "http://news.test/\t新闻中心\nhttp://c.test/\t中心\n");
-    // The most revisited first.
+              "http://c.test/\t中心\nhttp://news.test/\t新闻中心\n");
     EXPECT_EQ(history({"suggest", "--all", file, "中心"}).out,
-              "http://news.test/\t新闻中心\nhttp://c.test/\t中心\n");
+              "http://c.test/\t中心\nhttp://news.test/\t新闻中心\n");
     EXPECT_EQ(history({"suggest", file}, "xwzx\nnothing\nymb\n").out,
               "http://news.test/\t新闻中心\n\n"
               "\n"
-              "http://b.test/\t页面B\n\n");
+              "http://b.test/\t页面Ｂ\n\n");
 
     EXPECT_EQ(history({"suggest", file, "zx"}, {}, "another key").code, 1);
     EXPECT_EQ(history({"suggest"}).code, 2);

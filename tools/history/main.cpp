@@ -2,10 +2,11 @@
 //   history add FILE                  records each "address<TAB>title" line of standard input as
 //                                     a finished load does
 //   history suggest [--all] FILE [TEXT]
-//                                     prints what the address box suggests for TEXT (five rows,
-//                                     or every match with --all), one "address<TAB>title" line
-//                                     each; without TEXT, answers each line of standard input,
-//                                     every answer ended by an empty line
+//                                     prints what the address box suggests for TEXT, in the
+//                                     order the box shows it (five rows, or every match with
+//                                     --all), one "address<TAB>title" line each; without TEXT,
+//                                     answers each line of standard input, every answer ended
+//                                     by an empty line
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -42,8 +43,10 @@ int run(tarvel::HistoryStore& history, tarvel::SqliteDatabase& database, const s
             const auto tab = line.find('\t');
             tarvel::HistoryEntry entry{
                 line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1), {}};
+            tarvel::VisitDetails details;
+            details.shownTitle = entry.title;                      // as the page wrote it
             entry.initials = tarvel::pinyinInitials(entry.title);  // folds the title as well
-            history.recordVisit(entry);
+            history.recordVisit(entry, details);
         }
         return 0;
     }
@@ -53,18 +56,19 @@ int run(tarvel::HistoryStore& history, tarvel::SqliteDatabase& database, const s
             typed = "http";  // as the address box asks for an empty text
         }
         if (all) {
-            print(history.allMatches(typed));
+            print(history.rankedMatches(typed));
         } else {
             std::vector<tarvel::HistorySuggestion> rows;
             history.suggest(typed, rows);
             print(rows);
         }
     };
+    // Ranked as the address box ranks them, once its index is ready.
+    history.waitForSuggestionIndex();
     if (args.size() == 2) {
         answer(args[1]);
         return 0;
     }
-    history.waitForSuggestionIndex();
     for (std::string typed; std::getline(std::cin, typed);) {
         answer(typed);
         std::cout << '\n' << std::flush;

@@ -2,12 +2,14 @@
 """Writes every Mandarin reading of the CJK Unified Ideographs and their extension A as a C++
 include file, for matching typed pinyin against titles.
 
-Readings come from the Unihan database of Debian's unicode-data package: kMandarin first, then
-kHanyuPinyin, kXHC1983 and kTGHZ2013, each reading once, without tones, in lower case, with ü
-written v (as pinyin input methods take it). The file holds the distinct reading sets, each a
-text of readings separated by blanks, and for every code point of U+3400..U+4DBF and
-U+4E00..U+9FFF the number of its set (0: no reading). Run it again only when the readings
-change:
+Readings come from the Unihan database of Debian's unicode-data package, each reading once,
+without tones, in lower case, with ü written v (as pinyin input methods take it), each with the
+sources that list it: m kMandarin, x kXHC1983, t kTGHZ2013 (today's dictionaries: a character's
+common readings), h kHanyuPinyin (a large old dictionary, which alone lists many readings no one
+uses any more: 排 read bài). The common readings come first, kMandarin's first of all. The file
+holds the distinct reading sets, each a text of "syllable:sources" separated by blanks ("pai:mxth
+bai:h"), and for every code point of U+3400..U+4DBF and U+4E00..U+9FFF the number of its set (0:
+no reading). Run it again only when the readings change:
     tools/pinyin/make_pinyin_readings.py > browser/history/pinyin_readings.inc
 """
 import bz2
@@ -16,7 +18,8 @@ import sys
 import unicodedata
 
 UNIHAN = "/usr/share/unicode/Unihan_Readings.txt.bz2"
-FIELDS = ("kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013")
+FIELDS = ("kMandarin", "kXHC1983", "kTGHZ2013", "kHanyuPinyin")
+SOURCE = {"kMandarin": "m", "kXHC1983": "x", "kTGHZ2013": "t", "kHanyuPinyin": "h"}
 BLOCKS = ((0x3400, 0x4DBF), (0x4E00, 0x9FFF))
 
 
@@ -59,13 +62,17 @@ def main():
     set_number = {"": 0}
     numbers = {}
     for point, fields in readings.items():
-        ordered = []
+        sources = {}  # syllable -> its sources, in the order first met
         for field in FIELDS:
             for reading in fields.get(field, []):
                 syllable = plain(reading)
-                if re.fullmatch("[a-z]+", syllable) and syllable not in ordered:
-                    ordered.append(syllable)
-        text = " ".join(ordered)
+                if re.fullmatch("[a-z]+", syllable):
+                    found = sources.setdefault(syllable, "")
+                    if SOURCE[field] not in found:
+                        sources[syllable] = found + SOURCE[field]
+        common = [s for s in sources if sources[s] != "h"]
+        rare = [s for s in sources if sources[s] == "h"]
+        text = " ".join("%s:%s" % (s, sources[s]) for s in common + rare)
         if text not in set_number:
             set_number[text] = len(sets)
             sets.append(text)

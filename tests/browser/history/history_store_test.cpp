@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -211,7 +212,9 @@ TEST_F(HistoryStoreTest, TitlesAreFoundByThePinyinOfEveryReading) {
             ASSERT_TRUE(store.waitForSuggestionIndex());
         }
         for (const auto& [typed, urls] : cases) {
-            EXPECT_EQ(suggested(typed), urls) << typed << (indexed ? " (index)" : "");
+            std::vector<std::string> found = suggested(typed);
+            std::sort(found.begin(), found.end());  // which, not in which order
+            EXPECT_EQ(found, urls) << typed << (indexed ? " (index)" : "");
         }
     }
 }
@@ -257,9 +260,10 @@ TEST(HistoryStoreUnavailable, EverythingIsSilent) {
 namespace tarvel {
 namespace {
 
-// The index only narrows where the statement looks: with and without it, every text gives
-// the same suggestions in the same order, ties of count and time included.
-TEST_F(HistoryStoreTest, SuggestionIndexGivesTheSameSuggestions) {
+// The index only narrows where the ranking looks: every text gives the five best of every page
+// the statement finds, ranked, ties of points and use included; the statement alone gives
+// the same pages in its own order (the most revisited first) while the index is built.
+TEST_F(HistoryStoreTest, SuggestionIndexGivesTheBestRankedOfAllMatches) {
     const char* const hosts[] = {"news.sina.com.cn", "WWW.Bilibili.com", "v.qq.com", "a_b%c.cn"};
     const char* const titles[] = {"新闻中心", "哔哩哔哩 (゜-゜)つロ", "腾讯视频", "O'Brien 50%"};
     std::vector<HistoryEntry> entries;
@@ -282,12 +286,19 @@ TEST_F(HistoryStoreTest, SuggestionIndexGivesTheSameSuggestions) {
         "%",     "%%",    "50%",      "o'b",  "'",    "/p/7", "37",     "nothing", "added",
         "late",  "゜-゜", "1xw",      "",     "c%n",  "q_q",  "xinwen", "txsp",    "tengxunshipin",
         "bilib", "hl",    "houlai a"};
+    const auto urlsOf = [](const std::vector<HistorySuggestion>& pages, std::size_t most) {
+        std::vector<std::string> urls;
+        for (std::size_t i = 0; i < std::min(most, pages.size()); ++i) {
+            urls.push_back(pages[i].url);
+        }
+        return urls;
+    };
     for (const char* text : typed) {
         SCOPED_TRACE(text);
         store.useSuggestionIndex(false);
-        const auto scanned = suggested(text);
+        EXPECT_EQ(suggested(text), urlsOf(store.allMatches(text), 5));
         store.useSuggestionIndex(true);
-        EXPECT_EQ(suggested(text), scanned);
+        EXPECT_EQ(suggested(text), urlsOf(store.rankedMatches(text), 5));
     }
     EXPECT_EQ(store.suggestionIndex().rows(), rows().size());
 }
