@@ -464,6 +464,14 @@ bool HistoryStore::suggestRanked(std::string_view typed, std::vector<HistorySugg
     return true;
 }
 
+int HistoryStore::typedCount(std::string_view url) {
+    BoundStatement typed(db_.handle(),
+                         "SELECT ztyped FROM bgpage WHERE id = (SELECT id FROM bglist WHERE zurl "
+                         "= ? LIMIT 1)",
+                         {url});
+    return typed.step() ? static_cast<int>(typed.whole(0)) : 0;
+}
+
 std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) {
     std::vector<HistorySuggestion> found;
     readInOnePass(std::string(" SELECT zurl, ") + kShownTitle + kWithPage + "WHERE " +

@@ -98,6 +98,8 @@ public:
     std::vector<HistorySuggestion> allMatches(std::string_view typed);
     // Every visited page the same condition finds, best ranked first (the whole table read).
     std::vector<HistorySuggestion> rankedMatches(std::string_view typed);
+    // How often the address was typed or chosen in the address box.
+    int typedCount(std::string_view url);
     // The time the ranking counts from (seconds); 0, the default: now.
     void setRankingTime(std::int64_t now) { rankingTime_ = now; }
     // Every row, or those the suggestion condition finds for typed (when not empty), the last

@@ -271,6 +271,30 @@ PinyinPattern::PinyinPattern(std::string_view typed) {
     for (std::size_t set = 0; set < table.sets.size(); ++set) {
         setSteps_[set + 1] += setSteps_[set];
     }
+    // Whether the letters are a row of whole syllables (other characters standing for
+    // themselves), the last one perhaps unfinished: bit k, typed[0, k) is such a row.
+    std::uint64_t rows = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (((rows >> k) & 1) == 0) {
+            continue;
+        }
+        if (!isLetter(typed_[k])) {
+            rows |= std::uint64_t{1} << (k + 1);
+            continue;
+        }
+        for (const std::uint16_t s :
+             table.byFirstLetter[static_cast<std::size_t>(typed_[k] - 'a')]) {
+            const std::string_view name = table.names[s];
+            std::size_t used = 0;
+            while (used < name.size() && k + used < n && typed_[k + used] == name[used]) {
+                ++used;
+            }
+            if (used == name.size() || k + used == n) {
+                rows |= std::uint64_t{1} << (k + used);
+            }
+        }
+    }
+    wholeSyllables_ = ((rows >> n) & 1) != 0;
     steps_.resize(gathered.size());
     std::vector<std::uint32_t> next(setSteps_.begin(), setSteps_.end() - 1);
     for (const auto& [set, step] : gathered) {
@@ -358,9 +382,10 @@ std::optional<PinyinMatchKind> PinyinPattern::bestMatch(std::string_view titleUt
                 continue;
             }
             if (c < 0x80) {
-                next[kind] |=
-                    (from & character_[static_cast<unsigned char>(lower(static_cast<char>(c)))])
-                    << 1;
+                const char letter = lower(static_cast<char>(c));
+                // A letter standing for itself is no syllable; a digit or a mark keeps the run.
+                next[isLetter(letter) ? kind & ~kWhole : kind] |=
+                    (from & character_[static_cast<unsigned char>(letter)]) << 1;
                 continue;
             }
             for (std::uint32_t i = setSteps_[set]; i < setSteps_[set + 1]; ++i) {

@@ -28,8 +28,8 @@ std::vector<PinyinReading> pinyinReadingsWithSources(char32_t character);
 
 // How well a typed text names a run of a title's characters, the best of the runs it names:
 // whether the run begins the title or a word of it (after a blank, a mark, or where Latin
-// letters and Chinese characters meet), whether each character was named by a whole syllable
-// (the last one may be unfinished: typing goes on) rather than its initial or another part,
+// letters and Chinese characters meet), whether each Chinese character was named by a whole
+// syllable (the last one may be unfinished: typing goes on) and no letter stood for itself,
 // and whether only common readings were used.
 struct PinyinMatchKind {
     bool atWordStart = false;
@@ -61,6 +61,9 @@ public:
     bool mayMatch(const PinyinSignature& signature) const;
     // How the best run the text names is named; nothing when it names none (as matches()).
     std::optional<PinyinMatchKind> bestMatch(std::string_view titleUtf8) const;
+    // Whether any run could be named by whole syllables: the text's letters are a row of
+    // syllables, the last one perhaps unfinished.
+    bool canBeWholeSyllables() const { return wholeSyllables_; }
 
 private:
     bool matchesLongText(std::string_view titleUtf8) const;
@@ -74,6 +77,7 @@ private:
     };
 
     std::string typed_;  // in lower case
+    bool wholeSyllables_ = false;
     // Up to 63 typed characters, the positions in them as bits: the positions where this ASCII
     // character stands, and for each reading set the steps its readings' beginnings allow
     // (steps_[setSteps_[set], setSteps_[set + 1])); most sets allow none.

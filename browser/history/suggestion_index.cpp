@@ -334,8 +334,10 @@ public:
             rows_.pop_back();
         }
     }
-    // True when a row of at most this many points cannot be among the best.
-    bool shuts(int most) const { return full() && rows_.back().score > most; }
+    // True when a row of at most these points, use and id cannot be among the best.
+    bool shuts(int most, float useKey, std::int64_t rowid) const {
+        return full() && rows_.back() > Row{most, useKey, rowid};
+    }
     bool full() const { return rows_.size() >= count_; }
     std::vector<std::int64_t> rowids() const {
         std::vector<std::int64_t> out;
@@ -367,14 +369,26 @@ std::vector<std::int64_t> SuggestionIndex::ranked(const SuggestionRanking& ranki
                                                std::string_view(title, titleSize),
                                                std::string_view(initials)};
     };
+    // Ranks a row that may hold the text; the title's pinyin, the dearest part, only when the
+    // row could still be among the best with it.
     const auto consider = [&](std::size_t position) {
         const float key = useKeys_[position];
-        if (best.shuts(ranking.mostFor(key))) {
+        const std::int64_t rowid = rowids_[position];
+        if (best.shuts(ranking.mostFor(key), key, rowid)) {
             return;
         }
         const auto [url, title, initials] = fields(position);
-        best.offer({ranking.score({url, title, initials, key, typedBefore_[position]}), key,
-                    rowids_[position]});
+        const int use = ranking.usePoints(key, typedBefore_[position]);
+        int match = literal.empty() ? SuggestionRanking::kOtherwise
+                                    : ranking.literalPoints(url, title, initials);
+        if (pattern != nullptr && match < ranking.mostPinyinPoints() &&
+            !best.shuts(ranking.mostPinyinPoints() + use, key, rowid) &&
+            pattern->mayMatch(signatures_[position])) {
+            match = std::max(match, ranking.pinyinPoints(title));
+        }
+        if (match > 0) {
+            best.offer({match + use, key, rowid});
+        }
     };
     const auto byUse = [this](std::int64_t a, std::int64_t b) {
         return useKeys_[static_cast<std::size_t>(a)] > useKeys_[static_cast<std::size_t>(b)];
@@ -404,41 +418,22 @@ std::vector<std::int64_t> SuggestionIndex::ranked(const SuggestionRanking& ranki
     }
 
     // Many do: the rows in the order of their use, those changed since the ordering first.
-    const auto holds = [&](std::size_t position) {
-        if (literal.empty()) {
-            return true;  // wildcards alone: the database decides
-        }
-        const std::size_t end =
-            position + 1 < starts_.size() ? starts_[position + 1] : text_.size();
-        if (findSubstring(
-                std::string_view(text_).substr(starts_[position], end - starts_[position]),
-                literal) != std::string_view::npos) {
-            return true;
-        }
-        return pattern != nullptr && pattern->mayMatch(signatures_[position]) &&
-               pattern->matches(title(position));
-    };
     for (const std::uint32_t position : hot_) {
-        if (holds(position)) {
-            consider(position);
-        }
+        consider(position);
     }
     for (std::size_t position = orderedRows_; position < rows(); ++position) {
-        if (holds(position)) {
-            consider(position);
-        }
+        consider(position);
     }
     std::size_t looked = 0;
     for (const std::uint32_t position : order_) {
         if (moved_[position]) {
             continue;
         }
-        if (++looked > kMostLookedAt || best.shuts(ranking.mostFor(useKeys_[position]))) {
+        if (++looked > kMostLookedAt || best.shuts(ranking.mostFor(useKeys_[position]),
+                                                   useKeys_[position], rowids_[position])) {
             break;  // every row from here on is used less
         }
-        if (holds(position)) {
-            consider(position);
-        }
+        consider(position);
     }
     return best.rowids();
 }

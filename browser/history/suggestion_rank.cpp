@@ -50,7 +50,8 @@ SuggestionRanking::SuggestionRanking(std::string_view typed, std::int64_t now)
     }
 }
 
-int SuggestionRanking::literalPoints(std::string_view url, std::string_view title) const {
+int SuggestionRanking::literalPoints(std::string_view url, std::string_view title,
+                                     std::string_view initials) const {
     if (literal_.empty()) {
         return 0;
     }
@@ -81,10 +82,16 @@ int SuggestionRanking::literalPoints(std::string_view url, std::string_view titl
                               : beginsWord(title, at, literal_[0]) ? kWordStart
                                                                    : middle);
     }
+    if (best == 0 && initials.find(literal_) != std::string_view::npos) {
+        best = kInitialsOnly;
+    }
     return best;
 }
 
 int SuggestionRanking::pinyinPoints(std::string_view title) const {
+    if (!pattern_) {
+        return 0;
+    }
     const std::optional<PinyinMatchKind> kind = pattern_->bestMatch(title);
     if (!kind) {
         return 0;
@@ -101,21 +108,29 @@ int SuggestionRanking::pinyinPoints(std::string_view title) const {
     return kind->wholeSyllables ? kPinyinWholeInside : kPinyinInitialsInside;
 }
 
+int SuggestionRanking::mostPinyinPoints() const {
+    if (!pattern_) {
+        return 0;
+    }
+    return pattern_->canBeWholeSyllables() ? kPinyinWholeAtStart : kPinyinInitialsAtStart;
+}
+
 int SuggestionRanking::matchPoints(std::string_view url, std::string_view title,
                                    std::string_view initials) const {
-    int best = literalPoints(url, title);
-    if (best < kPinyinWholeAtStart && pattern_) {
+    int best = literalPoints(url, title, initials);
+    if (best < kPinyinWholeAtStart) {
         best = std::max(best, pinyinPoints(title));
-    }
-    if (best == 0 && !literal_.empty() && initials.find(literal_) != std::string_view::npos) {
-        best = kInitialsOnly;
     }
     return best == 0 ? kOtherwise : best;
 }
 
+int SuggestionRanking::usePoints(float useKey, bool typedBefore) const {
+    return page_use::points(useKey, now_) + (typedBefore ? kTypedBefore : 0);
+}
+
 int SuggestionRanking::score(const RankedPage& page) const {
-    return matchPoints(page.url, page.title, page.initials) + page_use::points(page.useKey, now_) +
-           (page.typedBefore ? kTypedBefore : 0);
+    return matchPoints(page.url, page.title, page.initials) +
+           usePoints(page.useKey, page.typedBefore);
 }
 
 int SuggestionRanking::mostFor(float useKey) const {

@@ -34,7 +34,7 @@ public:
     static constexpr int kWordStart = 800;
     static constexpr int kMiddle = 500;
     static constexpr int kShortMiddle = 300;
-    static constexpr int kPinyinWholeAtStart = 850;
+    static constexpr int kPinyinWholeAtStart = 800;
     static constexpr int kPinyinInitialsAtStart = 750;
     static constexpr int kPinyinWholeInside = 600;
     static constexpr int kPinyinInitialsInside = 500;
@@ -53,15 +53,20 @@ public:
     int mostFor(float useKey) const;
     // The points for where and how the text matched (kOtherwise when it did not here).
     int matchPoints(std::string_view url, std::string_view title, std::string_view initials) const;
+    // Its parts: the letters in the address and title (kInitialsOnly for the initials alone;
+    // 0: nowhere), the pinyin of the title (0: no run named), and the points for use.
+    int literalPoints(std::string_view url, std::string_view title,
+                      std::string_view initials) const;
+    int pinyinPoints(std::string_view title) const;
+    // The most pinyinPoints() gives any title for this text.
+    int mostPinyinPoints() const;
+    int usePoints(float useKey, bool typedBefore) const;
     // The text every matching page holds (the longest part without LIKE wildcards, lower case).
     const std::string& literal() const { return literal_; }
     // The pattern for the title's pinyin; nothing for a text without letters.
     const PinyinPattern* pattern() const { return pattern_ ? &*pattern_ : nullptr; }
 
 private:
-    int literalPoints(std::string_view url, std::string_view title) const;
-    int pinyinPoints(std::string_view title) const;
-
     std::string literal_;
     bool short_ = false;
     std::optional<PinyinPattern> pattern_;

@@ -1,5 +1,7 @@
 #include "browser/navigation/search_engines.h"
 
+#include <QUrl>
+
 #include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 
@@ -24,6 +26,16 @@ QString chosenSearchTemplate(const SiteSettings& settings) {
         return *chosen;
     }
     return searchEngines().front().addressTemplate;
+}
+
+QString searchName(const QString& addressTemplate) {
+    const QString search = QStringLiteral("搜索");
+    for (const SearchEngine& engine : searchEngines()) {
+        if (engine.addressTemplate == addressTemplate) {
+            return engine.name.endsWith(search) ? engine.name : engine.name + search;
+        }
+    }
+    return QUrl(QString(addressTemplate).replace(QLatin1String("%s"), QString())).host() + search;
 }
 
 void chooseSearchTemplate(SiteSettings& settings, const QString& addressTemplate) {

@@ -3,6 +3,7 @@
 #include "browser/engine/page_events.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include "browser/history/suggestion_match.h"
 #include "browser/history/suggestion_service.h"
+#include "browser/navigation/inline_completion.h"
 #include "browser/navigation/typed_text.h"
 #include "browser/shell/suggestion_popup.h"
 #include "browser/shell/suggestion_row.h"
@@ -46,9 +48,78 @@ void AddressSuggestions::start(const std::string& path, const std::string& passw
 }
 
 void AddressSuggestions::refresh() {
-    typed_ = box_.text();
+    const QString typed = typedPart();
+    if (typed == box_.text()) {
+        dropCompletion();  // edited: what was filled in is gone
+    }
+    typed_ = typed;
     chooseAgain_.clear();
     ask(typed_);
+}
+
+void AddressSuggestions::openSearchRow() {
+    chosen_ = -1;
+    if (!completion_.isEmpty() && box_.text() == typed_ + completion_ && hooks_.openAddress) {
+        const QString target = completionTarget_;
+        hide();
+        box_.setText(target);
+        hooks_.openAddress(target);
+    } else {
+        hooks_.visitTyped();
+    }
+}
+
+void AddressSuggestions::editedWithoutKey() {
+    noCompletion_ = true;
+}
+
+QString AddressSuggestions::typedPart() const {
+    const QString text = box_.text();
+    if (!completion_.isEmpty() && text == typed_ + completion_ &&
+        box_.selectionStart() == typed_.size() && box_.selectedText() == completion_) {
+        return typed_;
+    }
+    return text;
+}
+
+void AddressSuggestions::complete() {
+    if (noCompletion_ || composing_ || rows_.empty() || chosen_ >= 0 || !completion_.isEmpty() ||
+        box_.text() != typed_ || box_.hasSelectedText() ||
+        box_.cursorPosition() != static_cast<int>(typed_.size())) {
+        return;  // not asked for, or the box changed meanwhile
+    }
+    const auto filled = inlineCompletion(typed_, QString::fromStdString(rows_.front().url));
+    if (!filled) {
+        return;
+    }
+    completion_ = filled->fill;
+    completionTarget_ = filled->target;
+    showCompletion();
+}
+
+void AddressSuggestions::showCompletion() {
+    box_.setText(typed_ + completion_);
+    box_.setSelection(static_cast<int>(typed_.size()), static_cast<int>(completion_.size()));
+    box_.setModified(true);
+}
+
+void AddressSuggestions::dropCompletion() {
+    completion_.clear();
+    completionTarget_.clear();
+}
+
+void AddressSuggestions::updateSearchRow() {
+    QString text;
+    if (!typed_.isEmpty() && hooks_.searchRowText) {
+        text = !completion_.isEmpty() ? completionTarget_ : hooks_.searchRowText(typed_);
+    }
+    if (popup_.searchRow() != text) {
+        popup_.setSearchRow(text);
+        if (popup_.isVisible()) {
+            popup_.fitRows();
+        }
+    }
+    popup_.selectRow(chosen_);
 }
 
 void AddressSuggestions::ask(const QString& text) {
@@ -63,6 +134,7 @@ void AddressSuggestions::ask(const QString& text) {
 void AddressSuggestions::hide() {
     wanted_ = false;
     chosen_ = -1;
+    dropCompletion();
     chooseAgain_.clear();
     popup_.selectRow(-1);
     popup_.hide();
@@ -105,6 +177,8 @@ void AddressSuggestions::found(std::uint64_t request, const std::vector<HistoryS
         popup_.hide();
         return;
     }
+    complete();
+    updateSearchRow();
     popup_.fitRows();
     popup_.show();
     popup_.raise();
@@ -124,6 +198,19 @@ void AddressSuggestions::keyReleased(int key) {
             }
             return;
         }
+        if (!completion_.isEmpty() && box_.text() == typed_ + completion_ &&
+            !(held & Qt::ControlModifier) && hooks_.openAddress) {
+            // What was filled in: its target, as the 搜索 row says.
+            const QString target = completionTarget_;
+            hide();
+            if (inNewTab) {
+                hooks_.openInNewTab(target);
+            } else {
+                box_.setText(target);
+                hooks_.openAddress(target);
+            }
+            return;
+        }
         if (held & Qt::ControlModifier) {
             box_.setText(withCommonEnding(box_.text()));
         }
@@ -138,6 +225,18 @@ void AddressSuggestions::keyReleased(int key) {
     if (wanted_ && box_.text() == shownText()) {
         return;  // the list already answers the box's text (Shift, a cursor key, ...)
     }
+    const bool removed = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+    noCompletion_ = removed;
+    const QString text = box_.text();
+    const QString full = typed_ + completion_;
+    if (!removed && !completion_.isEmpty() && chosen_ < 0 && !box_.hasSelectedText() &&
+        box_.cursorPosition() == static_cast<int>(text.size()) && text.size() > typed_.size() &&
+        text.size() < full.size() && full.startsWith(text, Qt::CaseInsensitive)) {
+        // Typed on as filled in: the rest stays filled in while the list is asked again.
+        completion_ = full.mid(text.size());
+        typed_ = text;
+        showCompletion();
+    }
     hooks_.show();
 }
 
@@ -147,12 +246,16 @@ QString AddressSuggestions::rowAddress(int row) const {
 }
 
 QString AddressSuggestions::shownText() const {
-    return chosen_ >= 0 ? rowAddress(chosen_) : typed_;
+    return chosen_ >= 0 ? rowAddress(chosen_) : typed_ + completion_;
 }
 
 void AddressSuggestions::choose(int row) {
     chosen_ = row;
     popup_.selectRow(row);
+    if (row < 0 && !completion_.isEmpty()) {
+        showCompletion();  // back on the typed text: with what was filled in
+        return;
+    }
     box_.setText(row >= 0 ? rowAddress(row) : typed_);
     box_.setModified(true);  // a row chosen is still the user's edit, not the page's address
 }
@@ -205,6 +308,15 @@ bool AddressSuggestions::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if (event->type() == QEvent::InputMethod) {
+        // Nothing is filled in while an input method composes; what was goes as it begins.
+        composing_ = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        if (composing_ && !completion_.isEmpty() && box_.text() == typed_ + completion_) {
+            box_.setText(typed_);
+            dropCompletion();
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) {
         return false;
     }
@@ -220,6 +332,7 @@ bool AddressSuggestions::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case Qt::Key_Escape:
             if (popup_.isVisible()) {
+                dropCompletion();
                 choose(-1);
                 hide();
             } else if (hooks_.pageAddress) {

@@ -21,10 +21,16 @@ class SuggestionService;
 
 // The address box's suggestions as the user drives them. The list always answers the box's
 // text: it is asked again whenever that text changes by a key, an input method, a paste or a
-// cut, and shown only when the answer has rows. The keyboard stays in the box: Down and Up
-// move through the rows (the box shows the chosen row's address, and the typed text again
-// past either end), Enter opens the chosen row, Esc puts the typed text back and hides the
-// list, Shift+Delete forgets the chosen page. The list hides when the box loses the focus.
+// cut, and shown only when the answer has rows, under the 搜索 row that says what Enter does
+// with no row chosen. The keyboard stays in the box: Down and Up move through the rows (the box
+// shows the chosen row's address, and the typed text again past either end), Enter opens the
+// chosen row, Esc puts the typed text back and hides the list, Shift+Delete forgets the chosen
+// page. The list hides when the box loses the focus.
+//
+// When the best row's host or address begins with the typed text, the rest is filled in after
+// the caret, selected (inlineCompletion): typing on keeps it while it still fits, Backspace or
+// Delete removes it (and nothing is filled in again until the next letter), Enter goes to its
+// target. Never while an input method composes, nor after a paste.
 class AddressSuggestions : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +42,10 @@ public:
         std::function<void(const QString& address)> openInNewTab;
         std::function<void()> visitTypedInNewTab;
         std::function<QString()> pageAddress;  // the current page's, for Esc on no list
+        // The 搜索 row for a text: "<words> – 百度搜索" for a search, else the address.
+        std::function<QString(const QString& text)> searchRowText;
+        // Enter on a filled-in address: goes to its target.
+        std::function<void(const QString& address)> openAddress;
         // Deletes the address from the history, then calls done on this thread.
         std::function<void(const std::string& url, std::function<void()> done)> forget;
     };
@@ -63,6 +73,13 @@ public:
     // The row Down and Up chose; -1 while the typed text is chosen.
     int chosenRow() const { return chosen_; }
     const QString& typedText() const { return typed_; }
+    // What is filled in after the typed text (empty: nothing), and where Enter then goes.
+    const QString& completion() const { return completion_; }
+    const QString& completionTarget() const { return completionTarget_; }
+    // Does what the 搜索 row says (a click on it).
+    void openSearchRow();
+    // A text came without a key (a paste, a drop): nothing is filled in for it.
+    void editedWithoutKey();
     // The address a row opens: its text up to the first " - ".
     QString rowAddress(int row) const;
 
@@ -78,6 +95,13 @@ private:
     void forgetChosen();
     // What the box shows while the list answers it.
     QString shownText() const;
+    // The box's text without what was filled in.
+    QString typedPart() const;
+    // Fills in the rest of the best row's host or address, when it may.
+    void complete();
+    void showCompletion();
+    void dropCompletion();
+    void updateSearchRow();
 
     ui::EditBox& box_;
     SuggestionPopup& popup_;
@@ -90,6 +114,10 @@ private:
     std::vector<HistorySuggestion> rows_;
     int chosen_ = -1;
     std::string chooseAgain_;  // the address chosen before a forgotten page's list came again
+    QString completion_;
+    QString completionTarget_;
+    bool noCompletion_ = false;  // the last edit removed text, or came without a key
+    bool composing_ = false;     // an input method is composing
 };
 
 }  // namespace tarvel

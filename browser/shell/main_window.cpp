@@ -354,7 +354,10 @@ void MainWindow::connectToolbar() {
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     // Text from an input method (Chinese typed through fcitx or IBus), or pasted or cut with the
     // mouse, is suggested for as a typed key is.
-    connect(toolbar_, &Toolbar::addressEditedWithoutKey, this, &MainWindow::showSuggestions);
+    connect(toolbar_, &Toolbar::addressEditedWithoutKey, this, [this] {
+        suggestions_->editedWithoutKey();  // nothing filled in after a paste
+        showSuggestions();
+    });
 }
 
 bool MainWindow::closeWindow() {
@@ -383,6 +386,8 @@ bool MainWindow::closeWindow() {
 void MainWindow::makeSuggestions() {
     popup_ = new SuggestionPopup(this);
     connect(popup_, &SuggestionPopup::chosen, this, &MainWindow::openSuggestion);
+    connect(popup_, &SuggestionPopup::searchRowChosen, this,
+            [this] { suggestions_->openSearchRow(); });
     connect(popup_, &SuggestionPopup::left, this, &MainWindow::hideSuggestions);
     AddressSuggestions::Hooks hooks;
     hooks.show = [this] { showSuggestions(); };
@@ -391,6 +396,19 @@ void MainWindow::makeSuggestions() {
     hooks.openInNewTab = [this](const QString& a) { commands_->openInNewTab(a); };
     hooks.visitTypedInNewTab = [this] { commands_->visitAddressInNewTab(); };
     hooks.pageAddress = [this] { return tabs_->tabText(tabSet_->currentTab(), 1); };
+    hooks.searchRowText = [this](const QString& text) {
+        if (isSearchText(text)) {
+            return searchWords(text) + QStringLiteral(" – ") +
+                   searchName(chosenSearchTemplate(*siteSettings_));
+        }
+        return text.trimmed();
+    };
+    hooks.openAddress = [this](const QString& address) {
+        typedLoads_->mark(commands_->currentBrowser());
+        commands_->loadInCurrentTab(address);
+        hideSuggestions();
+        engine_.focus(commands_->currentBrowser());  // the page takes the keyboard, as after Enter
+    };
     hooks.forget = [this](const std::string& url, std::function<void()> done) {
         if (HistoryService* history = historyService()) {
             history->post(

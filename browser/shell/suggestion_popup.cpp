@@ -12,28 +12,73 @@ namespace tarvel {
 
 SuggestionPopup::SuggestionPopup(QWidget* mainWindow) : QWidget(mainWindow) {
     resize(380, 100);
-    list_ = new QListWidget(this);
-    list_->setGeometry(0, 0, std::max(0, mainWindow->width() - 110), 100);
     // Whole-pixel glyph positions: a glyph is then rasterised once, not once for each fraction
     // of a pixel it lands on, and the glyphs drawn ahead (GlyphWarmup) are the ones the rows use.
     QFont font = ui::uiFont(10);
     font.setHintingPreference(QFont::PreferFullHinting);
-    list_->setFont(font);
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setMouseTracking(true);
-    list_->setFocusPolicy(Qt::NoFocus);  // a click on a row leaves the focus in the address box
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setStyleSheet(
-        QStringLiteral("QListWidget { background: white; outline: none; }"
-                       "QListWidget::item { padding: 2px 8px; }"));
-    list_->setItemDelegate(new SuggestionRow(list_));
-    list_->viewport()->installEventFilter(this);
-    list_->installEventFilter(this);
+    const auto makeList = [this, &font] {
+        auto* list = new QListWidget(this);
+        list->setFont(font);
+        list->setFrameShape(QFrame::NoFrame);
+        list->setMouseTracking(true);
+        list->setFocusPolicy(Qt::NoFocus);  // a click on a row leaves the focus in the box
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { background: white; outline: none; }"
+                           "QListWidget::item { padding: 2px 8px; }"));
+        list->setItemDelegate(new SuggestionRow(list));
+        list->viewport()->installEventFilter(this);
+        list->installEventFilter(this);
+        return list;
+    };
+    searchList_ = makeList();  // its one row is chosen by the keyboard only (selectRow)
+    searchList_->hide();
+    list_ = makeList();
+    list_->setGeometry(0, 0, std::max(0, mainWindow->width() - 110), 100);
     hide();
 }
 
+void SuggestionPopup::setSearchRow(const QString& text) {
+    if (text.isEmpty()) {
+        searchList_->clear();
+        searchList_->hide();
+    } else {
+        if (searchList_->count() == 0) {
+            searchList_->addItem(text);
+        } else {
+            searchList_->item(0)->setText(text);
+        }
+        searchList_->item(0)->setData(SuggestionRow::kAddressLengthRole, 0);
+        searchList_->show();
+    }
+    resizeEvent(nullptr);
+}
+
+bool SuggestionPopup::searchRowSelected() const {
+    return searchList_->count() > 0 && searchList_->item(0)->isSelected();
+}
+
+QString SuggestionPopup::searchRow() const {
+    return searchList_->count() > 0 ? searchList_->item(0)->text() : QString();
+}
+
 bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (list_ == nullptr) {
+        return false;  // still being made
+    }
+    if (watched == searchList_->viewport()) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            emit searchRowChosen();
+            return true;
+        }
+        return event->type() == QEvent::MouseButtonPress ||
+               event->type() == QEvent::MouseButtonDblClick;
+    }
+    if (watched == searchList_ && event->type() == QEvent::Leave) {
+        return false;
+    }
     if (watched == list_->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -71,18 +116,24 @@ void SuggestionPopup::selectRow(int row) {
     } else {
         list_->setCurrentRow(row);
     }
+    // With no page chosen, Enter does what the 搜索 row says: it is drawn chosen.
+    if (searchList_->count() > 0) {
+        searchList_->item(0)->setSelected(row < 0);
+    }
 }
 
 void SuggestionPopup::fitRows() {
-    int rows = 0;
+    int rows = searchList_->count() > 0 ? searchList_->sizeHintForRow(0) : 0;
     for (int i = 0; i < list_->count(); ++i) {
         rows += list_->sizeHintForRow(i);
     }
-    resize(width(), rows + 2);  // at most five rows, all of them whole
+    resize(width(), rows + 2);  // the 搜索 row and at most five rows, all of them whole
 }
 
 void SuggestionPopup::resizeEvent(QResizeEvent*) {
-    list_->setGeometry(1, 1, width() - 2, height() - 2);
+    const int top = searchList_->count() > 0 ? searchList_->sizeHintForRow(0) : 0;
+    searchList_->setGeometry(1, 1, width() - 2, top);
+    list_->setGeometry(1, 1 + top, width() - 2, std::max(0, height() - 2 - top));
 }
 
 void SuggestionPopup::paintEvent(QPaintEvent*) {

@@ -107,12 +107,18 @@ TEST_F(SuggestionsE2E, EscGivesTheTypedTextBackAndEnterWithoutARowLoadsIt) {
     key(Qt::Key_Escape);
     EXPECT_EQ(box()->text(), address("/home"));
 
-    // The typed text is what Enter loads while no row is chosen, though rows are shown.
+    // The typed text is what Enter loads while no row is chosen, though rows are shown (once
+    // Delete took away the rest of the best row's address, filled in).
     const QString typed = address("/");
     box()->clear();
     QTest::keyClicks(box(), typed);
     ASSERT_TRUE(suggestionsCame());
     ASSERT_TRUE(popup().isVisible());
+    EXPECT_EQ(box()->text(), address("/news"));
+    key(Qt::Key_Delete);
+    EXPECT_EQ(box()->text(), typed);
+    ASSERT_TRUE(suggestionsCame());
+    EXPECT_EQ(box()->text(), typed);
     key(Qt::Key_Return);
     EXPECT_TRUE(waitForAddress(browser.url("/")));
 }
@@ -252,6 +258,82 @@ TEST_F(SuggestionsE2E, APolyphoneIsFoundByTheReadingTyped) {
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     EXPECT_TRUE(waitForAddress(browser.url("/cq")));
+}
+
+// The 搜索 row above the rows says what Enter does with no row chosen, and is drawn chosen
+// while no row is: a search with the chosen engine, an address, or what was filled in.
+TEST_F(SuggestionsE2E, TheSearchRowSaysWhatEnterDoes) {
+    type("xw");
+    ASSERT_TRUE(popup().isVisible());
+    EXPECT_EQ(popup().searchRow(), "xw – 百度搜索");
+    EXPECT_TRUE(popup().searchRowSelected());
+    key(Qt::Key_Down);
+    EXPECT_FALSE(popup().searchRowSelected());
+    key(Qt::Key_Up);
+    EXPECT_TRUE(popup().searchRowSelected());
+    EXPECT_EQ(box()->text(), "xw");
+
+    type(address("/ne").toUtf8().constData());
+    EXPECT_EQ(popup().searchRow(), address("/news"));  // filled in: where Enter goes
+    key(Qt::Key_Backspace);
+    ASSERT_TRUE(suggestionsCame());
+    EXPECT_EQ(popup().searchRow(), address("/ne"));  // the address itself
+    key(Qt::Key_Return);
+    EXPECT_TRUE(waitForAddress(browser.url("/ne")));
+}
+
+// The rest of the best row's host is filled in after the caret, selected, as in Chromium:
+// typing on keeps it, Backspace takes it away (and nothing comes back for that text), Enter
+// goes to the host's first page, a visit counted as typed.
+TEST_F(SuggestionsE2E, TheRestOfTheBestHostIsFilledIn) {
+    const QString host = address("/").section('/', 2, 2);  // 127.0.0.1:port
+    type("127.0");
+    ASSERT_TRUE(popup().isVisible());
+    EXPECT_EQ(box()->text(), host);
+    EXPECT_EQ(box()->selectedText(), host.mid(5));
+    EXPECT_EQ(box()->selectionStart(), 5);
+    EXPECT_EQ(popup().searchRow(), address("/"));
+
+    QTest::keyClicks(box(), ".");  // as filled in
+    EXPECT_EQ(box()->text(), host);
+    EXPECT_EQ(box()->selectedText(), host.mid(6));
+    ASSERT_TRUE(suggestionsCame());
+    EXPECT_EQ(box()->text(), host);
+
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(box()->text(), "127.0.");
+    ASSERT_TRUE(suggestionsCame());
+    EXPECT_EQ(box()->text(), "127.0.");
+    EXPECT_FALSE(box()->hasSelectedText());
+
+    QTest::keyClicks(box(), "0");
+    ASSERT_TRUE(suggestionsCame());
+    EXPECT_EQ(box()->text(), host);
+    EXPECT_EQ(box()->selectedText(), host.mid(7));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(waitForAddress(browser.url("/")));
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.history().typedCount(browser.url("/")) == 1; }));
+}
+
+// Nothing is filled in while an input method composes: what was filled in goes as composing
+// begins, and an answer that comes meanwhile fills nothing in.
+TEST_F(SuggestionsE2E, NothingIsFilledInWhileAnInputMethodComposes) {
+    type("127");
+    ASSERT_TRUE(box()->hasSelectedText());
+    QInputMethodEvent preedit(QStringLiteral("zh"), {});
+    QCoreApplication::sendEvent(box(), &preedit);
+    EXPECT_EQ(box()->text(), "127");
+    browser.window()->addressSuggestions().refresh();
+    ASSERT_TRUE(suggestionsCame());
+    ASSERT_TRUE(popup().isVisible());
+    EXPECT_EQ(box()->text(), "127");
+    EXPECT_FALSE(box()->hasSelectedText());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("中"));
+    QCoreApplication::sendEvent(box(), &commit);
+    ASSERT_TRUE(suggestionsCame());
+    EXPECT_EQ(box()->text(), "127中");
 }
 
 TEST_F(SuggestionsE2E, ShiftDeleteForgetsTheChosenPageForGood) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tarvel {
+
+// What the address box fills in after the caret, as Chromium's does: when a suggested page's
+// host (past its scheme and a "www.") or its whole address begins with the typed text, the rest
+// of the host, or once the text reaches past the host, the rest of the address. Enter then goes
+// to the target: the host's first page ("https://www.debian.org/" for "deb") or the address.
+// Never for a text that is a search (blanks, a leading "?", characters other than ASCII).
+struct InlineCompletion {
+    QString fill;
+    QString target;
+};
+std::optional<InlineCompletion> inlineCompletion(const QString& typed, const QString& url);
+
+}  // namespace tarvel
