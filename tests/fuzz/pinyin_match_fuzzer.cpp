@@ -1,6 +1,8 @@
 // Any typed text against any title: the matcher, the run it shows in bold and the signature
 // that skips titles agree: a title matched has a run, lies within the title at character
-// boundaries, and is never skipped by its signature.
+// boundaries, and is never skipped by its signature. The ranking's view of the match agrees
+// too: whole syllables only where the text can be read as such (the suggestion index skips
+// rows by that).
 #include <string>
 
 #include "browser/history/pinyin_match.h"
@@ -33,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The run alone is matched too.
             check(pattern.matches(title.substr(run->first, run->second - run->first)));
         }
+    }
+    const auto kind = pattern.bestMatch(title);
+    check(kind.has_value() == matches);
+    if (kind && kind->wholeSyllables && typed.size() <= 63) {
+        check(pattern.canBeWholeSyllables());
     }
     const tarvel::SuggestionMatch bold = tarvel::suggestionMatch(title, title, typed);
     for (const auto* ranges : {&bold.url, &bold.title}) {

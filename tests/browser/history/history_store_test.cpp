@@ -350,6 +350,15 @@ TEST_F(HistoryStoreTest, RowsAreListedSearchedAndDeleted) {
     EXPECT_TRUE(store.deleteAddress("http://q.test/it's"));
     EXPECT_TRUE(suggested("yh").empty());
     EXPECT_EQ(suggested("hangli"), std::vector<std::string>{"http://new.test/"});
+    // What was kept beside a row (its use, its title as written) goes with it.
+    SqliteRecordset kept;
+    ASSERT_TRUE(kept.bindDatabase(db));
+    ASSERT_TRUE(kept.openQuery(
+        "select count(*) as n from bgpage where id not in (select id from bglist)"));
+    int orphans = -1;
+    kept.readInt("n", orphans);
+    EXPECT_EQ(orphans, 0);
+    kept.close();
 }
 
 // Clearing a time range keeps what was visited before it (and clears a row whose time cannot
