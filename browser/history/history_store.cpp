@@ -333,6 +333,7 @@ bool HistoryStore::insertEntry(const HistoryEntry& entry, const VisitDetails& de
 
 bool HistoryStore::recordUse(std::int64_t id, std::int64_t revisits, std::string_view previousTime,
                              const HistoryEntry& entry, const VisitDetails& details) {
+    wroteHere_ = true;  // a change of this connection's own: the data version does not tell
     const std::int64_t now = visitTime(details);
     double weight = 0;
     std::int64_t last = now;
@@ -382,13 +383,27 @@ bool HistoryStore::refreshIndex() {
         builtWaiting_ = false;
         indexReady_ = true;
         useSince_ = buildStarted_;
+        seenVersion_ = -1;
     }
+    // Only when another connection wrote since the last look (the file's data version).
+    std::int64_t version = -2;
+    {
+        BoundStatement changed(db_.handle(), "PRAGMA data_version");
+        if (changed.step()) {
+            version = changed.whole(0);
+        }
+    }
+    if (version == seenVersion_ && !wroteHere_) {
+        return true;
+    }
+    wroteHere_ = false;
     // Rows are only ever added, with growing ids, by this program or another one; a visit
     // changes a row's use.
     if (!addNewHistoryRows(db_.handle(), index_)) {
         return false;
     }
     addUseChanges(db_.handle(), index_, useSince_);
+    seenVersion_ = version;
     if (index_.unordered() > 4096) {
         index_.orderByUse();
     }

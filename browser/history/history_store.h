@@ -164,6 +164,8 @@ private:
     bool writeFailed_ = false;   // the last visit's update or insert was refused
     std::int64_t useSince_ = 0;  // the index has every use of visits before this second
     std::int64_t buildStarted_ = 0;
+    std::int64_t seenVersion_ = -1;  // PRAGMA data_version when the index last took changes in
+    bool wroteHere_ = false;         // a visit written through this connection since
     std::int64_t rankingTime_ = 0;
 };
 
