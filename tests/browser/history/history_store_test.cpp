@@ -353,8 +353,8 @@ TEST_F(HistoryStoreTest, RowsAreListedSearchedAndDeleted) {
     // What was kept beside a row (its use, its title as written) goes with it.
     SqliteRecordset kept;
     ASSERT_TRUE(kept.bindDatabase(db));
-    ASSERT_TRUE(kept.openQuery(
-        "select count(*) as n from bgpage where id not in (select id from bglist)"));
+    ASSERT_TRUE(
+        kept.openQuery("select count(*) as n from bgpage where id not in (select id from bglist)"));
     int orphans = -1;
     kept.readInt("n", orphans);
     EXPECT_EQ(orphans, 0);
