@@ -48,6 +48,8 @@ enum class Command {
     Downloads,
     ClearData,
     NewWindow,
+    ScrollToTop,
+    ScrollToBottom,
     PrivateWindow,
 };
 

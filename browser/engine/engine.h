@@ -254,8 +254,19 @@ public:
     // Drops every entry of the back and forward lists; the current page stays.
     virtual void forgetOtherEntries(BrowserKey /*browser*/) {}
     // The page commands other browsers bind keys to; an engine without them does nothing.
-    enum class PageCommand { ReloadBypassingCache, SavePage, ViewSource, Stop };
+    enum class PageCommand {
+        ReloadBypassingCache,
+        SavePage,
+        ViewSource,
+        Stop,
+        ScrollToTop,
+        ScrollToBottom
+    };
     virtual void pageCommand(BrowserKey /*browser*/, PageCommand /*command*/) {}
+    // Sees the mouse and key events of every page's widget (the one under the view that takes
+    // them) before the page does; an event it takes never reaches the page. Events it sends to
+    // that widget itself pass through it again.
+    virtual void setPageInputFilter(QObject* /*filter*/) {}
 
     // Loads address in the main frame: a full address exactly as given, one without a scheme
     // as a user types it (urlOfAddress).

@@ -920,8 +920,28 @@ void WebEngine::pageCommand(BrowserKey browser, PageCommand command) {
     static constexpr QWebEnginePage::WebAction kActions[] = {
         QWebEnginePage::ReloadAndBypassCache, QWebEnginePage::SavePage, QWebEnginePage::ViewSource,
         QWebEnginePage::Stop};
-    if (const Browser* b = find(browser)) {
-        b->page->triggerAction(kActions[static_cast<int>(command)]);
+    const Browser* b = find(browser);
+    if (b == nullptr) {
+        return;
+    }
+    if (command == PageCommand::ScrollToTop || command == PageCommand::ScrollToBottom) {
+        // In the browser's own world: a page's scripts and content policy have no say.
+        b->page->runJavaScript(command == PageCommand::ScrollToTop
+                                   ? QStringLiteral("window.scrollTo(0, 0)")
+                                   : QStringLiteral("window.scrollTo(0, document.documentElement."
+                                                    "scrollHeight + document.body.scrollHeight)"),
+                               QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    b->page->triggerAction(kActions[static_cast<int>(command)]);
+}
+
+void WebEngine::setPageInputFilter(QObject* filter) {
+    inputFilter_ = filter;
+    for (auto& [key, b] : browsers_) {
+        if (b.view && b.view->focusProxy() != nullptr) {
+            b.view->focusProxy()->installEventFilter(filter);
+        }
     }
 }
 
@@ -1067,7 +1087,11 @@ bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
         userInput_->start();  // a page's render widget or view: the user acted on a page
     }
     if (event->type() == QEvent::ChildAdded && qobject_cast<QWebEngineView*>(watched)) {
-        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        child->installEventFilter(this);
+        if (inputFilter_ != nullptr) {
+            child->installEventFilter(inputFilter_);  // the last installed sees events first
+        }
     } else if (event->type() == QEvent::Wheel &&
                static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier)) {
         // Ctrl and the wheel zoom the page by the browser's levels, not the engine's own.

@@ -45,6 +45,7 @@ public:
     void goForward(BrowserKey browser) override;
     void reload(BrowserKey browser) override;
     void pageCommand(BrowserKey browser, PageCommand command) override;
+    void setPageInputFilter(QObject* filter) override;
     std::vector<HistoryEntryInfo> historyEntries(BrowserKey browser, bool back) const override;
     void goToEntry(BrowserKey browser, int index) override;
     void forgetOtherEntries(BrowserKey browser) override;
@@ -122,6 +123,7 @@ private:
     bool offTheRecord_ = false;
     EngineEvents* events_ = nullptr;
     QPointer<QWidget> area_;
+    QPointer<QObject> inputFilter_;  // setPageInputFilter's
     QWebEngineProfile* profile_ = nullptr;
     QPointer<ReferrerInterceptor> interceptor_;  // a sibling's is its profile owner's
     std::map<BrowserKey, Browser> browsers_;

@@ -24,6 +24,8 @@ void BrowserCommands::setOwnHandlers() {
     pageCommand(Command::SavePage, Engine::PageCommand::SavePage);
     pageCommand(Command::ViewSource, Engine::PageCommand::ViewSource);
     pageCommand(Command::Stop, Engine::PageCommand::Stop);
+    pageCommand(Command::ScrollToTop, Engine::PageCommand::ScrollToTop);
+    pageCommand(Command::ScrollToBottom, Engine::PageCommand::ScrollToBottom);
 }
 
 BrowserKey BrowserCommands::currentBrowser() const {

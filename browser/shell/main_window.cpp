@@ -14,6 +14,7 @@
 #include "browser/favourites/vuzaziz_link.h"
 #include "browser/filtering/content_filter.h"
 #include "browser/filtering/page_filter.h"
+#include "browser/gestures/mouse_gestures.h"
 #include "browser/history/history_service.h"
 #include "browser/history/history_store.h"
 #include "browser/history/history_window.h"
@@ -44,6 +45,7 @@
 #include "browser/shell/tab_set.h"
 #include "browser/shell/toolbar.h"
 #include "browser/shell/typed_loads.h"
+#include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 #include "browser/startup/desktop_shortcut.h"
 #include "browser/startup/hot_key.h"
@@ -145,6 +147,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     engine_.start(events_.get(), browserArea_);
     makeContentFilter();
     makeLinkBubble();
+    makeMouseGestures();
 
     // 3. shown maximised (a window made for a dragged tab: where it was let go)
     if (place.isNull()) {
@@ -692,6 +695,14 @@ void MainWindow::makePageSafety() {
     pageSafety_ = new PageSafety(engine_, *siteSettings_, toolbar_->addressMarks(), browserArea_,
                                  std::move(safety), this);
     pageSafety_->listenTo(events_->events());
+}
+
+void MainWindow::makeMouseGestures() {
+    gestures_ = new MouseGestures(browserArea_, commands_->handlers(), this);
+    const Preferences kept(*siteSettings_);
+    gestures_->setEnabled(kept.get(preferences::kMouseGestures));
+    gestures_->setTable(GestureTable(kept.get(preferences::kGestureStrokes)));
+    engine_.setPageInputFilter(gestures_);
 }
 
 void MainWindow::makeLinkBubble() {

@@ -27,6 +27,7 @@ class BrowserCommands;
 class PageEventHandler;
 class SuggestionPopup;
 class TypedLoads;
+class MouseGestures;
 class AddressSuggestions;
 class GlobalHotKey;
 class HistoryStore;
@@ -142,6 +143,7 @@ public:
     ContentFilter& contentFilter() { return *mainWindow().contentFilter_; }
     PageFilter& pageFilter() const { return *pageFilter_; }
     LinkBubble& linkBubble() const { return *linkBubble_; }
+    MouseGestures& mouseGestures() const { return *gestures_; }
     SessionKeeper& session() const { return *session_; }
     const QRect& savedWindowRect() const;
 
@@ -199,6 +201,8 @@ private:
     void makePageSafety();
     void makeContentFilter();
     void makeLinkBubble();
+    // 鼠标手势 on the pages.
+    void makeMouseGestures();
     // Saving and restoring the tabs, the recently closed ones, and the tab strip's menu.
     void makeSession(SqliteDatabase* database);
     // The downloads list (the main window's, also for further windows) and its mark.
@@ -239,6 +243,7 @@ private:
     ContentFilter* contentFilter_ = nullptr;  // the main window's
     PageFilter* pageFilter_ = nullptr;
     LinkBubble* linkBubble_ = nullptr;
+    MouseGestures* gestures_ = nullptr;
     SessionKeeper* session_ = nullptr;
     std::unique_ptr<HistoryService> historyService_;
     QPointer<HistoryWindow> historyWindow_;

@@ -33,6 +33,11 @@ inline constexpr Preference<bool> kRestoring{"restoring", false};
 inline constexpr Preference<bool> kContentFilter{"content_filter", true};
 // 设置 → 广告过滤 → 我的规则: the user's own rules, one per line.
 inline constexpr Preference<std::string_view> kMyFilterRules{"my_filter_rules", ""};
+// 设置 → 鼠标手势: strokes of the right mouse button on a page run commands.
+inline constexpr Preference<bool> kMouseGestures{"mouse_gestures", true};
+// 设置 → 鼠标手势: the strokes changed from their defaults, "name=stroke" joined by ";" (an
+// empty stroke: that command has none), as GestureTable keeps them.
+inline constexpr Preference<std::string_view> kGestureStrokes{"gesture_strokes", ""};
 
 }  // namespace preferences
 
