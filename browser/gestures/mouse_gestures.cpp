@@ -7,11 +7,13 @@
 
 #include "browser/commands/command_handlers.h"
 #include "browser/gestures/gesture_trail.h"
+#include "browser/site_settings/preferences.h"
 
 namespace tarvel {
 
-MouseGestures::MouseGestures(QWidget* area, const CommandHandlers& handlers, QObject* parent)
-    : QObject(parent), handlers_(handlers), trail_(new GestureTrail(area)) {}
+MouseGestures::MouseGestures(QWidget* area, const CommandHandlers& handlers,
+                             const SiteSettings* settings, QObject* parent)
+    : QObject(parent), handlers_(handlers), settings_(settings), trail_(new GestureTrail(area)) {}
 
 MouseGestures::~MouseGestures() = default;
 
@@ -50,6 +52,11 @@ bool MouseGestures::mouse(QObject* watched, QMouseEvent* event) {
             if (tracking_) {
                 giveUp();  // another button as well: no stroke
                 return false;
+            }
+            if (settings_ != nullptr && event->button() == Qt::RightButton) {
+                const Preferences kept(*settings_);
+                enabled_ = kept.get(preferences::kMouseGestures);
+                table_ = GestureTable(kept.get(preferences::kGestureStrokes));
             }
             if (!enabled_ || event->button() != Qt::RightButton ||
                 event->buttons() != Qt::RightButton) {

@@ -15,6 +15,7 @@ namespace tarvel {
 
 class CommandHandlers;
 class GestureTrail;
+class SiteSettings;
 
 // 鼠标手势: strokes of the right mouse button on a page, seen on the page's widget before the
 // page (Engine::setPageInputFilter). The press is held back: a release without a stroke gives
@@ -24,8 +25,10 @@ class GestureTrail;
 class MouseGestures : public QObject {
     Q_OBJECT
 public:
-    // area: the widget the pages are shown in, where the trail is drawn.
-    MouseGestures(QWidget* area, const CommandHandlers& handlers, QObject* parent = nullptr);
+    // area: the widget the pages are shown in, where the trail is drawn. With settings, each
+    // stroke reads whether strokes are on and which runs what (设置 → 鼠标手势) as it begins.
+    MouseGestures(QWidget* area, const CommandHandlers& handlers,
+                  const SiteSettings* settings = nullptr, QObject* parent = nullptr);
     ~MouseGestures() override;
 
     void setEnabled(bool on) { enabled_ = on; }
@@ -43,6 +46,7 @@ private:
     void finish();
 
     const CommandHandlers& handlers_;
+    const SiteSettings* settings_;
     GestureTable table_;
     GestureTrail* trail_;
     bool enabled_ = true;

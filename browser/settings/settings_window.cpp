@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "browser/filtering/filter_settings_page.h"
+#include "browser/gestures/gesture_settings_page.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/plugins/plugin_host.h"
 #include "browser/session/session_keeper.h"
@@ -72,6 +73,9 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     }
     if (filter != nullptr) {
         tabs->addTab(new FilterSettingsPage(*filter), "广告过滤");
+    }
+    if (settings_ != nullptr) {
+        tabs->addTab(new GestureSettingsPage(*settings_), "鼠标手势");
     }
     if (clearData_) {
         tabs->addTab(makePrivacyPage(), "隐私");

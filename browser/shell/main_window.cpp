@@ -698,10 +698,7 @@ void MainWindow::makePageSafety() {
 }
 
 void MainWindow::makeMouseGestures() {
-    gestures_ = new MouseGestures(browserArea_, commands_->handlers(), this);
-    const Preferences kept(*siteSettings_);
-    gestures_->setEnabled(kept.get(preferences::kMouseGestures));
-    gestures_->setTable(GestureTable(kept.get(preferences::kGestureStrokes)));
+    gestures_ = new MouseGestures(browserArea_, commands_->handlers(), siteSettings_.get(), this);
     engine_.setPageInputFilter(gestures_);
 }
 

@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "browser/gestures/gesture_settings_page.h"
+#include "browser/site_settings/preferences.h"
+#include "browser/site_settings/site_settings.h"
+#include "tests/support/open_browser_store.h"
+
 namespace tarvel {
 namespace {
 
@@ -35,6 +45,37 @@ TEST(GestureTable, DefaultsChangesAndWhatIsKept) {
     const GestureTable again(changed.overrides());
     EXPECT_EQ(again.overrides(), changed.overrides());
     EXPECT_EQ(changed.overrides(), "back=LR;forward=;close_tab=R");
+}
+
+}  // namespace
+}  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// 设置 → 鼠标手势 lists each command with its stroke; a stroke chosen there is kept at once
+// (and taken from the command that had it); 恢复默认 gives the defaults back.
+TEST(GestureSettingsPage, StrokesChosenAreKept) {
+    test::OpenBrowserStore store;
+    SiteSettings settings(&store.database());
+    GestureSettingsPage page(settings);
+    QTreeWidget* commands = page.commands();
+    ASSERT_EQ(commands->topLevelItemCount(), static_cast<int>(gestureCommands().size()));
+    EXPECT_EQ(commands->topLevelItem(0)->text(0), "后退");
+    EXPECT_EQ(commands->topLevelItem(0)->text(1), "←");
+
+    commands->setCurrentItem(commands->topLevelItem(4));  // 关闭标签页, ↓→
+    page.strokeBox()->setCurrentIndex(page.strokeBox()->findData(QString("L")));
+    EXPECT_EQ(commands->topLevelItem(4)->text(1), "←");
+    EXPECT_EQ(commands->topLevelItem(0)->text(1), "无");  // 后退 lost it
+    const GestureTable kept(Preferences(settings).get(preferences::kGestureStrokes));
+    EXPECT_EQ(kept.commandFor(*strokeOfText("L"))->command, Command::CloseTab);
+
+    page.enabledBox()->setChecked(false);
+    EXPECT_FALSE(Preferences(settings).get(preferences::kMouseGestures));
+    page.findChild<QPushButton*>()->click();  // 恢复默认
+    EXPECT_EQ(commands->topLevelItem(0)->text(1), "←");
+    EXPECT_EQ(Preferences(settings).get(preferences::kGestureStrokes), "");
 }
 
 }  // namespace

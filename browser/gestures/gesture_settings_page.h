@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTreeWidget;
+
+namespace tarvel {
+
+class SiteSettings;
+
+// 设置 → 鼠标手势: strokes on or off; each command with its stroke, the chosen one's changed
+// in the box beside the list (a stroke given to one command leaves the one that had it) or
+// set to 无; 恢复默认. Kept at once in the preferences, which the strokes read as they begin.
+class GestureSettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit GestureSettingsPage(SiteSettings& settings, QWidget* parent = nullptr);
+
+    QCheckBox* enabledBox() const { return enabled_; }
+    QTreeWidget* commands() const { return commands_; }
+    QComboBox* strokeBox() const { return stroke_; }
+
+private:
+    void fill();
+    void choose(int index);
+
+    SiteSettings& settings_;
+    QCheckBox* enabled_;
+    QTreeWidget* commands_;
+    QComboBox* stroke_;
+    QPushButton* defaults_;
+    bool filling_ = false;
+};
+
+}  // namespace tarvel
