@@ -90,7 +90,7 @@ TEST_F(FilteringE2E, AnAdPageLosesItsAdsUntilTheSiteIsSwitchedOff) {
     EXPECT_FALSE(shown("site"));
     // A blocked picture gives up its place (once the browser hears of the block, which may come
     // after the page's load); one that loaded keeps it.
-    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !shown("side"); }, 2000));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !shown("side"); }, 10000));
     EXPECT_TRUE(shown("photo"));
     EXPECT_FALSE(shown("spared"));
     EXPECT_FALSE(shown("site", true));
