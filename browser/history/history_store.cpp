@@ -59,13 +59,6 @@ void addPinyinFunction(sqlite3* connection) {
                                [](void* self) { delete static_cast<PinyinFunction*>(self); });
 }
 
-// Only a text with a letter can name a Chinese character; any other text that names a title's
-// characters is part of the title, which the address box's own condition finds.
-bool hasLetter(std::string_view typed) {
-    return std::any_of(typed.begin(), typed.end(),
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
-}
-
 // The suggestion statement's condition: the typed text in the address, the title or the
 // initials, and for a text with letters the pinyin of the title, any reading of each character.
 // The text is bound: ?1 is it between "%"s (LIKE's rules apply to it, as ever), ?2 as typed.
@@ -297,21 +290,17 @@ bool HistoryStore::touchEntry(const HistoryEntry& entry, const VisitDetails& det
     const std::string previousTime = known.text(2);
     // The title kept is the first one; the page's own form of it is kept too when this visit's
     // title folds to it (a row stored before titles were kept as written).
-    HistoryEntry same = entry;
+    VisitDetails kept = details;
     if (known.text(3) != entry.title) {
-        same.title = known.text(3);
+        kept.shownTitle.clear();
     }
     const std::string time = timeTextOf(visitTime(details));
     writeFailed_ =
         !BoundStatement(db_.handle(), "UPDATE bglist SET zint = ?, ztime = ? WHERE zurl = ?",
                         {count + 1, std::string_view(time), std::string_view(entry.url)})
              .run();
-    VisitDetails kept = details;
-    if (same.title != entry.title) {
-        kept.shownTitle.clear();
-    }
     if (!writeFailed_) {
-        writeFailed_ = !recordUse(id, count, previousTime, same, kept);
+        writeFailed_ = !recordUse(id, count, previousTime, entry.title, kept);
     }
     return true;
 }
@@ -326,13 +315,14 @@ bool HistoryStore::insertEntry(const HistoryEntry& entry, const VisitDetails& de
               std::string_view(entry.initials), std::string_view(time)})
              .run();
     if (!writeFailed_) {
-        writeFailed_ = !recordUse(sqlite3_last_insert_rowid(db_.handle()), -1, {}, entry, details);
+        writeFailed_ =
+            !recordUse(sqlite3_last_insert_rowid(db_.handle()), -1, {}, entry.title, details);
     }
     return !writeFailed_;
 }
 
 bool HistoryStore::recordUse(std::int64_t id, std::int64_t revisits, std::string_view previousTime,
-                             const HistoryEntry& entry, const VisitDetails& details) {
+                             std::string_view foldedTitle, const VisitDetails& details) {
     wroteHere_ = true;  // a change of this connection's own: the data version does not tell
     const std::int64_t now = visitTime(details);
     double weight = 0;
@@ -358,7 +348,7 @@ bool HistoryStore::recordUse(std::int64_t id, std::int64_t revisits, std::string
         weight = static_cast<double>(revisits + 1);
         last = std::min(page_use::secondsOfTimeText(previousTime).value_or(now), now);
     }
-    if (!shown && !details.shownTitle.empty() && details.shownTitle != entry.title) {
+    if (!shown && !details.shownTitle.empty() && details.shownTitle != foldedTitle) {
         shown = details.shownTitle;
     }
     weight = page_use::weightAfterVisit(weight, last, now, details.typed);

@@ -142,10 +142,10 @@ private:
                        std::vector<HistorySuggestion>& list);
     // The suggestions through the index, ranked; false when stopped.
     bool suggestRanked(std::string_view typed, std::vector<HistorySuggestion>& list);
-    // Keeps the visit's use (and the title as written) in bgpage for row id; revisits is the
-    // row's count before this visit, -1 for a new row.
+    // Keeps the visit's use in bgpage for row id, and the title as written when it is not the
+    // folded one; revisits is the row's count before this visit, -1 for a new row.
     bool recordUse(std::int64_t id, std::int64_t revisits, std::string_view previousTime,
-                   const HistoryEntry& entry, const VisitDetails& details);
+                   std::string_view foldedTitle, const VisitDetails& details);
     std::int64_t rankingNow() const;
 
     SqliteDatabase& db_;

@@ -422,6 +422,11 @@ bool PinyinPattern::matchesLongText(std::string_view titleUtf8) const {
     return pinyinMatchedRun(titleUtf8, typed_).has_value();
 }
 
+bool hasLetter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 bool matchesPinyin(std::string_view titleUtf8, std::string_view typed) {
     return PinyinPattern(typed).matches(titleUtf8);
 }

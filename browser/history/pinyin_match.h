@@ -86,6 +86,10 @@ private:
     std::vector<Step> steps_;
 };
 
+// Whether a text has an ASCII letter: only such a text can name a Chinese character by its
+// pinyin (any other text that names a title's characters is part of the title).
+bool hasLetter(std::string_view text);
+
 // The same for one title.
 bool matchesPinyin(std::string_view titleUtf8, std::string_view typed);
 

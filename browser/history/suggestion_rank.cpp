@@ -12,11 +12,6 @@ bool isAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool hasLetter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
-}
-
 // Whether a match at `at` of the text begins a word: the text's start, after a character that
 // is not a letter or digit, or where ASCII and other characters meet (新闻ABC: ABC).
 bool beginsWord(std::string_view text, std::size_t at, char first) {
