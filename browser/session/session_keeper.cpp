@@ -78,6 +78,9 @@ bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
     // others come behind it and load when shown, except the one that was current, which comes
     // forward.
     restored_.insert(firstTab);
+    if (session.tabs.front().pinned && tabs_.pin) {
+        tabs_.pin(tabs_.indexOf(firstTab));
+    }
     const int first = tabs_.indexOf(firstTab);
     tabs_.showTexts(first, session.tabs.front().address, session.tabs.front().title);
     if (holdBack_ || session.current != 0) {
@@ -112,6 +115,9 @@ bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
 void SessionKeeper::onBrowserCreated(BrowserKey browser) {
     const auto it = pending_.find(browser);
     if (it != pending_.end()) {
+        if (it->second.pinned && tabs_.pin) {
+            tabs_.pin(tabs_.indexOf(browser));
+        }
         tabs_.showTexts(tabs_.indexOf(browser), it->second.address, it->second.title);
         if (browser == toSelect_ || tabs_.keyAt(tabs_.current()) == browser) {
             toSelect_ = 0;
@@ -161,7 +167,9 @@ void SessionKeeper::changed() {
 SavedTab SessionKeeper::savedTab(int index) const {
     const BrowserKey key = tabs_.keyAt(index);
     if (const auto it = pending_.find(key); it != pending_.end()) {
-        return it->second;  // not loaded yet: as it was kept
+        SavedTab kept = it->second;  // not loaded yet: as it was kept
+        kept.pinned = false;         // (whether it is pinned is the strip's to say)
+        return kept;
     }
     return SavedTab{tabs_.address(index), tabs_.title(index), engine_.saveHistory(key),
                     engine_.zoom(key)};
@@ -181,6 +189,7 @@ void SessionKeeper::saveNow() {
             session.current = static_cast<int>(session.tabs.size());
         }
         session.tabs.push_back(savedTab(index));
+        session.tabs.back().pinned = tabs_.pinned && tabs_.pinned(index);
     }
     store_.save(session);
 }

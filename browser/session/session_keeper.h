@@ -37,6 +37,9 @@ public:
         // The tab of a browser not yet reported created goes to this place (0: the end),
         // behind the current one when asked.
         std::function<void(BrowserKey, int place, bool inBackground)> place;
+        // Whether a tab is pinned, and pinning one (a restored tab that was).
+        std::function<bool(int)> pinned;
+        std::function<void(int)> pin;
     };
 
     // window: whose tabs these are (0: the main window, which also keeps the run's marks).

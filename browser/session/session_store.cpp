@@ -36,14 +36,21 @@ SessionStore::SessionStore(SqliteDatabase* database, int window)
             "zplace INTEGER, zaddress TEXT, ztitle TEXT, zhistory BLOB, zzoom REAL)");
         // Each window's tabs under its number (0: the main window); a file from before
         // windows were kept has the main window's tabs only.
+        // Pinned tabs are marked since tabs could be pinned.
         bool hasWindow = false;
+        bool hasPinned = false;
         BoundStatement columns(database_->handle(), "PRAGMA table_info(session_tabs)");
         while (columns.step()) {
             hasWindow = hasWindow || columns.text(1) == "zwindow";
+            hasPinned = hasPinned || columns.text(1) == "zpinned";
         }
         if (!hasWindow) {
             database_->execute(
                 "ALTER TABLE session_tabs ADD COLUMN zwindow INTEGER NOT NULL DEFAULT 0");
+        }
+        if (!hasPinned) {
+            database_->execute(
+                "ALTER TABLE session_tabs ADD COLUMN zpinned INTEGER NOT NULL DEFAULT 0");
         }
     }
 }
@@ -93,13 +100,14 @@ bool SessionStore::save(const SavedSession& session) {
         const SavedTab tab = bounded(session.tabs[i]);
         const QByteArray address = tab.address.toUtf8();
         const QByteArray title = tab.title.toUtf8();
-        ok = BoundStatement(database_->handle(),
-                            "INSERT INTO session_tabs (zplace, zaddress, ztitle, zhistory, zzoom, "
-                            "zcurrent, zwindow) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                            {static_cast<std::int64_t>(i), view(address), view(title),
-                             BoundStatement::Blob{view(tab.history)}, tab.zoom,
-                             static_cast<std::int64_t>(static_cast<int>(i) == session.current),
-                             static_cast<std::int64_t>(window_)})
+        ok = BoundStatement(
+                 database_->handle(),
+                 "INSERT INTO session_tabs (zplace, zaddress, ztitle, zhistory, zzoom, "
+                 "zcurrent, zwindow, zpinned) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                 {static_cast<std::int64_t>(i), view(address), view(title),
+                  BoundStatement::Blob{view(tab.history)}, tab.zoom,
+                  static_cast<std::int64_t>(static_cast<int>(i) == session.current),
+                  static_cast<std::int64_t>(window_), static_cast<std::int64_t>(tab.pinned)})
                  .run();
     }
     if (!ok) {
@@ -112,14 +120,15 @@ bool SessionStore::save(const SavedSession& session) {
 SavedSession SessionStore::load() const {
     SavedSession session;
     BoundStatement rows(database_ != nullptr ? database_->handle() : nullptr,
-                        "SELECT zaddress, ztitle, zhistory, zzoom, zcurrent FROM session_tabs "
-                        "WHERE zwindow = ? ORDER BY zplace",
+                        "SELECT zaddress, ztitle, zhistory, zzoom, zcurrent, zpinned FROM "
+                        "session_tabs WHERE zwindow = ? ORDER BY zplace",
                         {static_cast<std::int64_t>(window_)});
     while (rows.step()) {
         if (rows.whole(4) != 0) {
             session.current = static_cast<int>(session.tabs.size());
         }
         session.tabs.push_back(tabOf(rows));
+        session.tabs.back().pinned = rows.whole(5) != 0;
     }
     return session;
 }

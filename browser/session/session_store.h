@@ -9,8 +9,9 @@ namespace tarvel {
 
 class SqliteDatabase;
 
-// A tab as it is kept: what it showed, its back/forward list (the engine's own form) and zoom
-// (kLeastZoom to kMostZoom; 1.0 for any other value read back).
+// A tab as it is kept: what it showed, its back/forward list (the engine's own form), zoom
+// (kLeastZoom to kMostZoom; 1.0 for any other value read back) and whether it is pinned (kept
+// with the open tabs only).
 constexpr double kLeastZoom = 0.25;
 constexpr double kMostZoom = 5.0;
 struct SavedTab {
@@ -18,6 +19,7 @@ struct SavedTab {
     QString title;
     QByteArray history;
     double zoom = 1.0;
+    bool pinned = false;
 };
 
 struct SavedSession {

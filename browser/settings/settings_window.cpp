@@ -23,6 +23,7 @@
 #include "browser/session/session_keeper.h"
 #include "browser/settings/cache_clearing.h"
 #include "browser/settings/home_page.h"
+#include "browser/settings/tab_settings_page.h"
 #include "common/ui/theme.h"
 
 namespace tarvel {
@@ -75,6 +76,7 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
         tabs->addTab(new FilterSettingsPage(*filter), "广告过滤");
     }
     if (settings_ != nullptr) {
+        tabs->addTab(new TabSettingsPage(*settings_), "标签页");
         tabs->addTab(new GestureSettingsPage(*settings_), "鼠标手势");
     }
     if (clearData_) {

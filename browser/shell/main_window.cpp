@@ -203,11 +203,21 @@ void MainWindow::makeFrame() {
                                      // browsers.
                                      fullScreen_.browserShown(commands_->currentBrowser());
                                  },
-                                 [this] { layoutMainWindow(width()); }, [this] { destroyWindow(); },
+                                 [this] { layoutMainWindow(width()); },
+                                 [this] {
+                                     // The last tab closed by the user's hand: the home page
+                                     // in its place, when the user chose that.
+                                     if (!closing_ && tabHabits().lastTabOpensHome) {
+                                         tabSet_->newTab();
+                                     } else {
+                                         destroyWindow();
+                                     }
+                                 },
                                  [this] {
                                      const QWidget* focus = QApplication::focusWidget();
                                      return focus != nullptr && browserArea_->isAncestorOf(focus);
-                                 }},
+                                 },
+                                 [this] { return tabHabits(); }},
                    this);
     commands_ =
         std::make_unique<BrowserCommands>(engine_, *tabs_, *tabSet_, *toolbar_, home,
@@ -264,6 +274,16 @@ void MainWindow::makeFrame() {
     connect(strip_, &ui::TabStrip::tabDraggedOut, this, &MainWindow::moveTabToNewWindow);
     connect(strip_, &ui::TabStrip::newTabClicked, this, &MainWindow::focusAddressForTyping);
     new NavigationMenu(engine_, *toolbar_, *commands_, this);
+}
+
+TabHabits MainWindow::tabHabits() const {
+    const Preferences kept(*siteSettings_);
+    TabHabits habits;
+    habits.doubleClickCloses = kept.get(preferences::kTabDoubleClickCloses);
+    habits.rightAfterClose = kept.get(preferences::kTabAfterClose) == "right";
+    habits.wheelSwitches = kept.get(preferences::kTabWheelSwitches);
+    habits.lastTabOpensHome = kept.get(preferences::kLastTabOpensHome);
+    return habits;
 }
 
 QString MainWindow::homeAddress() const {
@@ -754,6 +774,8 @@ void MainWindow::makeSession(SqliteDatabase* database) {
     tabs.place = [this](BrowserKey key, int place, bool inBackground) {
         tabSet_->placeBrowser(key, place, inBackground);
     };
+    tabs.pinned = [this](int index) { return strip_->isPinned(index); };
+    tabs.pin = [this](int index) { tabSet_->setPinned(index, true); };
     session_ =
         new SessionKeeper(engine_, *siteSettings_, database, std::move(tabs), this, windowNumber_);
     session_->listenTo(events_->events(), commands_->handlers());

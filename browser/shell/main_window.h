@@ -16,6 +16,8 @@
 
 namespace tarvel {
 
+struct TabHabits;
+
 namespace ui {
 class TabStrip;
 }
@@ -175,6 +177,8 @@ private:
     // The frame's parts: the tab strip, the toolbar, the tabs, their commands and page events.
     void makeFrame();
     QString homeAddress() const;
+    // 设置 → 标签页, as the user chose.
+    TabHabits tabHabits() const;
     // What the first tab shows instead of the start page, and what follows it.
     void chooseFirstPage(const QString& firstAddress, bool restoring);
     void connectToolbar();

@@ -40,12 +40,19 @@ void TabMenu::show(int index, const QPoint& at) {
         const bool muted = strip_.audio(index) == ui::TabStrip::Muted;
         connect(menu->addAction(muted ? "取消静音" : "静音标签页"), &QAction::triggered, this,
                 [this, key, muted] { engine_.setMuted(key, !muted); });
+        const bool pinned = strip_.isPinned(index);
+        connect(menu->addAction(pinned ? "取消固定标签页" : "固定标签页"), &QAction::triggered,
+                this, [this, key, pinned] { tabSet_.setPinned(tabs_.indexOf(key), !pinned); });
         menu->addSeparator();
         connect(menu->addAction("关闭标签页"), &QAction::triggered, this,
                 [this, key] { tabSet_.onTabCloseClicked(tabs_.indexOf(key)); });
+        // Closing the others or those to the right leaves pinned tabs alone.
         std::vector<BrowserKey> others;
         std::vector<BrowserKey> right;
         for (int i = 1; i <= tabs_.tabCount(); ++i) {
+            if (strip_.isPinned(i)) {
+                continue;
+            }
             if (i != index) {
                 others.push_back(tabs_.handleAt(i));
             }

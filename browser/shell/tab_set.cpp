@@ -17,6 +17,12 @@ TabSet::TabSet(ui::TabStrip& strip, TabList& tabs, NavigationView& view, Hooks h
     connect(&strip_, &ui::TabStrip::tabSelected, this, &TabSet::onTabSelected);
     connect(&strip_, &ui::TabStrip::closeClicked, this, &TabSet::onTabCloseClicked);
     connect(&strip_, &ui::TabStrip::newTabClicked, this, &TabSet::newTab);
+    connect(&strip_, &ui::TabStrip::tabDoubleClicked, this, [this](int index) {
+        if (habits().doubleClickCloses) {
+            onTabCloseClicked(index);
+        }
+    });
+    connect(&strip_, &ui::TabStrip::wheelTurned, this, &TabSet::onWheelTurned);
     connect(&strip_, &ui::TabStrip::tabMoved, this, [this](int from, int to) {
         tabs_.moveTab(from, to);
         emit tabsReordered();
@@ -36,12 +42,37 @@ void TabSet::newTab() {
 void TabSet::moveCurrentTab(int by) {
     const int from = strip_.currentIndex();
     const int to = from + by;
-    if (from == 0 || to < 1 || to > tabs_.tabCount()) {
+    if (from == 0 || to < 1 || to > tabs_.tabCount() ||
+        strip_.isPinned(from) != strip_.isPinned(to)) {
         return;
     }
     strip_.moveTab(from, to);
     tabs_.moveTab(from, to);
     emit tabsReordered();
+}
+
+void TabSet::setPinned(int index, bool pinned) {
+    if (index < 1 || index > tabs_.tabCount() || strip_.isPinned(index) == pinned) {
+        return;
+    }
+    const int to = strip_.setPinned(index, pinned);
+    tabs_.moveTab(index, to);
+    if (hooks_.relayout) {
+        hooks_.relayout();
+    }
+    emit tabsReordered();
+}
+
+void TabSet::onWheelTurned(int steps) {
+    if (!habits().wheelSwitches) {
+        strip_.scrollTabs(-steps);
+        return;
+    }
+    // Turned away from the user, the tab to the left, as in Chromium; no wrapping at the ends.
+    const int to = std::clamp(strip_.currentIndex() - steps, 1, tabs_.tabCount());
+    if (to != strip_.currentIndex()) {
+        showTab(to);
+    }
 }
 
 void TabSet::showTab(int index) {
@@ -61,12 +92,17 @@ void TabSet::placeOpened(BrowserKey key, BrowserKey opener, bool inBackground) {
             ++place;
         }
         openedBy_[key] = opener;
+    } else {
+        returnTo_[key] = opener;
     }
     placeBrowser(key, place, inBackground);
 }
 
 void TabSet::onTabSelected(int index) {
     openedBy_.clear();  // the user moved on: new tabs start a run of their own
+    if (returnTo_.count(tabs_.handleAt(index)) == 0) {
+        returnTo_.clear();  // and tabs opened before no longer return to their openers
+    }
     tabs_.selectTab(index);
     if (hooks_.refreshFavourites) {
         hooks_.refreshFavourites();
@@ -93,6 +129,7 @@ void TabSet::onTabBrowserCreated(BrowserKey key, bool inBackground) {
         inBackground = inBackground || it->second.inBackground;
         places_.erase(it);
     }
+    place = std::max(place, strip_.pinnedCount() + 1);  // new tabs come after the pinned ones
     if (place <= current) {
         ++current;  // the current tab moves one on
     }
@@ -121,6 +158,12 @@ void TabSet::onTabBrowserCreated(BrowserKey key, bool inBackground) {
 void TabSet::onTabBrowserClosing(BrowserKey key) {
     openedBy_.erase(key);
     const int index = tabs_.indexOf(key);
+    const bool wasCurrent = index != 0 && index == strip_.currentIndex();
+    BrowserKey opener = 0;
+    if (const auto it = returnTo_.find(key); it != returnTo_.end()) {
+        opener = it->second;
+        returnTo_.erase(it);
+    }
     strip_.removeTab(index);
     tabs_.removeTab(index);
     if (tabs_.tabCount() < 1) {
@@ -128,6 +171,15 @@ void TabSet::onTabBrowserClosing(BrowserKey key) {
             hooks_.lastTabClosed();
         }
         return;
+    }
+    if (wasCurrent) {
+        // The strip keeps the tab to the left current; the opener, or the tab to the right when
+        // the user chose that, takes over instead.
+        if (opener != 0 && tabs_.indexOf(opener) != 0) {
+            strip_.setCurrentIndex(tabs_.indexOf(opener));
+        } else if (habits().rightAfterClose && index <= tabs_.tabCount()) {
+            strip_.setCurrentIndex(index);
+        }
     }
     tabs_.selectTab(strip_.currentIndex());
     if (tabShown_) {

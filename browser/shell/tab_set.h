@@ -14,6 +14,14 @@ class TabStrip;
 class TabList;
 class NavigationView;
 
+// The user's choices of how tabs behave (设置 → 标签页), read as each is needed.
+struct TabHabits {
+    bool doubleClickCloses = true;  // a double click on a tab closes it
+    bool rightAfterClose = false;   // after the current tab closes, the right one (else the left)
+    bool wheelSwitches = true;      // the wheel over the strip picks tabs (else it scrolls them)
+    bool lastTabOpensHome = false;  // closing the last tab opens the home page in its place
+};
+
 // The commands of the tab set: the tab strip's buttons and the engine's reports of browsers
 // that come and go.
 class TabSet : public QObject {
@@ -25,6 +33,7 @@ public:
         std::function<void()> relayout;           // lays the main window out again
         std::function<void()> lastTabClosed;      // ends the program
         std::function<bool()> pageFocused;        // whether a page has the keyboard focus
+        std::function<TabHabits()> habits;        // the user's choices; defaults without
     };
 
     TabSet(ui::TabStrip& strip, TabList& tabs, NavigationView& view, Hooks hooks,
@@ -53,8 +62,11 @@ public:
     // tabs is forgotten once the user chooses another tab.
     void placeOpened(BrowserKey key, BrowserKey opener, bool inBackground);
     void onTabBrowserClosing(BrowserKey key);
-    // Ctrl+Shift+PgUp / PgDown: the current tab one place to the left (-1) or right (1).
+    // Ctrl+Shift+PgUp / PgDown: the current tab one place to the left (-1) or right (1), among
+    // the pinned tabs or among the others.
     void moveCurrentTab(int by);
+    // 固定标签页: the tab goes to the end of the pinned ones (or, let go, after them).
+    void setPinned(int index, bool pinned);
 
 signals:
     // The tabs' order changed: dragged in the strip, or moved by the keys.
@@ -71,7 +83,13 @@ private:
         bool inBackground;
     };
     std::map<BrowserKey, Place> places_;
+    TabHabits habits() const { return hooks_.habits ? hooks_.habits() : TabHabits{}; }
+    void onWheelTurned(int steps);
+
     std::map<BrowserKey, BrowserKey> openedBy_;  // the tabs opened from the current one
+    // A tab opened in front from a page, and that page's tab: closed before the user picks
+    // another tab, it hands back to its opener.
+    std::map<BrowserKey, BrowserKey> returnTo_;
 };
 
 }  // namespace tarvel

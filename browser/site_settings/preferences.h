@@ -38,6 +38,12 @@ inline constexpr Preference<bool> kMouseGestures{"mouse_gestures", true};
 // 设置 → 鼠标手势: the strokes changed from their defaults, "name=stroke" joined by ";" (an
 // empty stroke: that command has none), as GestureTable keeps them.
 inline constexpr Preference<std::string_view> kGestureStrokes{"gesture_strokes", ""};
+// 设置 → 标签页: how tabs behave.
+inline constexpr Preference<bool> kTabDoubleClickCloses{"tab_double_click_closes", true};
+// After the current tab closes: "left" or "right" becomes current.
+inline constexpr Preference<std::string_view> kTabAfterClose{"tab_after_close", "left"};
+inline constexpr Preference<bool> kTabWheelSwitches{"tab_wheel_switches", true};
+inline constexpr Preference<bool> kLastTabOpensHome{"last_tab_opens_home", false};
 
 }  // namespace preferences
 

@@ -26,6 +26,8 @@ constexpr int kArrowWidth = 16;
 constexpr int kDetachDistance = 40;
 constexpr int kNewTabWidth = 28;
 constexpr int kGap = 2;
+// A pinned tab shows its mark only.
+constexpr int kPinnedWidth = 40;
 
 // Compares icons by their pixels at tab size, so the same picture loaded twice counts as equal.
 qint64 iconKeyOf(const QIcon& icon) {
@@ -48,9 +50,7 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
     connect(&spinner_, &QTimer::timeout, this, [this] {
         spinnerAngle_ = (spinnerAngle_ + 30) % 360;
         // Only the spinners move: the rest of the strip is not drawn again.
-        const int first = firstShown();
-        const int last = std::min(count(), first + shownCount());
-        for (int i = first + 1; i <= last; ++i) {
+        for (const int i : shownTabs()) {
             if (tabs_[static_cast<size_t>(i - 1)].state == Loading) {
                 update(stateMarkRect(i));
             }
@@ -62,8 +62,8 @@ void TabStrip::addTab(const QString& caption) {
     insertTab(count() + 1, caption);
 }
 
-void TabStrip::insertTab(int index, const QString& caption) {
-    index = std::clamp(index, 1, count() + 1);
+int TabStrip::insertTab(int index, const QString& caption) {
+    index = std::clamp(index, pinnedCount() + 1, count() + 1);
     tabs_.insert(tabs_.begin() + (index - 1), Tab{caption, QIcon(), 0, Plain});
     dragged_ = 0;
     dragging_ = false;
@@ -71,6 +71,7 @@ void TabStrip::insertTab(int index, const QString& caption) {
     reveal(current_);
     update();
     emit layoutChanged();
+    return index;
 }
 
 void TabStrip::removeTab(int index) {
@@ -86,7 +87,7 @@ void TabStrip::removeTab(int index) {
         current_ = std::max(1, current_ - 1);
     }
     reveal(current_);
-    hovered_ = hoveredClose_ = pressedClose_ = 0;
+    hovered_ = hoveredClose_ = pressedClose_ = pressedBody_ = 0;
     updateSpinner();
     update();
     emit layoutChanged();
@@ -101,7 +102,7 @@ void TabStrip::setCurrentIndex(int index) {
 }
 
 void TabStrip::moveTab(int from, int to) {
-    if (!valid(from) || !valid(to) || from == to) {
+    if (!valid(from) || !valid(to) || from == to || isPinned(from) != isPinned(to)) {
         return;
     }
     const Tab moved = tabs_[static_cast<size_t>(from - 1)];
@@ -117,6 +118,41 @@ void TabStrip::moveTab(int from, int to) {
     reveal(to);
     hovered_ = hoveredClose_ = 0;
     update();
+}
+
+int TabStrip::setPinned(int index, bool pinned) {
+    if (!valid(index) || isPinned(index) == pinned) {
+        return index;
+    }
+    // A pinned tab goes to the end of the pinned ones; one let go, to the start of the others.
+    const int to = pinned ? pinnedCount() + 1 : pinnedCount();
+    const Tab moved = tabs_[static_cast<size_t>(index - 1)];
+    tabs_.erase(tabs_.begin() + (index - 1));
+    tabs_.insert(tabs_.begin() + (to - 1), moved);
+    tabs_[static_cast<size_t>(to - 1)].pinned = pinned;
+    if (current_ == index) {
+        current_ = to;
+    } else if (index < current_ && current_ <= to) {
+        --current_;
+    } else if (to <= current_ && current_ < index) {
+        ++current_;
+    }
+    dragged_ = 0;
+    dragging_ = false;
+    hovered_ = hoveredClose_ = 0;
+    reveal(current_);
+    update();
+    emit layoutChanged();
+    return to;
+}
+
+bool TabStrip::isPinned(int index) const {
+    return valid(index) && tabs_[static_cast<size_t>(index - 1)].pinned;
+}
+
+int TabStrip::pinnedCount() const {
+    return static_cast<int>(
+        std::count_if(tabs_.begin(), tabs_.end(), [](const Tab& t) { return t.pinned; }));
 }
 
 void TabStrip::setCaption(int index, const QString& caption) {
@@ -169,29 +205,50 @@ void TabStrip::updateSpinner() {
     }
 }
 
+int TabStrip::pinnedRight() const {
+    return pinnedCount() * (kPinnedWidth + kGap);
+}
+
 bool TabStrip::overflowing() const {
-    const int room = width() - kNewTabWidth - kGap * (count() + 1);
-    return count() > 0 && room / count() < kMinTabWidth;
+    const int loose = count() - pinnedCount();
+    const int room = width() - pinnedRight() - kNewTabWidth - kGap * (loose + 1);
+    return loose > 0 && room / loose < kMinTabWidth;
 }
 
 int TabStrip::tabsLeft() const {
-    return overflowing() ? kArrowWidth : 0;
+    return pinnedRight() + (overflowing() ? kArrowWidth : 0);
 }
 
 int TabStrip::tabWidth() const {
-    if (tabs_.empty()) {
+    const int loose = count() - pinnedCount();
+    if (loose == 0) {
         return kMaxTabWidth;
     }
     if (overflowing()) {
         return kMinTabWidth;
     }
-    const int room = width() - kNewTabWidth - kGap * (count() + 1);
-    return std::clamp(room / count(), kMinTabWidth, kMaxTabWidth);
+    const int room = width() - pinnedRight() - kNewTabWidth - kGap * (loose + 1);
+    return std::clamp(room / loose, kMinTabWidth, kMaxTabWidth);
 }
 
 int TabStrip::shownCount() const {
-    const int room = width() - kNewTabWidth - kGap - (overflowing() ? 2 * kArrowWidth : 0);
-    return std::clamp(room / (tabWidth() + kGap), 1, std::max(1, count()));
+    const int room =
+        width() - pinnedRight() - kNewTabWidth - kGap - (overflowing() ? 2 * kArrowWidth : 0);
+    return std::clamp(room / (tabWidth() + kGap), 1, std::max(1, count() - pinnedCount()));
+}
+
+std::vector<int> TabStrip::shownTabs() const {
+    std::vector<int> shown;
+    const int pinned = pinnedCount();
+    for (int i = 1; i <= pinned; ++i) {
+        shown.push_back(i);
+    }
+    const int first = firstShown();
+    const int last = std::min(count() - pinned, first + shownCount());
+    for (int k = first + 1; k <= last; ++k) {
+        shown.push_back(pinned + k);
+    }
+    return shown;
 }
 
 QRect TabStrip::scrollArrowRect(int side) const {
@@ -199,40 +256,56 @@ QRect TabStrip::scrollArrowRect(int side) const {
         return {};
     }
     if (side < 0) {
-        return QRect(0, 0, kArrowWidth, height());
+        return QRect(pinnedRight(), 0, kArrowWidth, height());
     }
-    const int shown = std::min(count(), shownCount());
+    const int shown = std::min(count() - pinnedCount(), shownCount());
     return QRect(tabsLeft() + shown * (tabWidth() + kGap), 0, kArrowWidth, height());
 }
 
 void TabStrip::scrollBy(int steps) {
-    scroll_ = std::clamp(firstShown() + steps, 0, std::max(0, count() - shownCount()));
+    scroll_ =
+        std::clamp(firstShown() + steps, 0, std::max(0, count() - pinnedCount() - shownCount()));
     hovered_ = hoveredClose_ = 0;
     update();
 }
 
+void TabStrip::scrollTabs(int steps) {
+    if (overflowing()) {
+        scrollBy(steps);
+    }
+}
+
 int TabStrip::firstShown() const {
-    return std::clamp(scroll_, 0, std::max(0, count() - shownCount()));
+    return std::clamp(scroll_, 0, std::max(0, count() - pinnedCount() - shownCount()));
 }
 
 void TabStrip::reveal(int index) {
+    // Pinned tabs are always in sight; the others count from the first one not pinned.
+    const int loose = index - pinnedCount();
     const int first = firstShown();
-    if (index >= 1 && index <= first) {
-        scroll_ = index - 1;
-    } else if (index > first + shownCount()) {
-        scroll_ = index - shownCount();
+    if (loose >= 1 && loose <= first) {
+        scroll_ = loose - 1;
+    } else if (loose > first + shownCount()) {
+        scroll_ = loose - shownCount();
     } else {
         scroll_ = first;
     }
 }
 
 QRect TabStrip::slotRect(int index) const {
+    if (!valid(index)) {
+        return {};
+    }
+    if (isPinned(index)) {
+        return QRect((index - 1) * (kPinnedWidth + kGap), 0, kPinnedWidth, height());
+    }
+    const int loose = index - pinnedCount();
     const int first = firstShown();
-    if (!valid(index) || index <= first || index > first + shownCount()) {
+    if (loose <= first || loose > first + shownCount()) {
         return {};
     }
     const int w = tabWidth();
-    return QRect(tabsLeft() + (index - 1 - first) * (w + kGap), 0, w, height());
+    return QRect(tabsLeft() + (loose - 1 - first) * (w + kGap), 0, w, height());
 }
 
 QRect TabStrip::tabRect(int index) const {
@@ -240,22 +313,25 @@ QRect TabStrip::tabRect(int index) const {
     if (!dragging_ || index != dragged_ || slot.isNull()) {
         return slot;
     }
-    // The dragged tab follows the pointer, within the shown tabs.
-    const int last = std::min(count(), firstShown() + shownCount());
-    const int left = std::clamp(dragX_ - grab_, tabsLeft(), slotRect(last).left());
+    // The dragged tab follows the pointer, within the shown tabs of its kind (pinned or not).
+    const std::vector<int> shown = shownTabs();
+    const int pinned = pinnedCount();
+    const int least = isPinned(index) ? 0 : tabsLeft();
+    const int last = isPinned(index) ? pinned : shown.back();
+    const int left = std::clamp(dragX_ - grab_, least, slotRect(last).left());
     return slot.translated(left - slot.left(), 0);
 }
 
 QRect TabStrip::closeButtonRect(int index) const {
     const QRect tab = tabRect(index);
-    if (tab.isNull()) {
+    if (tab.isNull() || isPinned(index)) {
         return {};
     }
     return QRect(tab.right() - 22, tab.center().y() - 7, 15, 15);
 }
 
 QRect TabStrip::audioRect(int index) const {
-    if (!valid(index) || tabs_[static_cast<size_t>(index - 1)].audio == Silent) {
+    if (!valid(index) || tabs_[static_cast<size_t>(index - 1)].audio == Silent || isPinned(index)) {
         return {};
     }
     const QRect close = closeButtonRect(index);
@@ -274,7 +350,7 @@ TabStrip::Audio TabStrip::audio(int index) const {
 }
 
 QRect TabStrip::newTabButtonRect() const {
-    const int shown = std::min(count(), shownCount());
+    const int shown = std::min(count() - pinnedCount(), shownCount());
     const int x = tabsLeft() + shown * (tabWidth() + kGap) + (overflowing() ? kArrowWidth : 0) + 2;
     return QRect(x, (height() - 24) / 2 + 1, 24, 24);
 }
@@ -290,7 +366,9 @@ int TabStrip::tabAt(const QPoint& pos) const {
 
 QRect TabStrip::stateMarkRect(int index) const {
     const QRectF r = QRectF(tabRect(index)).adjusted(0.5, 2.5, -0.5, 0);
-    return {static_cast<int>(r.left()) + 10, static_cast<int>(r.center().y()) - 8, 16, 16};
+    const int left =
+        isPinned(index) ? static_cast<int>(r.center().x()) - 8 : static_cast<int>(r.left()) + 10;
+    return {left, static_cast<int>(r.center().y()) - 8, 16, 16};
 }
 
 void TabStrip::paintEvent(QPaintEvent* event) {
@@ -298,15 +376,14 @@ void TabStrip::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor theme = themeColour();
-    const int first = firstShown();
-    const int last = std::min(count(), first + shownCount());
+    const std::vector<int> shown = shownTabs();
     std::vector<int> order;
-    for (int i = first + 1; i <= last; ++i) {
+    for (const int i : shown) {
         if (!dragging_ || i != dragged_) {
             order.push_back(i);
         }
     }
-    if (dragging_ && dragged_ > first && dragged_ <= last) {
+    if (dragging_ && std::find(shown.begin(), shown.end(), dragged_) != shown.end()) {
         order.push_back(dragged_);  // drawn last, over the tabs it passes
     }
     for (const int i : order) {
@@ -337,7 +414,7 @@ void TabStrip::paintEvent(QPaintEvent* event) {
             p.setBrush(Qt::NoBrush);
             p.drawArc(QRectF(iconRect).adjusted(2, 2, -2, -2), -spinnerAngle_ * 16, 270 * 16);
             textLeft += 22;
-        } else if (tab.state == Loaded) {
+        } else if (tab.state == Loaded || tab.pinned) {
             if (!tab.icon.isNull()) {
                 tab.icon.paint(&p, iconRect);
             } else {
@@ -357,6 +434,9 @@ void TabStrip::paintEvent(QPaintEvent* event) {
             p.drawLine(QPointF(c.x(), c.y() - 4), QPointF(c.x(), c.y() + 1));
             p.drawPoint(QPointF(c.x(), c.y() + 4));
             textLeft += 22;
+        }
+        if (tab.pinned) {
+            continue;  // its mark alone
         }
         const QRect close = closeButtonRect(i);
         const QRect sound = audioRect(i);
@@ -403,8 +483,9 @@ void TabStrip::paintEvent(QPaintEvent* event) {
     // Tabs out of sight: an arrow at each side that scrolls, dim where nothing lies beyond.
     if (overflowing()) {
         const qreal mid = height() / 2.0 + 1;
+        const int first = firstShown();
         for (const int side : {-1, 1}) {
-            const bool more = side < 0 ? first > 0 : last < count();
+            const bool more = side < 0 ? first > 0 : shown.back() < count();
             const QRectF a = scrollArrowRect(side);
             const qreal x = a.center().x() + side * 2.5;
             p.setPen(Qt::NoPen);
@@ -448,6 +529,7 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
         emit menuRequested(index, event->globalPosition().toPoint());
         return;
     }
+    pressedBody_ = 0;
     if (index == 0) {
         event->ignore();  // the empty strip belongs to the caption area: it moves the window
         return;
@@ -461,6 +543,7 @@ void TabStrip::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) {
+        pressedBody_ = index;
         dragged_ = index;
         pressX_ = pos.x();
         pressY_ = pos.y();
@@ -506,10 +589,23 @@ void TabStrip::mouseDoubleClickEvent(QMouseEvent* event) {
             return;
         }
     }
-    if (tabAt(event->position().toPoint()) == 0 &&
-        !newTabButtonRect().contains(event->position().toPoint())) {
-        event->ignore();
+    const QPoint pos = event->position().toPoint();
+    const int index = tabAt(pos);
+    if (event->button() == Qt::LeftButton && index != 0 && index == pressedBody_ &&
+        !closeButtonRect(index).contains(pos) && !audioRect(index).contains(pos)) {
+        // Both clicks on the same tab: the window may close it.
+        pressedBody_ = 0;
+        dragged_ = 0;
+        dragging_ = false;
+        emit tabDoubleClicked(index);
+        return;
     }
+    if (index == 0 && !newTabButtonRect().contains(pos)) {
+        event->ignore();
+        return;
+    }
+    // Quick clicks on close buttons close tab after tab: the second is a click of its own.
+    mousePressEvent(event);
 }
 
 void TabStrip::mouseMoveEvent(QMouseEvent* event) {
@@ -520,11 +616,17 @@ void TabStrip::mouseMoveEvent(QMouseEvent* event) {
         if (dragging_) {
             dragX_ = pos.x();
             update();
-            // The place under the pointer, the first or the last shown one beyond the tabs.
-            const int first = firstShown();
-            const int last = std::min(count(), first + shownCount());
-            const int to = std::clamp(first + 1 + (pos.x() - tabsLeft()) / (tabWidth() + kGap),
-                                      first + 1, last);
+            // The place under the pointer, the first or the last shown one beyond the tabs;
+            // a pinned tab moves among the pinned ones, another among the others.
+            const int pinned = pinnedCount();
+            int to = 0;
+            if (isPinned(dragged_)) {
+                to = std::clamp(1 + pos.x() / (kPinnedWidth + kGap), 1, pinned);
+            } else {
+                const int first = pinned + firstShown();
+                to = std::clamp(first + 1 + (pos.x() - tabsLeft()) / (tabWidth() + kGap), first + 1,
+                                shownTabs().back());
+            }
             // Away from the strip the tab is on its way out: it keeps its place.
             const bool away = std::abs(pos.y() - height() / 2) > kDetachDistance;
             if (valid(dragged_) && to != dragged_ && !away) {
@@ -551,12 +653,19 @@ void TabStrip::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TabStrip::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y() / 120;
-    if (steps == 0 || shownCount() >= count()) {
-        event->ignore();
+    // A touchpad turns in small steps: they add up to whole notches.
+    wheelTurn_ += event->angleDelta().y();
+    const int steps = wheelTurn_ / 120;
+    wheelTurn_ %= 120;
+    if (steps == 0) {
         return;
     }
-    scrollBy(-steps);
+    const QPoint pos = event->position().toPoint();
+    if (scrollArrowRect(-1).contains(pos) || scrollArrowRect(1).contains(pos)) {
+        scrollBy(-steps);
+        return;
+    }
+    emit wheelTurned(steps);
 }
 
 void TabStrip::dragEnterEvent(QDragEnterEvent* event) {

@@ -11,8 +11,9 @@ namespace tarvel::ui {
 // Each tab has a caption, an icon and a display state: 0 plain, 1 loading (a turning arc),
 // 2 loaded (its icon). A close button sits on every tab and a new-tab button after the last.
 // Tabs narrow as they grow in number; when even narrow ones do not fit, the strip shows the
-// ones around the current tab and the mouse wheel scrolls through the others. A tab dragged
-// along the strip takes the place of each tab it passes.
+// ones around the current tab, between two arrows that scroll through the others. Pinned tabs
+// come first, narrow, with their mark only and no close button, always in sight. A tab dragged
+// along the strip takes the place of each tab it passes (pinned ones among themselves).
 class TabStrip : public QWidget {
     Q_OBJECT
 public:
@@ -24,16 +25,24 @@ public:
 
     // Appends a tab, which becomes the current one.
     void addTab(const QString& caption);
-    // The same at a place (1 for the first; past the end appends).
-    void insertTab(int index, const QString& caption);
+    // The same at a place (past the end appends; never among the pinned tabs); gives the place.
+    int insertTab(int index, const QString& caption);
     // Removes a tab. The current tab stays when the removed one lay after it; otherwise the
     // current position moves one towards the start, but never below 1.
     void removeTab(int index);
     int count() const { return static_cast<int>(tabs_.size()); }
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
-    // Moves a tab to another place (both within 1 .. count()); the current tab stays current.
+    // Moves a tab to another place (both within 1 .. count(), both pinned or neither); the
+    // current tab stays current.
     void moveTab(int from, int to);
+    // Pins a tab (to the end of the pinned ones) or lets it go (to the start of the others);
+    // gives its new place.
+    int setPinned(int index, bool pinned);
+    bool isPinned(int index) const;
+    int pinnedCount() const;
+    // Scrolls an overflowing strip by whole tabs (steps < 0 towards the start).
+    void scrollTabs(int steps);
 
     void setCaption(int index, const QString& caption);
     QString caption(int index) const;
@@ -62,6 +71,11 @@ public:
 signals:
     void tabSelected(int index);   // the user picked a tab
     void closeClicked(int index);  // the user clicked a tab's close button
+    // Both clicks of a double click fell on this tab (not on its buttons).
+    void tabDoubleClicked(int index);
+    // The mouse wheel turned over the strip (not over its arrows, which scroll it): whole
+    // notches, positive away from the user.
+    void wheelTurned(int steps);
     void audioClicked(int index);  // the user clicked a tab's sound mark
     // A right click: on a tab (index), or on the strip beside the tabs (0).
     void menuRequested(int index, const QPoint& globalPosition);
@@ -96,16 +110,22 @@ private:
         qint64 iconKey = 0;
         int state = Plain;
         Audio audio = Silent;
+        bool pinned = false;
     };
     bool valid(int index) const { return index >= 1 && index <= count(); }
     int tabWidth() const;
     // More tabs than fit at their least width: they scroll, between two arrows.
     bool overflowing() const;
-    int tabsLeft() const;  // where the first shown tab begins
+    int tabsLeft() const;     // where the first shown tab not pinned begins
+    int pinnedRight() const;  // where the pinned tabs end
+    // The tabs in sight, in order: the pinned ones, then those scrolled into view.
+    std::vector<int> shownTabs() const;
     void scrollBy(int steps);
     QRect slotRect(int index) const;  // where a tab stands, a dragged one too
-    int shownCount() const;           // how many tabs the strip has room for, at least 1
-    int firstShown() const;  // how many tabs lie scrolled out of sight before the shown ones
+    // How many tabs not pinned the strip has room for, at least 1.
+    int shownCount() const;
+    // How many tabs not pinned lie scrolled out of sight before the shown ones.
+    int firstShown() const;
     void reveal(int index);
     int tabAt(const QPoint& pos) const;
     void updateSpinner();
@@ -118,8 +138,10 @@ private:
     bool hoveredNew_ = false;
     bool onDark_ = false;
     int pressedClose_ = 0;
-    int dragged_ = 0;  // the tab the left button holds, 0 when none
-    int pressX_ = 0;   // where the button went down
+    int pressedBody_ = 0;  // the tab whose body the last left press fell on
+    int wheelTurn_ = 0;    // the wheel's turn not yet a whole notch
+    int dragged_ = 0;      // the tab the left button holds, 0 when none
+    int pressX_ = 0;       // where the button went down
     int pressY_ = 0;
     bool dragging_ = false;  // it has moved far enough to be a drag
     int grab_ = 0;           // where in the tab the pointer holds it

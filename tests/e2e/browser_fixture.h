@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTest>
 #include <QWebEngineView>
 #include <algorithm>
@@ -110,6 +111,15 @@ protected:
         return at.size() == 2 ? QPoint(at[0].toInt(), at[1].toInt()) : QPoint();
     }
     ui::TabStrip& strip() { return browser.window()->tabStrip(); }
+    // Runs xdotool (the user's mouse and keys through the X server) while the browser goes on
+    // taking its events: blocked, it would get the pointer's moves merged into one.
+    static bool xdotool(const QStringList& args) {
+        QProcess process;
+        process.start("xdotool", args);
+        return BrowserHarness::waitFor([&] { return process.state() == QProcess::NotRunning; },
+                                       20000) &&
+               process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
     Toolbar& toolbar() { return browser.window()->toolbar(); }
 
     BrowserHarness browser;

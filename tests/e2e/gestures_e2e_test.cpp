@@ -2,7 +2,6 @@
 // X server (xdotool), over a real page.
 #include <QApplication>
 #include <QMenu>
-#include <QProcess>
 
 #include "browser/gestures/gesture_trail.h"
 #include "browser/gestures/mouse_gestures.h"
@@ -54,15 +53,6 @@ protected:
         ASSERT_TRUE(xdotool(args));
     }
     int tabs() { return strip().count(); }
-    // Runs xdotool while the browser goes on taking its events (blocked, it would get the
-    // pointer's moves merged into one).
-    static bool xdotool(const QStringList& args) {
-        QProcess process;
-        process.start("xdotool", args);
-        return BrowserHarness::waitFor([&] { return process.state() == QProcess::NotRunning; },
-                                       20000) &&
-               process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    }
 };
 
 TEST_F(GesturesE2E, StrokesGoBackForwardCloseAndReopenAndAClickStillOpensTheMenu) {

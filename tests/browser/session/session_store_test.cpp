@@ -15,12 +15,12 @@ protected:
     BrowserDatabase& database = opened.store;
 };
 
-// A session goes in whole and comes back in order, history bytes and all, from another
-// connection; a new one replaces it.
+// A session goes in whole and comes back in order, history bytes and pinned tabs and all, from
+// another connection; a new one replaces it.
 TEST_F(SessionStoreTest, ASessionIsKeptWhole) {
     SessionStore store(&database.database());
     const QByteArray history("\0\1binary'\xff", 11);
-    ASSERT_TRUE(store.save({{{"http://a/", "页面A", history, 1.25},
+    ASSERT_TRUE(store.save({{{"http://a/", "页面A", history, 1.25, true},
                              {"http://b/?q='x'", "B", {}, 1.0},
                              {"http://c/", "C", {}, 0.5}},
                             1}));
@@ -33,6 +33,8 @@ TEST_F(SessionStoreTest, ASessionIsKeptWhole) {
     EXPECT_EQ(loaded.tabs[0].history, history);
     EXPECT_DOUBLE_EQ(loaded.tabs[0].zoom, 1.25);
     EXPECT_EQ(loaded.tabs[1].address, "http://b/?q='x'");
+    EXPECT_TRUE(loaded.tabs[0].pinned);
+    EXPECT_FALSE(loaded.tabs[1].pinned);
 
     ASSERT_TRUE(store.save({{{"http://d/", "D", {}, 1.0}}, 0}));
     loaded = SessionStore(&other.database()).load();
@@ -101,6 +103,7 @@ TEST_F(SessionStoreTest, EachWindowKeepsItsOwnTabs) {
     SessionStore main(&database.database());
     ASSERT_EQ(main.load().tabs.size(), 1u);
     EXPECT_EQ(main.load().tabs[0].address, "http://old/");
+    EXPECT_FALSE(main.load().tabs[0].pinned);
     SessionStore second(&database.database(), 1);
     SessionStore third(&database.database(), 3);
     ASSERT_TRUE(second.save({{{"http://b/", "B", {}, 1.0}, {"http://c/", "C", {}, 1.0}}, 1}));

@@ -35,7 +35,7 @@ protected:
             strip, tabs, view,
             TabSet::Hooks{[] { return QString("http://home.test/"); }, [this] { ++refreshes; },
                           [this] { ++relayouts; }, [this] { ++lastTabClosed; },
-                          [this] { return pageFocused; }});
+                          [this] { return pageFocused; }, [this] { return habits; }});
         commands = std::make_unique<BrowserCommands>(engine, tabs, *tabSet, view,
                                                      [] { return QString("http://home.test/"); });
         handler = std::make_unique<PageEventHandler>("/run", engine, tabs, *tabSet, strip, view,
@@ -71,6 +71,7 @@ protected:
     int relayouts = 0;
     int lastTabClosed = 0;
     bool pageFocused = false;
+    TabHabits habits;
     std::vector<bool> fullScreenReports;
     int loadsEnded = 0;
     std::vector<std::pair<QString, QString>> visits;

@@ -95,7 +95,7 @@ TEST_F(TabSetTest, ClosingKeepsOrMovesTheCurrentTab) {
         TabList freshTabs(fresh, freshView);
         int ended = 0;
         TabSet set(freshStrip, freshTabs, freshView,
-                   TabSet::Hooks{{}, {}, {}, [&ended] { ++ended; }, {}});
+                   TabSet::Hooks{{}, {}, {}, [&ended] { ++ended; }, {}, {}});
         PageEventHandler events("/run", fresh, freshTabs, set, freshStrip, freshView, *commands);
         fresh.start(&events, nullptr);
         std::vector<BrowserKey> keys;
@@ -173,6 +173,105 @@ TEST_F(TabSetTest, AddressIsShownOnlyWhenItChanges) {
     tabs.setTexts(1, "", false, "title", true);
     EXPECT_EQ(tabs.tabText(1, 2), "title");
     EXPECT_EQ(tabs.tabText(1, 1), "http://a/");
+}
+
+}  // namespace
+}  // namespace tarvel::test
+
+namespace tarvel::test {
+namespace {
+
+using TabHabitsTest = ShellFixture;
+
+// Which tab follows a closed current one: the left (the default) or the right as chosen, and a
+// tab a page opened in front hands back to its opener when closed before another tab is picked.
+TEST_F(TabHabitsTest, TheTabAfterACloseIsTheChosenSideOrTheOpener) {
+    struct Case {
+        const char* name;
+        bool right;
+        bool openFromFirst;  // the fourth tab was opened in front from the first
+        bool pickedBetween;  // the user picked another tab before closing it
+        int closed;
+        int expected;  // the current tab afterwards, by its place before the close
+    };
+    const Case cases[] = {
+        {"left", false, false, false, 2, 1},
+        {"right", true, false, false, 2, 3},
+        {"right at the end", true, false, false, 4, 3},
+        {"back to the opener", true, true, false, 2, 1},
+        {"the opener forgotten", true, true, true, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (tabs.tabCount() > 0) {
+            engine.closeBrowser(tabs.handleAt(1));
+        }
+        habits.rightAfterClose = c.right;
+        std::vector<BrowserKey> keys = openTabs(3);
+        if (c.openFromFirst) {
+            tabSet->showTab(1);
+            tabSet->placeOpened(engine.nextKey, keys[0], false);
+            keys.insert(keys.begin() + 1, engine.addBrowser());  // in front, right after it
+            ASSERT_EQ(strip.currentIndex(), 2);
+            if (c.pickedBetween) {
+                tabSet->showTab(4);
+                tabSet->showTab(2);
+            }
+        } else {
+            keys.push_back(engine.addBrowser());
+        }
+        tabSet->showTab(c.closed);
+        engine.closeBrowser(keys[static_cast<std::size_t>(c.closed - 1)]);
+        EXPECT_EQ(tabs.handleAt(strip.currentIndex()),
+                  keys[static_cast<std::size_t>(c.expected - 1)]);
+        EXPECT_EQ(engine.shown.back(), keys[static_cast<std::size_t>(c.expected - 1)]);
+    }
+}
+
+// A double click closes a tab, and the wheel over the strip picks the tabs beside the current
+// one; with both turned off, neither does (the wheel scrolls the strip instead).
+TEST_F(TabHabitsTest, DoubleClickAndWheelFollowTheChoices) {
+    const auto keys = openTabs(4);
+    emit strip.wheelTurned(1);
+    EXPECT_EQ(strip.currentIndex(), 3);
+    EXPECT_EQ(engine.shown.back(), keys[2]);
+    emit strip.wheelTurned(5);  // no wrapping past the first
+    EXPECT_EQ(strip.currentIndex(), 1);
+    emit strip.wheelTurned(-1);
+    EXPECT_EQ(strip.currentIndex(), 2);
+    emit strip.tabDoubleClicked(2);
+    EXPECT_EQ(engine.closeRequests, std::vector<BrowserKey>{keys[1]});  // the page may refuse
+
+    habits.doubleClickCloses = false;
+    habits.wheelSwitches = false;
+    emit strip.tabDoubleClicked(1);
+    emit strip.wheelTurned(-1);
+    EXPECT_EQ(engine.closeRequests.size(), 1u);
+    EXPECT_EQ(strip.currentIndex(), 2);
+}
+
+// Pinning moves the tab's browser with it; new tabs come after the pinned ones, and the keys
+// move a tab only among its own kind.
+TEST_F(TabHabitsTest, PinnedTabsKeepTheirBrowsersFirst) {
+    const auto keys = openTabs(3);
+    tabs.setTexts(3, "http://c/", true, "C", true);
+    int reordered = 0;
+    QObject::connect(tabSet.get(), &TabSet::tabsReordered, [&reordered] { ++reordered; });
+    tabSet->setPinned(3, true);
+    EXPECT_EQ(reordered, 1);
+    EXPECT_TRUE(strip.isPinned(1));
+    EXPECT_EQ(tabs.handleAt(1), keys[2]);
+    EXPECT_EQ(tabs.tabText(1, 1), "http://c/");
+    EXPECT_EQ(strip.currentIndex(), 1);
+
+    tabSet->placeBrowser(engine.nextKey, 1, false);
+    const BrowserKey fresh = engine.addBrowser();
+    EXPECT_EQ(tabs.indexOf(fresh), 2);
+    tabSet->moveCurrentTab(-1);  // the new tab may not go among the pinned
+    EXPECT_EQ(tabs.indexOf(fresh), 2);
+    tabSet->setPinned(1, false);
+    EXPECT_EQ(strip.pinnedCount(), 0);
+    EXPECT_EQ(tabs.handleAt(1), keys[2]);
 }
 
 }  // namespace

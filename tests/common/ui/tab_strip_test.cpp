@@ -31,20 +31,35 @@ TEST(TabStrip, TheCurrentTabAndTheNewTabButtonStayInSightWhenTabsOverflow) {
     }
     EXPECT_TRUE(strip.tabRect(1).isNull());  // scrolled out of sight to the left
 
-    // Picking an early tab by program brings it into sight; the wheel scrolls back.
+    // Picking an early tab by program brings it into sight; the wheel over the arrows scrolls
+    // back, over the tabs it is reported (a touchpad's small turns adding up to notches) for
+    // the window to pick a tab or scroll.
     strip.setCurrentIndex(2);
     EXPECT_TRUE(strip.rect().contains(strip.tabRect(2)));
     EXPECT_TRUE(strip.tabRect(20).isNull());
     QSignalSpy selected(&strip, &TabStrip::tabSelected);
     QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(2).center());
     EXPECT_EQ(selected.count(), 1);
-    for (int turn = 0; turn < 30; ++turn) {
-        QWheelEvent down(QPointF(50, 10), strip.mapToGlobal(QPointF(50, 10)), {}, {0, -120},
-                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSignalSpy turned(&strip, &TabStrip::wheelTurned);
+    const auto wheel = [&](QPointF at, int delta) {
+        QWheelEvent down(at, strip.mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&strip, &down);
+    };
+    for (int turn = 0; turn < 4; ++turn) {
+        wheel(strip.tabRect(2).center(), -60);
     }
+    ASSERT_EQ(turned.count(), 2);
+    EXPECT_EQ(turned.at(0).at(0).toInt(), -1);
+    EXPECT_TRUE(strip.tabRect(20).isNull());  // the window decides
+    for (int turn = 0; turn < 30; ++turn) {
+        wheel(QRectF(strip.scrollArrowRect(1)).center(), -120);
+    }
+    EXPECT_EQ(turned.count(), 2);
     EXPECT_TRUE(strip.rect().contains(strip.tabRect(20)));
     EXPECT_EQ(strip.currentIndex(), 2);  // scrolling picks nothing
+    strip.scrollTabs(-30);
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(1)));
 
     // Closing tabs until they fit again shows them all from the first.
     while (strip.count() > 3) {
@@ -245,6 +260,109 @@ TEST(TabStrip, ADropNamesItsPlaceAndText) {
     ASSERT_EQ(dropped.count(), 2);
     EXPECT_EQ(dropped[0], (QList<QVariant>{2, QString("http://a.test/x")}));
     EXPECT_EQ(dropped[1], (QList<QVariant>{0, QString("天气 预报")}));
+}
+
+}  // namespace
+}  // namespace tarvel::ui
+
+namespace tarvel::ui {
+namespace {
+
+QString order(const TabStrip& strip) {
+    QString text;
+    for (int i = 1; i <= strip.count(); ++i) {
+        text += strip.caption(i);
+    }
+    return text;
+}
+
+// Pinned tabs come first, narrow and without a close button, and stay in sight however far
+// the others scroll; new tabs and dragged ones never mix with them.
+TEST(TabStrip, PinnedTabsStayFirstNarrowAndInSight) {
+    TabStrip strip;
+    strip.resize(600, 28);
+    strip.show();
+    for (const char* caption : {"一", "二", "三", "四"}) {
+        strip.addTab(QString::fromUtf8(caption));
+    }
+    strip.setCurrentIndex(2);
+    EXPECT_EQ(strip.setPinned(3, true), 1);
+    EXPECT_EQ(strip.setPinned(4, true), 2);
+    EXPECT_EQ(order(strip), "三四一二");
+    EXPECT_EQ(strip.currentIndex(), 4);  // still 二
+    EXPECT_EQ(strip.pinnedCount(), 2);
+    EXPECT_LT(strip.tabRect(1).width(), 50);
+    EXPECT_EQ(strip.tabRect(1).left(), 0);
+    EXPECT_LT(strip.tabRect(2).right(), strip.tabRect(3).left());
+    EXPECT_TRUE(strip.closeButtonRect(1).isNull());
+    EXPECT_TRUE(strip.tabRect(1).contains(strip.stateMarkRect(1)));
+
+    EXPECT_EQ(strip.insertTab(1, "五"), 3);  // after the pinned ones
+    strip.moveTab(3, 1);                     // across the line: refused
+    EXPECT_EQ(order(strip), "三四五一二");
+
+    // A pinned tab dragged far right stays the last pinned one.
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, strip.mapToGlobal(at), Qt::LeftButton, held, {});
+        QCoreApplication::sendEvent(&strip, &event);
+    };
+    send(QEvent::MouseButtonPress, strip.tabRect(1).center(), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(500, 10), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(500, 10), Qt::NoButton);
+    EXPECT_EQ(order(strip), "四三五一二");
+
+    // Many tabs: the others scroll between the arrows, the pinned ones stay.
+    for (int i = 0; i < 20; ++i) {
+        strip.addTab("页");
+    }
+    EXPECT_EQ(strip.tabRect(1).left(), 0);
+    EXPECT_FALSE(strip.tabRect(2).isNull());
+    EXPECT_TRUE(strip.tabRect(3).isNull());
+    EXPECT_GE(strip.scrollArrowRect(-1).left(), strip.tabRect(2).right());
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(strip.count())));
+    EXPECT_TRUE(strip.rect().contains(strip.newTabButtonRect()));
+    strip.setCurrentIndex(3);
+    EXPECT_TRUE(strip.rect().contains(strip.tabRect(3)));
+
+    // Let go, a tab goes back to the start of the others.
+    EXPECT_EQ(strip.setPinned(1, false), 2);
+    EXPECT_EQ(strip.pinnedCount(), 1);
+    EXPECT_FALSE(strip.closeButtonRect(1).isNull() && strip.closeButtonRect(2).isNull());
+}
+
+// A double click on a tab's body is reported for the window to close it; quick clicks on close
+// buttons close tab after tab, and a first click on another tab reports nothing.
+TEST(TabStrip, ADoubleClickOnATabIsReportedAndQuickClosesStayClicks) {
+    TabStrip strip;
+    strip.resize(800, 28);
+    strip.show();
+    for (const char* caption : {"一", "二", "三"}) {
+        strip.addTab(QString::fromUtf8(caption));
+    }
+    QSignalSpy doubled(&strip, &TabStrip::tabDoubleClicked);
+    QSignalSpy closed(&strip, &TabStrip::closeClicked);
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(2).center());
+    QTest::mouseDClick(&strip, Qt::LeftButton, {}, strip.tabRect(2).center());
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled[0][0].toInt(), 2);
+
+    // Two quick clicks on a close button: the second counts as a click of its own.
+    const QPoint close = strip.closeButtonRect(3).center();
+    QTest::mousePress(&strip, Qt::LeftButton, {}, close);
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, close);
+    QMouseEvent second(QEvent::MouseButtonDblClick, close, strip.mapToGlobal(close), Qt::LeftButton,
+                       Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&strip, &second);
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, close);
+    EXPECT_EQ(closed.count(), 2);
+    // The first click on the close button, the second on a tab's body: no double click.
+    const QPoint body = strip.tabRect(3).center();
+    QMouseEvent onBody(QEvent::MouseButtonDblClick, body, strip.mapToGlobal(body), Qt::LeftButton,
+                       Qt::LeftButton, {});
+    QTest::mousePress(&strip, Qt::LeftButton, {}, close);
+    QTest::mouseRelease(&strip, Qt::LeftButton, {}, close);
+    QCoreApplication::sendEvent(&strip, &onBody);
+    EXPECT_EQ(doubled.count(), 1);
 }
 
 }  // namespace
