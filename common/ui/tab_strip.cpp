@@ -101,10 +101,7 @@ void TabStrip::setCurrentIndex(int index) {
     }
 }
 
-void TabStrip::moveTab(int from, int to) {
-    if (!valid(from) || !valid(to) || from == to || isPinned(from) != isPinned(to)) {
-        return;
-    }
+void TabStrip::shift(int from, int to) {
     const Tab moved = tabs_[static_cast<size_t>(from - 1)];
     tabs_.erase(tabs_.begin() + (from - 1));
     tabs_.insert(tabs_.begin() + (to - 1), moved);
@@ -115,6 +112,13 @@ void TabStrip::moveTab(int from, int to) {
     } else if (to <= current_ && current_ < from) {
         ++current_;
     }
+}
+
+void TabStrip::moveTab(int from, int to) {
+    if (!valid(from) || !valid(to) || from == to || isPinned(from) != isPinned(to)) {
+        return;
+    }
+    shift(from, to);
     reveal(to);
     hovered_ = hoveredClose_ = 0;
     update();
@@ -126,17 +130,8 @@ int TabStrip::setPinned(int index, bool pinned) {
     }
     // A pinned tab goes to the end of the pinned ones; one let go, to the start of the others.
     const int to = pinned ? pinnedCount() + 1 : pinnedCount();
-    const Tab moved = tabs_[static_cast<size_t>(index - 1)];
-    tabs_.erase(tabs_.begin() + (index - 1));
-    tabs_.insert(tabs_.begin() + (to - 1), moved);
-    tabs_[static_cast<size_t>(to - 1)].pinned = pinned;
-    if (current_ == index) {
-        current_ = to;
-    } else if (index < current_ && current_ <= to) {
-        --current_;
-    } else if (to <= current_ && current_ < index) {
-        ++current_;
-    }
+    tabs_[static_cast<size_t>(index - 1)].pinned = pinned;
+    shift(index, to);
     dragged_ = 0;
     dragging_ = false;
     hovered_ = hoveredClose_ = 0;

@@ -113,6 +113,8 @@ private:
         bool pinned = false;
     };
     bool valid(int index) const { return index >= 1 && index <= count(); }
+    // Moves a tab's entry from one place to another, the current tab staying current.
+    void shift(int from, int to);
     int tabWidth() const;
     // More tabs than fit at their least width: they scroll, between two arrows.
     bool overflowing() const;

@@ -139,6 +139,16 @@ protected:
         page->setFocus();
         QTest::keyClick(page, key, modifiers);
     }
+    // Ctrl+T, then path loaded in the new tab.
+    void openTab(const std::string& path) {
+        const int before = strip().count();
+        press(Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == before + 1; }));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(before + 1); }));
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
+        ASSERT_TRUE(waitForAddress(browser.url(path)));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(before + 1); }));
+    }
     int requestsFor(const std::string& path) {
         const auto all = browser.requests();
         return static_cast<int>(std::count(all.begin(), all.end(), path));

@@ -23,15 +23,6 @@ namespace {
 
 class SessionE2E : public KeyboardE2E {
 protected:
-    void openTab(const std::string& path) {
-        const int before = strip().count();
-        press(Qt::Key_T, Qt::ControlModifier);
-        ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == before + 1; }));
-        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(before + 1); }));
-        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
-        ASSERT_TRUE(waitForAddress(browser.url(path)));
-        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(before + 1); }));
-    }
     // The next start, its window taking the keyboard as the first one did.
     void restart(const std::function<void()>& whileClosed = {}) {
         browser.restart(whileClosed);

@@ -11,12 +11,6 @@ namespace {
 
 class TabHabitsE2E : public KeyboardE2E {
 protected:
-    void openTab(const std::string& path) {
-        const int before = strip().count();
-        press(Qt::Key_T, Qt::ControlModifier);
-        ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == before + 1; }));
-        ASSERT_TRUE(loadAndWait(path));
-    }
     QString addressOf(int tab) { return browser.window()->tabs().tabText(tab, 1); }
     QString address(const std::string& path) { return QString::fromStdString(browser.url(path)); }
     // The pointer over a tab of the strip, where the X server puts it.
