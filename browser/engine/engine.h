@@ -286,6 +286,7 @@ public:
     virtual void setZoom(BrowserKey browser, double factor) = 0;
     virtual double zoom(BrowserKey browser) const = 0;
     virtual void setMuted(BrowserKey browser, bool muted) = 0;
+    virtual bool isMuted(BrowserKey browser) const = 0;
     // Prints the page on printer, then calls done (with true when it printed) from the
     // event loop; the printer must live until then.
     virtual void print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) = 0;

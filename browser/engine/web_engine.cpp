@@ -1000,6 +1000,11 @@ void WebEngine::setMuted(BrowserKey browser, bool muted) {
     }
 }
 
+bool WebEngine::isMuted(BrowserKey browser) const {
+    const Browser* b = find(browser);
+    return b != nullptr && b->page->isAudioMuted();
+}
+
 namespace {
 
 // done, called once: with the answer of the first finish, or false when sender goes first.

@@ -58,6 +58,7 @@ public:
     void setZoom(BrowserKey browser, double factor) override;
     double zoom(BrowserKey browser) const override;
     void setMuted(BrowserKey browser, bool muted) override;
+    bool isMuted(BrowserKey browser) const override;
     void print(BrowserKey browser, QPrinter* printer, std::function<void(bool)> done) override;
     void printToPdf(BrowserKey browser, const QString& path,
                     std::function<void(bool)> done) override;

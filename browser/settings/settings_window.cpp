@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "browser/boss_key/boss_key_settings.h"
 #include "browser/filtering/filter_settings_page.h"
 #include "browser/gestures/gesture_settings_page.h"
 #include "browser/navigation/search_engines.h"
@@ -36,7 +37,7 @@ constexpr char kContactNumber[] = "2876543109";
 
 SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                                SiteSettings* settings, std::function<void()> clearData,
-                               QString engineVersion, ContentFilter* filter)
+                               QString engineVersion, ContentFilter* filter, BossKey* bossKey)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       runDirectory_(std::move(runDirectory)),
       settings_(settings),
@@ -79,8 +80,8 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
         tabs->addTab(new TabSettingsPage(*settings_), "标签页");
         tabs->addTab(new GestureSettingsPage(*settings_), "鼠标手势");
     }
-    if (clearData_) {
-        tabs->addTab(makePrivacyPage(), "隐私");
+    if (clearData_ || (bossKey != nullptr && settings_ != nullptr)) {
+        tabs->addTab(makePrivacyPage(bossKey), "隐私");
     }
     if (!engineVersion.isEmpty()) {
         tabs->addTab(makeAboutPage(engineVersion), "关于");
@@ -117,19 +118,26 @@ QWidget* SettingsWindow::makeStartPage() {
     return page;
 }
 
-QWidget* SettingsWindow::makePrivacyPage() {
+QWidget* SettingsWindow::makePrivacyPage(BossKey* bossKey) {
     auto* page = new QWidget;
-    auto* label = new QLabel("清除浏览记录、Cookie、缓存和网站设置（Ctrl+Shift+Delete）。", page);
-    label->setGeometry(24, 12, 470, 20);
-    auto* button = new QPushButton("清除浏览数据…", page);
-    button->setGeometry(24, 42, 130, 28);
-    connect(button, &QPushButton::clicked, this, [this] {
-        // The choice opens once this window has gone: one modal window at a time.
-        if (parentWidget() != nullptr) {
-            QTimer::singleShot(0, parentWidget(), clearData_);
-        }
-        finish(0);
-    });
+    if (clearData_) {
+        auto* label =
+            new QLabel("清除浏览记录、Cookie、缓存和网站设置（Ctrl+Shift+Delete）。", page);
+        label->setGeometry(24, 12, 470, 20);
+        auto* button = new QPushButton("清除浏览数据…", page);
+        button->setGeometry(24, 42, 130, 28);
+        connect(button, &QPushButton::clicked, this, [this] {
+            // The choice opens once this window has gone: one modal window at a time.
+            if (parentWidget() != nullptr) {
+                QTimer::singleShot(0, parentWidget(), clearData_);
+            }
+            finish(0);
+        });
+    }
+    if (bossKey != nullptr && settings_ != nullptr) {
+        auto* boss = new BossKeySettings(*bossKey, *settings_, page);
+        boss->setGeometry(24, 90, 480, 84);
+    }
     return page;
 }
 
@@ -275,9 +283,9 @@ void SettingsWindow::confirm() {
 
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings, std::function<void()> clearData,
-                        QString engineVersion, ContentFilter* filter) {
+                        QString engineVersion, ContentFilter* filter, BossKey* bossKey) {
     ui::runModal(new SettingsWindow(runDirectory, owner, settings, std::move(clearData),
-                                    std::move(engineVersion), filter));
+                                    std::move(engineVersion), filter, bossKey));
 }
 
 }  // namespace tarvel

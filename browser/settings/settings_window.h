@@ -15,6 +15,7 @@ namespace tarvel {
 
 class SiteSettings;
 class ContentFilter;
+class BossKey;
 
 // "设置": the home page, the libraries in the plugin folder, and cache clearing; on pages of
 // their own, what the start brings back and the search engine of the address box (kept in
@@ -24,10 +25,11 @@ class SettingsWindow : public ui::SkinnedWindow {
 public:
     // clearData, when given, is what 隐私 → 清除浏览数据… runs (once this window has closed);
     // engineVersion, when given, shows on the page 关于; filter, when given, has the page
-    // 广告过滤.
+    // 广告过滤; bossKey, when given, has its part on the page 隐私.
     SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                    SiteSettings* settings = nullptr, std::function<void()> clearData = {},
-                   QString engineVersion = {}, ContentFilter* filter = nullptr);
+                   QString engineVersion = {}, ContentFilter* filter = nullptr,
+                   BossKey* bossKey = nullptr);
 
     QLineEdit* homePageBox() const { return homePage_; }
     QTreeWidget* pluginList() const { return plugins_; }
@@ -47,7 +49,7 @@ private:
     void fillPluginList();
     QWidget* makeStartPage();
     QWidget* makeSearchPage();
-    QWidget* makePrivacyPage();
+    QWidget* makePrivacyPage(BossKey* bossKey);
     QWidget* makeAboutPage(const QString& engineVersion);
     QWidget* makePermissionsPage();
     void fillPermissionList();
@@ -67,6 +69,7 @@ private:
 // Opens the settings window, modal, and returns when it is closed.
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings = nullptr, std::function<void()> clearData = {},
-                        QString engineVersion = {}, ContentFilter* filter = nullptr);
+                        QString engineVersion = {}, ContentFilter* filter = nullptr,
+                        BossKey* bossKey = nullptr);
 
 }  // namespace tarvel

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "browser/boss_key/boss_key.h"
 #include "browser/downloads/downloads_list.h"
 #include "browser/downloads/downloads_mark.h"
 #include "browser/downloads/downloads_window.h"
@@ -48,9 +49,9 @@
 #include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 #include "browser/startup/desktop_shortcut.h"
-#include "browser/startup/hot_key.h"
 #include "browser/storage/browser_database.h"
 #include "common/ui/edit_box.h"
+#include "common/ui/global_hot_key.h"
 #include "common/ui/info_bar.h"
 #include "common/ui/page_bars.h"
 #include "common/ui/tab_strip.h"
@@ -131,8 +132,9 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     makeSuggestions();
     // 8. Alt+A anywhere opens the favourites
     if (opener == nullptr) {
-        hotKey_ = std::make_unique<GlobalHotKey>([this] { emit favouritesRequested(); });
+        hotKey_ = std::make_unique<ui::GlobalHotKey>([this] { emit favouritesRequested(); });
         hotKey_->registerAltA();
+        makeBossKey();
     }
     // The keyboard: what users expect of a browser, beside the mouse.
     setWindowCommands();
@@ -276,6 +278,45 @@ void MainWindow::makeFrame() {
     new NavigationMenu(engine_, *toolbar_, *commands_, this);
 }
 
+void MainWindow::makeBossKey() {
+    // Every window's pages go quiet with the windows, and come back as they were.
+    bossKey_ = new BossKey(
+        [this](bool on) {
+            quietPages(on);
+            for (const auto* windows : {&privateWindows_, &furtherWindows_}) {
+                for (const QPointer<MainWindow>& window : *windows) {
+                    if (window != nullptr) {
+                        window->quietPages(on);
+                    }
+                }
+            }
+        },
+        this);
+    const Preferences kept(*siteSettings_);
+    if (kept.get(preferences::kBossKeyOn)) {
+        bossKey_->setKey(QString::fromStdString(kept.get(preferences::kBossKey)));
+    }
+}
+
+void MainWindow::quietPages(bool on) {
+    if (on) {
+        for (int i = 1; i <= tabs_->tabCount(); ++i) {
+            const BrowserKey key = tabs_->handleAt(i);
+            if (!engine_.isMuted(key)) {
+                engine_.setMuted(key, true);
+                quieted_.push_back(key);
+            }
+        }
+        return;
+    }
+    for (const BrowserKey key : quieted_) {
+        if (tabs_->indexOf(key) != 0) {
+            engine_.setMuted(key, false);
+        }
+    }
+    quieted_.clear();
+}
+
 TabHabits MainWindow::tabHabits() const {
     const Preferences kept(*siteSettings_);
     TabHabits habits;
@@ -372,7 +413,7 @@ void MainWindow::connectToolbar() {
     connect(toolbar_, &Toolbar::settingsClicked, this, [this] {
         openSettingsWindow(
             runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
-            engine_.versionText(), &contentFilter());
+            engine_.versionText(), &contentFilter(), bossKey());
     });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     // Text from an input method (Chinese typed through fcitx or IBus), or pasted or cut with the

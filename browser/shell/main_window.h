@@ -17,10 +17,12 @@
 namespace tarvel {
 
 struct TabHabits;
+class BossKey;
 
 namespace ui {
+class GlobalHotKey;
 class TabStrip;
-}
+}  // namespace ui
 class Engine;
 class Toolbar;
 class TabList;
@@ -31,7 +33,6 @@ class SuggestionPopup;
 class TypedLoads;
 class MouseGestures;
 class AddressSuggestions;
-class GlobalHotKey;
 class HistoryStore;
 class VuzazizLink;
 class KeyBindings;
@@ -85,6 +86,8 @@ public:
     MainWindow& mainWindow() { return opener_ != nullptr ? *opener_ : *this; }
     // The further windows open now.
     std::vector<MainWindow*> furtherWindows() const;
+    // 老板键 (the main window's; none where the desktop has no global keys to give).
+    BossKey* bossKey() { return mainWindow().bossKey_; }
     // Which window of the session this is: 0 for the main window.
     int windowNumber() const { return windowNumber_; }
 
@@ -179,6 +182,10 @@ private:
     QString homeAddress() const;
     // 设置 → 标签页, as the user chose.
     TabHabits tabHabits() const;
+    // 老板键: the main window's, with the other windows' sound.
+    void makeBossKey();
+    // Mutes the pages not muted yet, or unmutes those it muted.
+    void quietPages(bool on);
     // What the first tab shows instead of the start page, and what follows it.
     void chooseFirstPage(const QString& firstAddress, bool restoring);
     void connectToolbar();
@@ -263,7 +270,9 @@ private:
     TabSet* tabSet_ = nullptr;
     std::unique_ptr<BrowserCommands> commands_;
     std::unique_ptr<PageEventHandler> events_;
-    std::unique_ptr<GlobalHotKey> hotKey_;
+    std::unique_ptr<ui::GlobalHotKey> hotKey_;
+    BossKey* bossKey_ = nullptr;         // the main window's, for every window
+    std::vector<std::int64_t> quieted_;  // the pages the boss key muted
     KeyBindings* keys_ = nullptr;
     QTimer favouritesTimer_;
     FullScreenState fullScreen_;

@@ -1,9 +1,17 @@
 // Full screen under a real window manager (openbox), which places and sizes windows itself and
 // answers the window's state changes later than it asks for them.
+#include <xcb/xcb.h>
+
+#include <QCheckBox>
 #include <QDebug>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 
+#include "browser/boss_key/boss_key.h"
+#include "browser/boss_key/boss_key_settings.h"
+#include "browser/site_settings/preferences.h"
 #include "common/ui/edit_box.h"
 #include "tests/e2e/browser_fixture.h"
 
@@ -140,6 +148,127 @@ TEST_F(WindowStateE2E, APagesFullScreenEndsWithEscBackToTheWindow) {
         return !browser.runScript(browser.currentBrowser(), "!!document.fullscreenElement")
                     .toBool();
     }));
+}
+
+// The X window ids the window manager lists as managed (what a task bar shows).
+std::vector<unsigned long> managedWindows() {
+    QProcess xprop;
+    xprop.start("xprop", {"-root", "_NET_CLIENT_LIST"});
+    xprop.waitForFinished();
+    std::vector<unsigned long> ids;
+    const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
+    for (const QString& part : text.section('#', 1).split(',', Qt::SkipEmptyParts)) {
+        ids.push_back(part.trimmed().toULong(nullptr, 16));
+    }
+    return ids;
+}
+
+bool managed(const QWidget* window) {
+    const auto ids = managedWindows();
+    return std::find(ids.begin(), ids.end(), window->winId()) != ids.end();
+}
+
+// 老板键: every window out of sight and out of the task bar at once, every page quiet; pressed
+// again, each window back at its place and size, on the same tab, with the sound as it was.
+TEST_F(WindowStateE2E, TheBossKeyHidesEveryWindowAndBringsThemBackAsTheyWere) {
+    ASSERT_NE(window->bossKey(), nullptr);
+    ASSERT_EQ(window->bossKey()->state(), ui::GlobalHotKey::Grab::Done);
+    window->showNormal();
+    window->setGeometry(60, 50, 820, 520);
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return !window->isMaximized() && window->size() == QSize(820, 520); }));
+    window->tabSet().newTab();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    window->tabSet().showTab(1);
+    const BrowserKey first = window->tabs().handleAt(1);
+    const BrowserKey second = window->tabs().handleAt(2);
+    browser.engine().setMuted(second, true);  // muted by the user before
+    MainWindow* other =
+        window->openNewWindow(QString::fromStdString(browser.url("/b")), QRect(400, 300, 700, 420));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return managed(window) && managed(other); }));
+    const QRect mainPlace = window->geometry();
+    const QRect otherPlace = other->geometry();
+
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return !window->isVisible() && !other->isVisible(); }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !managed(window) && !managed(other); }));
+    EXPECT_TRUE(browser.engine().isMuted(first));
+    EXPECT_TRUE(other->engine().isMuted(other->tabs().handleAt(1)));
+
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->isVisible() && other->isVisible(); }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return window->geometry() == mainPlace && other->geometry() == otherPlace;
+    })) << state()
+        << " " << other->geometry().x() << "," << other->geometry().y();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return managed(window) && managed(other); }));
+    EXPECT_EQ(strip().currentIndex(), 1);
+    EXPECT_FALSE(browser.engine().isMuted(first));
+    EXPECT_TRUE(browser.engine().isMuted(second));
+    EXPECT_FALSE(other->engine().isMuted(other->tabs().handleAt(1)));
+}
+
+// Holds a key on the root window from a connection of its own: another program, for X.
+class OtherProgramsGrab {
+public:
+    OtherProgramsGrab(xcb_keysym_t keysym, uint16_t modifiers) : c_(xcb_connect(nullptr, nullptr)) {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            c_,
+            xcb_get_keyboard_mapping(
+                c_, setup->min_keycode,
+                static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+            nullptr);
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        const int count = xcb_get_keyboard_mapping_keysyms_length(map);
+        for (int i = 0; i < count; ++i) {
+            if (syms[i] == keysym) {
+                keycode_ =
+                    static_cast<xcb_keycode_t>(setup->min_keycode + i / map->keysyms_per_keycode);
+                break;
+            }
+        }
+        free(map);
+        const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+        const uint16_t locks[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                  XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+        for (const uint16_t lock : locks) {
+            xcb_grab_key(c_, 1, root, modifiers | lock, keycode_, XCB_GRAB_MODE_ASYNC,
+                         XCB_GRAB_MODE_ASYNC);
+        }
+        sync();
+    }
+    ~OtherProgramsGrab() { xcb_disconnect(c_); }
+    bool holds() const { return keycode_ != 0; }
+
+private:
+    void sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+    xcb_connection_t* c_;
+    xcb_keycode_t keycode_ = 0;
+};
+
+// When another program holds the key, 设置 says so and offers a free one, which then works.
+TEST_F(WindowStateE2E, ABossKeyAnotherProgramHoldsIsNamedWithAFreeOneOffered) {
+    window->bossKey()->setKey(QString());  // as if the other program had come first
+    OtherProgramsGrab other(0x60 /* grave */, XCB_MOD_MASK_CONTROL);
+    ASSERT_TRUE(other.holds());
+    BossKeySettings settings(*window->bossKey(), window->siteSettings());
+    EXPECT_EQ(settings.status()->text().toStdString(), "Ctrl+` 已被其他程序占用");
+    ASSERT_FALSE(settings.offer()->isHidden());
+    EXPECT_EQ(settings.offer()->text(), "改用 Ctrl+Alt+`");
+    settings.offer()->click();
+    EXPECT_EQ(settings.status()->text().toStdString(), "已启用");
+    EXPECT_EQ(Preferences(window->siteSettings()).get(preferences::kBossKey), "Ctrl+Alt+`");
+
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+alt+grave"}), 0);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !window->isVisible(); }));
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+alt+grave"}), 0);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->isVisible(); }));
+    settings.enabledBox()->setChecked(false);  // off: the key is let go
+    EXPECT_EQ(window->bossKey()->state(), ui::GlobalHotKey::Grab::Unavailable);
 }
 
 }  // namespace

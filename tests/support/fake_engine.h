@@ -75,7 +75,13 @@ public:
     }
     void setMuted(BrowserKey browser, bool muted) override {
         calls << QString("muted %1 %2").arg(browser).arg(muted);
+        if (muted) {
+            mutedPages.insert(browser);
+        } else {
+            mutedPages.erase(browser);
+        }
     }
+    bool isMuted(BrowserKey browser) const override { return mutedPages.count(browser) != 0; }
     void print(BrowserKey browser, QPrinter*, std::function<void(bool)> done) override {
         calls << QString("print %1").arg(browser);
         done(true);
@@ -128,6 +134,7 @@ public:
     QStringList calls;
     std::set<BrowserKey> live;
     std::map<BrowserKey, double> zooms;
+    std::set<BrowserKey> mutedPages;
     std::map<BrowserKey, QByteArray> histories;
     std::set<BrowserKey> back;
     std::set<BrowserKey> forward;
