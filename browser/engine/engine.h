@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -263,10 +264,13 @@ public:
         ScrollToBottom
     };
     virtual void pageCommand(BrowserKey /*browser*/, PageCommand /*command*/) {}
-    // Sees the mouse and key events of every page's widget (the one under the view that takes
-    // them) before the page does; an event it takes never reaches the page. Events it sends to
-    // that widget itself pass through it again.
-    virtual void setPageInputFilter(QObject* /*filter*/) {}
+    // Sees the mouse and key events of every page's widget (the one under the view that
+    // takes them) before the page does; an event it takes never reaches the page. Events it
+    // sends to that widget itself pass through it again. The filter added last sees first.
+    virtual void addPageInputFilter(QObject* /*filter*/) {}
+    // Sees the drag-and-drop events of every page's view (where the engine takes them) before
+    // the page does.
+    virtual void addPageDropFilter(QObject* /*filter*/) {}
 
     // Loads address in the main frame: a full address exactly as given, one without a scheme
     // as a user types it (urlOfAddress).
@@ -342,6 +346,14 @@ public:
     virtual void setPageSheets(PageSheets /*sheets*/) {}
     // Runs script in the browser's page (its main frame), in a world of its own.
     virtual void runInPage(BrowserKey /*browser*/, const QString& /*script*/) {}
+    // Runs script in the page's own world of its main frame and hands its value to done
+    // (invalid when there is no such page, or the script failed); done comes from the event
+    // loop, later. The page may have changed what the script reads: its value is the page's
+    // word, not the browser's.
+    virtual void evaluateInPage(BrowserKey /*browser*/, const QString& /*script*/,
+                                std::function<void(const QVariant&)> done) {
+        done(QVariant());
+    }
     // False while the engine waits for the user inside one of its own calls (the save-as step
     // of a download); an engine may only be destroyed when idle.
     virtual bool idle() const { return true; }

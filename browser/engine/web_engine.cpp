@@ -247,6 +247,11 @@ BrowserKey WebEngine::newBrowser(bool ownWindow) {
     view->setPage(page);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->installEventFilter(this);  // its page widget, once added, and Ctrl+wheel over it
+    for (const QPointer<QObject>& filter : dropFilters_) {
+        if (filter != nullptr) {
+            view->installEventFilter(filter);
+        }
+    }
     if (ownWindow) {
         view->setWindowIcon(area_ ? area_->window()->windowIcon() : QIcon());
         view->resize(1000, 700);
@@ -832,6 +837,17 @@ void WebEngine::runInPage(BrowserKey browser, const QString& script) {
     }
 }
 
+void WebEngine::evaluateInPage(BrowserKey browser, const QString& script,
+                               std::function<void(const QVariant&)> done) {
+    const Browser* b = find(browser);
+    if (b == nullptr) {
+        QTimer::singleShot(0, [done = std::move(done)] { done(QVariant()); });
+        return;
+    }
+    b->page->runJavaScript(script, QWebEngineScript::MainWorld,
+                           [done = std::move(done)](const QVariant& value) { done(value); });
+}
+
 void WebEngine::reportBlocked(const QUrl& page, const QUrl& address) {
     if (events_ == nullptr) {
         return;
@@ -936,8 +952,17 @@ void WebEngine::pageCommand(BrowserKey browser, PageCommand command) {
     b->page->triggerAction(kActions[static_cast<int>(command)]);
 }
 
-void WebEngine::setPageInputFilter(QObject* filter) {
-    inputFilter_ = filter;
+void WebEngine::addPageDropFilter(QObject* filter) {
+    dropFilters_.emplace_back(filter);
+    for (auto& [key, b] : browsers_) {
+        if (b.view) {
+            b.view->installEventFilter(filter);
+        }
+    }
+}
+
+void WebEngine::addPageInputFilter(QObject* filter) {
+    inputFilters_.emplace_back(filter);
     for (auto& [key, b] : browsers_) {
         if (b.view && b.view->focusProxy() != nullptr) {
             b.view->focusProxy()->installEventFilter(filter);
@@ -1094,8 +1119,10 @@ bool WebEngine::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ChildAdded && qobject_cast<QWebEngineView*>(watched)) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         child->installEventFilter(this);
-        if (inputFilter_ != nullptr) {
-            child->installEventFilter(inputFilter_);  // the last installed sees events first
+        for (const QPointer<QObject>& filter : inputFilters_) {
+            if (filter != nullptr) {
+                child->installEventFilter(filter);  // the last installed sees events first
+            }
         }
     } else if (event->type() == QEvent::Wheel &&
                static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier)) {

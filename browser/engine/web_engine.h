@@ -45,7 +45,8 @@ public:
     void goForward(BrowserKey browser) override;
     void reload(BrowserKey browser) override;
     void pageCommand(BrowserKey browser, PageCommand command) override;
-    void setPageInputFilter(QObject* filter) override;
+    void addPageInputFilter(QObject* filter) override;
+    void addPageDropFilter(QObject* filter) override;
     std::vector<HistoryEntryInfo> historyEntries(BrowserKey browser, bool back) const override;
     void goToEntry(BrowserKey browser, int index) override;
     void forgetOtherEntries(BrowserKey browser) override;
@@ -80,6 +81,8 @@ public:
     bool idle() const override { return deciding_ == 0; }
     void setRequestFilter(std::shared_ptr<RequestFilter> filter) override;
     void runInPage(BrowserKey browser, const QString& script) override;
+    void evaluateInPage(BrowserKey browser, const QString& script,
+                        std::function<void(const QVariant&)> done) override;
     void setPageSheets(PageSheets sheets) override;
     void setDocumentScript(const QString& name, const QString& source,
                            ScriptWorld world = ScriptWorld::Own) override;
@@ -124,7 +127,8 @@ private:
     bool offTheRecord_ = false;
     EngineEvents* events_ = nullptr;
     QPointer<QWidget> area_;
-    QPointer<QObject> inputFilter_;  // setPageInputFilter's
+    std::vector<QPointer<QObject>> inputFilters_;  // addPageInputFilter's, in order
+    std::vector<QPointer<QObject>> dropFilters_;   // addPageDropFilter's
     QWebEngineProfile* profile_ = nullptr;
     QPointer<ReferrerInterceptor> interceptor_;  // a sibling's is its profile owner's
     std::map<BrowserKey, Browser> browsers_;

@@ -36,7 +36,7 @@ GestureSettingsPage::GestureSettingsPage(SiteSettings& settings, QWidget* parent
     enabled_ = new QCheckBox("启用鼠标手势（按住右键在网页上划动）", this);
     enabled_->setGeometry(16, 6, 400, 22);
     commands_ = new QTreeWidget(this);
-    commands_->setGeometry(16, 32, 330, 160);
+    commands_->setGeometry(16, 32, 330, 124);
     commands_->setRootIsDecorated(false);
     commands_->setHeaderLabels({"功能", "手势"});
     commands_->setColumnWidth(0, 200);
@@ -51,7 +51,23 @@ GestureSettingsPage::GestureSettingsPage(SiteSettings& settings, QWidget* parent
     defaults_ = new QPushButton("恢复默认", this);
     defaults_->setGeometry(400, 68, 100, 26);
 
+    superDrag_ = new QCheckBox("超级拖拽：把链接、图片或文字拖到网页上打开", this);
+    superDrag_->setGeometry(16, 162, 330, 22);
+    dragPlace_ = new QComboBox(this);
+    dragPlace_->setGeometry(360, 161, 140, 24);
+    dragPlace_->addItems({"在后台打开", "在前台打开"});
+
     Preferences kept(settings_);
+    superDrag_->setChecked(kept.get(preferences::kSuperDrag));
+    dragPlace_->setCurrentIndex(kept.get(preferences::kSuperDragInFront) ? 1 : 0);
+    dragPlace_->setEnabled(superDrag_->isChecked());
+    connect(superDrag_, &QCheckBox::toggled, this, [this](bool on) {
+        Preferences(settings_).set(preferences::kSuperDrag, on);
+        dragPlace_->setEnabled(on);
+    });
+    connect(dragPlace_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        Preferences(settings_).set(preferences::kSuperDragInFront, index == 1);
+    });
     enabled_->setChecked(kept.get(preferences::kMouseGestures));
     connect(enabled_, &QCheckBox::toggled, this,
             [this](bool on) { Preferences(settings_).set(preferences::kMouseGestures, on); });

@@ -13,7 +13,8 @@ class SiteSettings;
 
 // 设置 → 鼠标手势: strokes on or off; each command with its stroke, the chosen one's changed
 // in the box beside the list (a stroke given to one command leaves the one that had it) or
-// set to 无; 恢复默认. Kept at once in the preferences, which the strokes read as they begin.
+// set to 无; 恢复默认; 超级拖拽 on or off, opening in the background or in front. Kept at once
+// in the preferences, which the strokes and drops read as they come.
 class GestureSettingsPage : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     QCheckBox* enabledBox() const { return enabled_; }
     QTreeWidget* commands() const { return commands_; }
     QComboBox* strokeBox() const { return stroke_; }
+    QCheckBox* superDragBox() const { return superDrag_; }
+    QComboBox* dragPlaceBox() const { return dragPlace_; }
 
 private:
     void fill();
@@ -32,6 +35,8 @@ private:
     QTreeWidget* commands_;
     QComboBox* stroke_;
     QPushButton* defaults_;
+    QCheckBox* superDrag_;
+    QComboBox* dragPlace_;
     bool filling_ = false;
 };
 

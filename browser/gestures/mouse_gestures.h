@@ -18,7 +18,7 @@ class GestureTrail;
 class SiteSettings;
 
 // 鼠标手势: strokes of the right mouse button on a page, seen on the page's widget before the
-// page (Engine::setPageInputFilter). The press is held back: a release without a stroke gives
+// page (Engine::addPageInputFilter). The press is held back: a release without a stroke gives
 // the page the press and the release, so a right click still opens the page's menu (late by
 // the click's length); a stroke runs its command through the window's command table, and
 // neither the page nor its menu see it. Esc, or the left button, gives a stroke up.

@@ -16,6 +16,7 @@
 #include "browser/filtering/content_filter.h"
 #include "browser/filtering/page_filter.h"
 #include "browser/gestures/mouse_gestures.h"
+#include "browser/gestures/super_drag.h"
 #include "browser/history/history_service.h"
 #include "browser/history/history_store.h"
 #include "browser/history/history_window.h"
@@ -760,7 +761,34 @@ void MainWindow::makePageSafety() {
 
 void MainWindow::makeMouseGestures() {
     gestures_ = new MouseGestures(browserArea_, commands_->handlers(), siteSettings_.get(), this);
-    engine_.setPageInputFilter(gestures_);
+    engine_.addPageInputFilter(gestures_);
+    // 超级拖拽, with its script in every page of the profile.
+    SuperDrag::Hooks drag;
+    drag.enabled = [this] { return Preferences(*siteSettings_).get(preferences::kSuperDrag); };
+    drag.current = [this] { return commands_->currentBrowser(); };
+    drag.open = [this](const QString& text) { openDropped(text); };
+    drag.load = [this](const QString& address) {
+        if (const QString dropped = withoutScriptScheme(address); !dropped.isEmpty()) {
+            commands_->loadInCurrentTab(dropped);
+        }
+    };
+    engine_.addPageDropFilter(new SuperDrag(engine_, std::move(drag), this));
+    engine_.setDocumentScript("tarvel-super-drag", SuperDrag::documentScript(),
+                              Engine::ScriptWorld::Page);
+}
+
+void MainWindow::openDropped(const QString& text) {
+    const QString dropped = withoutScriptScheme(text);
+    const BrowserKey opener = commands_->currentBrowser();
+    if (dropped.isEmpty() || opener == 0) {
+        return;
+    }
+    // After the current tab, as a link a page opens: behind it (after the ones it opened
+    // before) unless the user chose in front.
+    const bool front = Preferences(*siteSettings_).get(preferences::kSuperDragInFront);
+    if (const BrowserKey key = engine_.createBrowser(commands_->targetOf(dropped)); key != 0) {
+        tabSet_->placeOpened(key, opener, !front);
+    }
 }
 
 void MainWindow::makeLinkBubble() {

@@ -186,6 +186,8 @@ private:
     void makeBossKey();
     // Mutes the pages not muted yet, or unmutes those it muted.
     void quietPages(bool on);
+    // 超级拖拽: a dropped link, image or text (an address or words) in a new tab.
+    void openDropped(const QString& text);
     // What the first tab shows instead of the start page, and what follows it.
     void chooseFirstPage(const QString& firstAddress, bool restoring);
     void connectToolbar();

@@ -38,6 +38,10 @@ inline constexpr Preference<bool> kMouseGestures{"mouse_gestures", true};
 // 设置 → 鼠标手势: the strokes changed from their defaults, "name=stroke" joined by ";" (an
 // empty stroke: that command has none), as GestureTable keeps them.
 inline constexpr Preference<std::string_view> kGestureStrokes{"gesture_strokes", ""};
+// 设置 → 鼠标手势 → 超级拖拽: links, images and text dropped on a page open in a new tab, in front
+// or behind the current one.
+inline constexpr Preference<bool> kSuperDrag{"super_drag", true};
+inline constexpr Preference<bool> kSuperDragInFront{"super_drag_in_front", false};
 // 设置 → 标签页: how tabs behave.
 inline constexpr Preference<bool> kTabDoubleClickCloses{"tab_double_click_closes", true};
 // After the current tab closes: "left" or "right" becomes current.

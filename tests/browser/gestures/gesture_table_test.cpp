@@ -76,6 +76,14 @@ TEST(GestureSettingsPage, StrokesChosenAreKept) {
     page.findChild<QPushButton*>()->click();  // 恢复默认
     EXPECT_EQ(commands->topLevelItem(0)->text(1), "←");
     EXPECT_EQ(Preferences(settings).get(preferences::kGestureStrokes), "");
+
+    // 超级拖拽: on, behind, by default; in front, or off, as chosen.
+    EXPECT_TRUE(page.superDragBox()->isChecked());
+    page.dragPlaceBox()->setCurrentIndex(1);
+    EXPECT_TRUE(Preferences(settings).get(preferences::kSuperDragInFront));
+    page.superDragBox()->setChecked(false);
+    EXPECT_FALSE(Preferences(settings).get(preferences::kSuperDrag));
+    EXPECT_FALSE(page.dragPlaceBox()->isEnabled());
 }
 
 }  // namespace
