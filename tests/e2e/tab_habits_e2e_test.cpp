@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "browser/session/session_keeper.h"
+#include "browser/site_settings/preferences.h"
 #include "tests/e2e/browser_fixture.h"
 
 namespace tarvel::test {
@@ -85,6 +86,19 @@ TEST_F(TabHabitsE2E, TheWheelPicksTabsAndAPinnedTabStaysAcrossARestart) {
     EXPECT_TRUE(strip().isPinned(1));
     EXPECT_FALSE(strip().isPinned(2));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return addressOf(1) == address("/b"); }));
+}
+
+// Chosen in 设置: closing the last tab opens the home page in its place, and the window stays.
+TEST_F(TabHabitsE2E, ClosingTheLastTabCanOpenTheHomePage) {
+    Preferences(browser.window()->siteSettings()).set(preferences::kLastTabOpensHome, true);
+    ASSERT_TRUE(loadAndWait("/b"));
+    const BrowserKey last = browser.window()->tabs().handleAt(1);
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return strip().count() == 1 && browser.window()->tabs().handleAt(1) != last &&
+               addressOf(1) == address("/a");
+    }));
+    EXPECT_TRUE(browser.window()->isVisible());
 }
 
 }  // namespace
