@@ -50,6 +50,9 @@ std::vector<Accelerator> makeTable() {
         {Qt::CTRL | Qt::SHIFT | Qt::Key_Delete, C::ClearData},
         {Qt::CTRL | Qt::Key_N, C::NewWindow},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_N, C::PrivateWindow},
+        {Qt::Key_F12, C::DevTools},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_I, C::DevTools},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_X, C::Screenshot},
     };
     // Ctrl+1…Ctrl+8 a tab by its number, Ctrl+9 the last.
     for (int number = 1; number <= 8; ++number) {

@@ -50,6 +50,8 @@ enum class Command {
     NewWindow,
     ScrollToTop,
     ScrollToBottom,
+    DevTools,
+    Screenshot,
     PrivateWindow,
 };
 

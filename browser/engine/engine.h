@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -344,15 +345,31 @@ public:
     // What answers the pages' links to kPageSheetScheme (none: every such sheet is empty); the
     // profile's other engines share it.
     virtual void setPageSheets(PageSheets /*sheets*/) {}
+    // The engine's developer tools for the browser's page: a widget the caller places (and may
+    // move to another parent), made on first asking; null where there is none. Closing them
+    // takes the widget away; they close with the page too.
+    virtual QWidget* devTools(BrowserKey /*browser*/) { return nullptr; }
+    virtual void closeDevTools(BrowserKey /*browser*/) {}
+    virtual bool hasDevTools(BrowserKey /*browser*/) const { return false; }
     // Runs script in the browser's page (its main frame), in a world of its own.
     virtual void runInPage(BrowserKey /*browser*/, const QString& /*script*/) {}
-    // Runs script in the page's own world of its main frame and hands its value to done
-    // (invalid when there is no such page, or the script failed); done comes from the event
-    // loop, later. The page may have changed what the script reads: its value is the page's
-    // word, not the browser's.
+    // Runs script in the main frame of the browser's page and hands its value to done (invalid
+    // when there is no such page, or the script failed); done comes from the event loop, later.
+    // In the page's world, the page may have changed what the script reads: its value is then
+    // the page's word, not the browser's.
     virtual void evaluateInPage(BrowserKey /*browser*/, const QString& /*script*/,
-                                std::function<void(const QVariant&)> done) {
+                                std::function<void(const QVariant&)> done,
+                                ScriptWorld /*world*/ = ScriptWorld::Page) {
         done(QVariant());
+    }
+    // The page's pixels as its view shows them now: device pixels, the image's device pixel
+    // ratio the screen's. Null when there is no such page.
+    virtual QImage grabPage(BrowserKey /*browser*/) { return {}; }
+    // Calls done, from the event loop, once the page's widget has drawn its next picture, or
+    // after timeoutMs when none comes (nothing changed); never when the page is gone.
+    virtual void afterNextPaint(BrowserKey /*browser*/, std::function<void()> done,
+                                int /*timeoutMs*/) {
+        done();
     }
     // False while the engine waits for the user inside one of its own calls (the save-as step
     // of a download); an engine may only be destroyed when idle.

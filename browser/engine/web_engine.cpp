@@ -187,6 +187,10 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
         profile_->setHttpAcceptLanguage(settings.locale);
     }
     profile_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    // A PDF shows in its tab, in the engine's viewer (whose own download button comes to the
+    // save step as any download); one sent as an attachment still downloads.
+    profile_->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    profile_->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
 
     interceptor_ = new ReferrerInterceptor(this);
     interceptor_->setUserActed(
@@ -259,7 +263,7 @@ BrowserKey WebEngine::newBrowser(bool ownWindow) {
         view->setGeometry(area_->rect());
         view->hide();
     }
-    browsers_[key] = Browser{view, page, ownWindow, false, {}};
+    browsers_[key] = Browser{view, page, ownWindow, false, {}, false, false, false, nullptr};
     wire(key, page, view);
     return key;
 }
@@ -717,6 +721,10 @@ void WebEngine::release(BrowserKey key) {
     }
     Browser b = it->second;
     browsers_.erase(it);
+    if (b.devTools != nullptr) {
+        b.devTools->hide();
+        b.devTools->deleteLater();  // its page goes with it
+    }
     if (b.page != nullptr) {
         b.page->detach();
     }
@@ -837,15 +845,101 @@ void WebEngine::runInPage(BrowserKey browser, const QString& script) {
     }
 }
 
+QWidget* WebEngine::devTools(BrowserKey browser) {
+    const auto it = browsers_.find(browser);
+    if (it == browsers_.end() || profile_ == nullptr) {
+        return nullptr;
+    }
+    Browser& b = it->second;
+    if (b.devTools == nullptr) {
+        b.devTools = new QWebEngineView();
+        auto* page = new QWebEnginePage(profile_, b.devTools);
+        b.devTools->setPage(page);
+        b.page->setDevToolsPage(page);
+    }
+    return b.devTools;
+}
+
+void WebEngine::closeDevTools(BrowserKey browser) {
+    const auto it = browsers_.find(browser);
+    if (it == browsers_.end() || it->second.devTools == nullptr) {
+        return;
+    }
+    it->second.page->setDevToolsPage(nullptr);
+    it->second.devTools->hide();
+    it->second.devTools->deleteLater();
+    it->second.devTools = nullptr;
+}
+
+bool WebEngine::hasDevTools(BrowserKey browser) const {
+    const Browser* b = find(browser);
+    return b != nullptr && b->devTools != nullptr;
+}
+
 void WebEngine::evaluateInPage(BrowserKey browser, const QString& script,
-                               std::function<void(const QVariant&)> done) {
+                               std::function<void(const QVariant&)> done, ScriptWorld world) {
     const Browser* b = find(browser);
     if (b == nullptr) {
         QTimer::singleShot(0, [done = std::move(done)] { done(QVariant()); });
         return;
     }
-    b->page->runJavaScript(script, QWebEngineScript::MainWorld,
+    b->page->runJavaScript(script,
+                           world == ScriptWorld::Own ? QWebEngineScript::ApplicationWorld
+                                                     : QWebEngineScript::MainWorld,
                            [done = std::move(done)](const QVariant& value) { done(value); });
+}
+
+namespace {
+
+// Waits for one paint of a widget (or for the time to run out), then calls done once.
+class NextPaint : public QObject {
+public:
+    NextPaint(QWidget* widget, std::function<void()> done, int timeoutMs)
+        : QObject(widget), done_(std::move(done)) {
+        widget->installEventFilter(this);
+        QTimer::singleShot(timeoutMs, this, [this] { finish(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            // After the paint has been handled: the widget's picture is the new one.
+            QTimer::singleShot(0, this, [this] { finish(); });
+        }
+        return false;
+    }
+
+private:
+    void finish() {
+        if (done_) {
+            auto done = std::move(done_);
+            done_ = nullptr;
+            deleteLater();
+            done();
+        }
+    }
+    std::function<void()> done_;
+};
+
+}  // namespace
+
+void WebEngine::afterNextPaint(BrowserKey browser, std::function<void()> done, int timeoutMs) {
+    const Browser* b = find(browser);
+    if (b == nullptr || !b->view) {
+        return;
+    }
+    QWidget* drawn = b->view->focusProxy() != nullptr ? b->view->focusProxy() : b->view.data();
+    new NextPaint(drawn, std::move(done), timeoutMs);
+}
+
+QImage WebEngine::grabPage(BrowserKey browser) {
+    const Browser* b = find(browser);
+    if (b == nullptr || !b->view) {
+        return {};
+    }
+    // The widget that draws the page: its picture at the screen's ratio.
+    QWidget* drawn = b->view->focusProxy() != nullptr ? b->view->focusProxy() : b->view.data();
+    return drawn->grab().toImage();
 }
 
 void WebEngine::reportBlocked(const QUrl& page, const QUrl& address) {

@@ -81,8 +81,13 @@ public:
     bool idle() const override { return deciding_ == 0; }
     void setRequestFilter(std::shared_ptr<RequestFilter> filter) override;
     void runInPage(BrowserKey browser, const QString& script) override;
+    QWidget* devTools(BrowserKey browser) override;
+    void closeDevTools(BrowserKey browser) override;
+    bool hasDevTools(BrowserKey browser) const override;
     void evaluateInPage(BrowserKey browser, const QString& script,
-                        std::function<void(const QVariant&)> done) override;
+                        std::function<void(const QVariant&)> done, ScriptWorld world) override;
+    QImage grabPage(BrowserKey browser) override;
+    void afterNextPaint(BrowserKey browser, std::function<void()> done, int timeoutMs) override;
     void setPageSheets(PageSheets sheets) override;
     void setDocumentScript(const QString& name, const QString& source,
                            ScriptWorld world = ScriptWorld::Own) override;
@@ -103,9 +108,10 @@ private:
         // The address it was created with, until it starts loading; another load asked for
         // meanwhile takes its place.
         QString firstAddress;
-        bool adopting = false;     // opened by a page, not shown until adopted
-        bool focusWanted = false;  // to take the focus once shown
-        bool loading = false;      // between a load's start and its end
+        bool adopting = false;              // opened by a page, not shown until adopted
+        bool focusWanted = false;           // to take the focus once shown
+        bool loading = false;               // between a load's start and its end
+        QPointer<QWebEngineView> devTools;  // its developer tools, while open
     };
 
     // The first engine's profile, on disk where the settings say, and Chromium's switches.

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "browser/boss_key/boss_key.h"
+#include "browser/commands/accelerator_table.h"
 #include "browser/downloads/downloads_list.h"
 #include "browser/downloads/downloads_mark.h"
 #include "browser/downloads/downloads_window.h"
@@ -23,11 +24,13 @@
 #include "browser/navigation/search_engines.h"
 #include "browser/navigation/selection_search.h"
 #include "browser/navigation/typed_text.h"
+#include "browser/page_tools/dev_tools.h"
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
+#include "browser/screenshot/screenshot_tool.h"
 #include "browser/session/session_keeper.h"
 #include "browser/settings/clear_data_window.h"
 #include "browser/settings/home_page.h"
@@ -53,6 +56,7 @@
 #include "browser/storage/browser_database.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/global_hot_key.h"
+#include "common/ui/image_button.h"
 #include "common/ui/info_bar.h"
 #include "common/ui/page_bars.h"
 #include "common/ui/tab_strip.h"
@@ -279,6 +283,20 @@ void MainWindow::makeFrame() {
     new NavigationMenu(engine_, *toolbar_, *commands_, this);
 }
 
+void MainWindow::showToolsMenu(const QPoint& corner) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto item = [&](const QString& text, Command command) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(shortcutFor(command));
+        connect(action, &QAction::triggered, this,
+                [this, command] { commands_->execute(command); });
+    };
+    item("网页截图", Command::Screenshot);
+    item("开发者工具", Command::DevTools);
+    menu->popup(corner - QPoint(menu->sizeHint().width(), 0));
+}
+
 void MainWindow::makeBossKey() {
     // Every window's pages go quiet with the windows, and come back as they were.
     bossKey_ = new BossKey(
@@ -411,6 +429,7 @@ void MainWindow::connectToolbar() {
     // 时钟1: the star follows the address box every second from the first finished load on.
     connect(&favouritesTimer_, &QTimer::timeout, this, &MainWindow::refreshFavouritesButton);
     connect(toolbar_, &Toolbar::forcedViewingClicked, this, &MainWindow::forcedViewing);
+    connect(toolbar_, &Toolbar::toolsClicked, this, &MainWindow::showToolsMenu);
     connect(toolbar_, &Toolbar::settingsClicked, this, [this] {
         openSettingsWindow(
             runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
@@ -704,7 +723,8 @@ void MainWindow::paintMainWindow(QPainter& p, int width, int height) {
 void MainWindow::layoutMainWindow(int newWidth) {
     toolbar_->layout(newWidth);
     if (downloadsMark_ != nullptr) {
-        downloadsMark_->setGeometry(newWidth - 112, kStripTop + 37, 48, 24);
+        // Left of 设置 and 工具.
+        downloadsMark_->setGeometry(toolbar_->settingsButton()->x() - 64, kStripTop + 37, 48, 24);
     }
     strip_->setGeometry(10, kStripTop, width() - kStripSpare, 28);
     strip_->update();
@@ -734,6 +754,17 @@ void MainWindow::makePageTools() {
                                std::move(hooks));
     pageBars_->addBar(pageTools_->findBar());
     pageTools_->listenTo(page, commands_->handlers());
+    DevTools::Hooks tools;
+    tools.currentBrowser = [this] { return commands_->currentBrowser(); };
+    tools.currentTitle = [this] { return tabs_->tabText(tabSet_->currentTab(), 2); };
+    tools.relayout = [this] { layoutPageArea(); };
+    devTools_ = new DevTools(engine_, *siteSettings_, this, std::move(tools), this);
+    devTools_->listenTo(page, commands_->handlers());
+    ScreenshotTool::Hooks shot;
+    shot.currentBrowser = [this] { return commands_->currentBrowser(); };
+    shot.currentTitle = [this] { return tabs_->tabText(tabSet_->currentTab(), 2); };
+    screenshot_ = new ScreenshotTool(engine_, browserArea_, std::move(shot), this);
+    screenshot_->listenTo(page, commands_->handlers());
 }
 
 void MainWindow::makePageSafety() {
@@ -902,7 +933,13 @@ void MainWindow::layoutPageArea() {
         pageBars_->setGeometry(area.x(), area.y(), area.width(), bars);
         pageBars_->setVisible(bars > 0);
     }
-    const QRect below = area.adjusted(0, bars, 0, 0);
+    QRect below = area.adjusted(0, bars, 0, 0);
+    if (devTools_ != nullptr && devTools_->dock()->isVisible()) {
+        // Docked developer tools take the lower part of the page area.
+        const int tools = std::max(160, below.height() * 2 / 5);
+        devTools_->dock()->setGeometry(below.x(), below.bottom() + 1 - tools, below.width(), tools);
+        below.setHeight(below.height() - tools);
+    }
     if (browserArea_->geometry() != below) {
         browserArea_->setGeometry(below);
     }

@@ -18,6 +18,8 @@ namespace tarvel {
 
 struct TabHabits;
 class BossKey;
+class DevTools;
+class ScreenshotTool;
 
 namespace ui {
 class GlobalHotKey;
@@ -88,6 +90,8 @@ public:
     std::vector<MainWindow*> furtherWindows() const;
     // 老板键 (the main window's; none where the desktop has no global keys to give).
     BossKey* bossKey() { return mainWindow().bossKey_; }
+    DevTools& devTools() const { return *devTools_; }
+    ScreenshotTool& screenshot() const { return *screenshot_; }
     // Which window of the session this is: 0 for the main window.
     int windowNumber() const { return windowNumber_; }
 
@@ -186,6 +190,8 @@ private:
     void makeBossKey();
     // Mutes the pages not muted yet, or unmutes those it muted.
     void quietPages(bool on);
+    // 工具: the tools for the current page, under the button.
+    void showToolsMenu(const QPoint& corner);
     // 超级拖拽: a dropped link, image or text (an address or words) in a new tab.
     void openDropped(const QString& text);
     // What the first tab shows instead of the start page, and what follows it.
@@ -273,7 +279,9 @@ private:
     std::unique_ptr<BrowserCommands> commands_;
     std::unique_ptr<PageEventHandler> events_;
     std::unique_ptr<ui::GlobalHotKey> hotKey_;
-    BossKey* bossKey_ = nullptr;         // the main window's, for every window
+    BossKey* bossKey_ = nullptr;  // the main window's, for every window
+    DevTools* devTools_ = nullptr;
+    ScreenshotTool* screenshot_ = nullptr;
     std::vector<std::int64_t> quieted_;  // the pages the boss key muted
     KeyBindings* keys_ = nullptr;
     QTimer favouritesTimer_;

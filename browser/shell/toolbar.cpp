@@ -15,6 +15,9 @@
 namespace tarvel {
 namespace {
 
+// The 工具 button's place at the right end.
+constexpr int kToolsWidth = 35;
+
 QIcon picture(const char* name) {
     return QIcon(QStringLiteral(":/toolbar/%1.png").arg(name));
 }
@@ -55,6 +58,7 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
             "border-radius: 3px; } QPushButton:hover { background: rgb(68, 156, 222); }"));
     }
     settings_ = new ui::ImageButton(picture("settings"), QSize(25, 25), "设置", window);
+    tools_ = new ui::ImageButton(picture("tools"), QSize(25, 25), "工具", window);
 
     // Until the first layout the buttons stand where the form put them.
     const int right = address_->x() + address_->width();
@@ -65,6 +69,7 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
         forcedViewing_->setGeometry(right + 110, 55, 55, 30);
     }
     settings_->setGeometry(window->width(), 55, 35, 30);
+    tools_->setGeometry(window->width(), 55, 35, 30);
 
     connect(back_, &QAbstractButton::clicked, this, &Toolbar::backClicked);
     connect(forward_, &QAbstractButton::clicked, this, &Toolbar::forwardClicked);
@@ -78,6 +83,9 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
         connect(forcedViewing_, &QPushButton::clicked, this, &Toolbar::forcedViewingClicked);
     }
     connect(settings_, &QAbstractButton::clicked, this, &Toolbar::settingsClicked);
+    connect(tools_, &QAbstractButton::clicked, this, [this] {
+        emit toolsClicked(tools_->mapToGlobal(QPoint(tools_->width(), tools_->height())));
+    });
     // What was typed is sent with Enter or 访问: from then on the page's address shows again.
     connect(visit_, &QAbstractButton::clicked, address_, [this] { address_->setModified(false); });
     connect(address_, &ui::EditBox::keyReleased, this, [this](int key) {
@@ -117,7 +125,8 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
 }
 
 void Toolbar::layout(int windowWidth) {
-    address_->resize(std::max(0, windowWidth - 461), address_->height());
+    // 工具 at the right end, 设置 before it: the address box leaves room for both.
+    address_->resize(std::max(0, windowWidth - 461 - kToolsWidth), address_->height());
     const int top = address_->y();
     visit_->move(address_->x() + address_->width(), top);
     favourites_->move(visit_->x() + visit_->width(), top);
@@ -125,7 +134,8 @@ void Toolbar::layout(int windowWidth) {
     if (forcedViewing_ != nullptr) {
         forcedViewing_->move(fullScreen_->x() + fullScreen_->width(), top);
     }
-    settings_->move(windowWidth - settings_->width() - 13, top);
+    tools_->move(windowWidth - tools_->width() - 13, top);
+    settings_->move(tools_->x() - settings_->width(), top);
 }
 
 void Toolbar::setBackEnabled(bool enabled) {

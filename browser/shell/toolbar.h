@@ -47,6 +47,7 @@ public:
     ui::ImageButton* favouritesButton() const { return favourites_; }
     QPushButton* forcedViewingButton() const { return forcedViewing_; }
     ui::ImageButton* settingsButton() const { return settings_; }
+    ui::ImageButton* toolsButton() const { return tools_; }
 
 signals:
     void backClicked();
@@ -59,6 +60,8 @@ signals:
     void fullScreenClicked();
     void forcedViewingClicked();
     void settingsClicked();
+    // 工具: its menu goes under the button, its right edge at the point.
+    void toolsClicked(const QPoint& globalCorner);
     void addressKeyReleased(int key);
     // The address box's text changed without a key of its own: an input method, the menu.
     void addressEditedWithoutKey();
@@ -75,6 +78,7 @@ private:
     ui::ImageButton* fullScreen_;
     QPushButton* forcedViewing_ = nullptr;
     ui::ImageButton* settings_;
+    ui::ImageButton* tools_;
     bool starFilled_ = true;  // filled from creation until the first refresh
 };
 

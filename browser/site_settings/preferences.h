@@ -48,6 +48,8 @@ inline constexpr Preference<bool> kTabDoubleClickCloses{"tab_double_click_closes
 inline constexpr Preference<std::string_view> kTabAfterClose{"tab_after_close", "left"};
 inline constexpr Preference<bool> kTabWheelSwitches{"tab_wheel_switches", true};
 inline constexpr Preference<bool> kLastTabOpensHome{"last_tab_opens_home", false};
+// 开发者工具: docked at the bottom of the window, or in a window of their own.
+inline constexpr Preference<bool> kDevToolsDocked{"dev_tools_docked", false};
 // 设置 → 隐私 → 老板键: on or off, and the key, as QKeySequence writes it.
 inline constexpr Preference<bool> kBossKeyOn{"boss_key_on", true};
 inline constexpr Preference<std::string_view> kBossKey{"boss_key", "Ctrl+`"};

@@ -207,9 +207,11 @@ TEST_F(BrowserE2E, MainWindowGeometryAsDesigned) {
         ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->size() == size; })) << w;
         BrowserHarness::waitFor([] { return false; }, 100);  // layout and paint follow
         const std::pair<QWidget*, QRect> expected[] = {
-            {toolbar().addressBox(), QRect(175, 55, w - 461, 30)},
-            {toolbar().forcedViewingButton(), QRect(175 + (w - 461) + 3 * 35, 55, 55, 30)},
-            {toolbar().settingsButton(), QRect(w - 35 - 13, 55, 35, 30)},
+            // 工具 at the right end; 设置 and the rest one button to the left.
+            {toolbar().addressBox(), QRect(175, 55, w - 461 - 35, 30)},
+            {toolbar().forcedViewingButton(), QRect(175 + (w - 496) + 3 * 35, 55, 55, 30)},
+            {toolbar().settingsButton(), QRect(w - 35 - 13 - 35, 55, 35, 30)},
+            {toolbar().toolsButton(), QRect(w - 35 - 13, 55, 35, 30)},
             {&strip(), QRect(10, 20, w - 110, 28)},
             {window->browserArea(), QRect(0, 87, w, h - 87)},  // to the window's edges
         };

@@ -2,14 +2,18 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
 #include <fstream>
 
+#include "browser/page_tools/dev_tools.h"
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/shell/browser_commands.h"
+#include "browser/site_settings/preferences.h"
+#include "common/ui/tool_window.h"
 #include "tests/e2e/browser_fixture.h"
 
 namespace tarvel::test {
@@ -186,6 +190,72 @@ TEST_F(PageToolsE2E, ATabPlayingSoundCanBeMuted) {
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().audio(1) == ui::TabStrip::Muted; }));
     QTest::mouseClick(&strip(), Qt::LeftButton, {}, strip().audioRect(1).center());
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().audio(1) == ui::TabStrip::Playing; }));
+}
+
+// A one-page PDF, as small as a viewer takes.
+const std::string kPdf =
+    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
+    "trailer<</Root 1 0 R>>\n%%EOF\n";
+
+// A PDF shows in its tab, in the engine's viewer; one sent as an attachment still goes to the
+// save step and downloads.
+TEST_F(PageToolsE2E, APdfShowsInItsTabAndAnAttachmentDownloads) {
+    browser.file("/paper.pdf", kPdf, "application/pdf");
+    browser.file("/attached.pdf", kPdf, "application/pdf", "attachment; filename=\"attached.pdf\"");
+    const auto target = browser.runDirectory() / "saved.pdf";
+    browser.answerSaveAs(target);
+    loadAndWait("/paper.pdf");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return script(
+                   "(() => { const e = document.querySelector('embed');"
+                   " return e ? e.type : ''; })()")
+                   .toString() == "application/pdf";
+    }));
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    browser.window()->commands().loadInCurrentTab(
+        QString::fromStdString(browser.url("/attached.pdf")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return std::filesystem::exists(target); }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        std::ifstream in(target, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {}) == kPdf;
+    }));
+}
+
+// F12 opens the page's developer tools in a window of their own and closes them again; docked,
+// they take the lower part of the window, and each tab shows its own.
+TEST_F(PageToolsE2E, F12OpensAndClosesTheDeveloperTools) {
+    DevTools& tools = browser.window()->devTools();
+    const BrowserKey page = browser.window()->commands().currentBrowser();
+    press(Qt::Key_F12);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return tools.windowOf(page) != nullptr; }));
+    QPointer<ui::ToolWindow> window = tools.windowOf(page);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return window->isVisible(); }));
+    EXPECT_TRUE(browser.engine().hasDevTools(page));
+    press(Qt::Key_F12);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return window == nullptr; }));
+    EXPECT_FALSE(tools.isOpen(page));
+    EXPECT_FALSE(browser.engine().hasDevTools(page));
+
+    // Docked: below the page; another tab without tools shows none, and back again they are.
+    Preferences(browser.window()->siteSettings()).set(preferences::kDevToolsDocked, true);
+    const int full = browser.window()->browserArea()->height();
+    press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return tools.dock()->isVisible(); }));
+    EXPECT_EQ(tools.windowOf(page), nullptr);
+    EXPECT_LT(browser.window()->browserArea()->height(), full);
+    EXPECT_GE(tools.dock()->geometry().top(), browser.window()->browserArea()->geometry().bottom());
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !tools.dock()->isVisible(); }));
+    EXPECT_EQ(browser.window()->browserArea()->height(), full);
+    browser.window()->tabSet().showTab(1);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return tools.dock()->isVisible(); }));
+    press(Qt::Key_F12);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return !tools.dock()->isVisible(); }));
+    EXPECT_FALSE(browser.engine().hasDevTools(page));
 }
 
 }  // namespace

@@ -177,6 +177,17 @@ int main(int argc, char** argv) {
         p.drawPath(gear);
     });
 
+    // 工具: four tiles, two by two, the second drawn as a rounded square turned on its corner.
+    save(out, "tools", 25, [](QPainter& p) {
+        p.setPen(inkPen(1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(4, 4, 7, 7), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(4, 14, 7, 7), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(14, 14, 7, 7), 1.5, 1.5);
+        p.drawPolygon(QPolygonF(
+            {QPointF(17.5, 2.8), QPointF(22.2, 7.5), QPointF(17.5, 12.2), QPointF(12.8, 7.5)}));
+    });
+
     // The favourites library's entry icon (an ICO of 32 and 16 pixels) and its window band.
     const QString favourites = QDir(out).filePath("../favourites");
     QDir().mkpath(favourites);
