@@ -856,6 +856,10 @@ QWidget* WebEngine::devTools(BrowserKey browser) {
         auto* page = new QWebEnginePage(profile_, b.devTools);
         b.devTools->setPage(page);
         b.page->setDevToolsPage(page);
+        // The tools' own close button: they close once its signal has returned.
+        connect(
+            page, &QWebEnginePage::windowCloseRequested, this,
+            [this, browser] { closeDevTools(browser); }, Qt::QueuedConnection);
     }
     return b.devTools;
 }

@@ -17,6 +17,9 @@ namespace {
 QWidget* headerRow(QWidget* parent, const QString& moveText, QPushButton** move,
                    QPushButton** close) {
     auto* row = new QWidget(parent);
+    row->setObjectName("devToolsBar");
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet("#devToolsBar { background: #f1f2f4; border-top: 1px solid #d3d4d8; }");
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(6, 2, 6, 2);
     layout->addWidget(new QLabel("开发者工具", row));
@@ -100,9 +103,21 @@ void DevTools::toggle() {
 }
 
 void DevTools::open(BrowserKey browser) {
-    if (engine_.devTools(browser) == nullptr) {
+    QWidget* tools = engine_.devTools(browser);
+    if (tools == nullptr) {
         return;
     }
+    // Closed from inside (the tools' own ×): their window or the dock goes too.
+    connect(tools, &QObject::destroyed, this, [this, browser] {
+        if (const auto it = open_.find(browser); it != open_.end()) {
+            QPointer<ui::ToolWindow> window = it->second;
+            open_.erase(it);
+            if (window != nullptr) {
+                window->close();
+            }
+            place();
+        }
+    });
     open_[browser] = nullptr;
     place();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <fstream>
 
@@ -192,12 +193,18 @@ TEST_F(PageToolsE2E, ATabPlayingSoundCanBeMuted) {
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().audio(1) == ui::TabStrip::Playing; }));
 }
 
-// A one-page PDF, as small as a viewer takes.
+// A one-page PDF with a line of text, its cross-reference table's offsets exact.
 const std::string kPdf =
-    "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
-    "trailer<</Root 1 0 R>>\n%%EOF\n";
+    "%PDF-1.4\n1 0 obj\n<</Type/Catalog/Pages 2 0 R>>\nendobj\n"
+    "2 0 obj\n<</Type/Pages/Kids[3 0 R]/Count 1>>\nendobj\n"
+    "3 0 obj\n<</Type/Page/Parent 2 0 R/MediaBox[0 0 300 200]/Contents 4 0 R"
+    "/Resources<</Font<</F1 5 0 R>>>>>>\nendobj\n"
+    "4 0 obj\n<</Length 46>>stream\nBT /F1 24 Tf 40 100 Td (Tarvel PDF test) Tj ET\n"
+    "endstream\nendobj\n"
+    "5 0 obj\n<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>\nendobj\n"
+    "xref\n0 6\n0000000000 65535 f \n0000000009 00000 n \n0000000054 00000 n \n"
+    "0000000105 00000 n \n0000000217 00000 n \n0000000310 00000 n \n"
+    "trailer<</Size 6/Root 1 0 R>>\nstartxref\n373\n%%EOF\n";
 
 // A PDF shows in its tab, in the engine's viewer; one sent as an attachment still goes to the
 // save step and downloads.
@@ -212,6 +219,16 @@ TEST_F(PageToolsE2E, APdfShowsInItsTabAndAnAttachmentDownloads) {
                    "(() => { const e = document.querySelector('embed');"
                    " return e ? e.type : ''; })()")
                    .toString() == "application/pdf";
+    }));
+    // Drawn by the viewer: its white page on the grey of the viewer's back.
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        const QImage shot = browser.engine().grabPage(browser.currentBrowser());
+        int white = 0;
+        for (int y = shot.height() / 4; y < shot.height() / 2; y += 4) {
+            white += QColor(shot.pixel(shot.width() / 2, y)) == Qt::white ? 1 : 0;
+        }
+        const QColor back(shot.pixel(shot.width() - 30, shot.height() * 3 / 4));
+        return white > 5 && back != Qt::white && back.red() == back.green() - 4;
     }));
     EXPECT_FALSE(std::filesystem::exists(target));
 
@@ -237,6 +254,21 @@ TEST_F(PageToolsE2E, F12OpensAndClosesTheDeveloperTools) {
     press(Qt::Key_F12);
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return window == nullptr; }));
     EXPECT_FALSE(tools.isOpen(page));
+    EXPECT_FALSE(browser.engine().hasDevTools(page));
+
+    // The tools' own close button (their page asks to close): the window goes, the browser
+    // stays (closing them inside that request ended the program).
+    press(Qt::Key_F12);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return tools.windowOf(page) != nullptr; }));
+    window = tools.windowOf(page);
+    auto* view = qobject_cast<QWebEngineView*>(browser.engine().devTools(page));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return BrowserHarness::runScript(view, "typeof InspectorFrontendHost.closeWindow")
+                   .toString() == "function";
+    }));
+    view->page()->runJavaScript("InspectorFrontendHost.closeWindow()");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return window == nullptr && !tools.isOpen(page); }));
     EXPECT_FALSE(browser.engine().hasDevTools(page));
 
     // Docked: below the page; another tab without tools shows none, and back again they are.
