@@ -941,8 +941,12 @@ TEST(ForcedViewingChild, ClickTheButton) {
     QPushButton* button = toolbar.forcedViewingButton();
     ASSERT_NE(button, nullptr);  // the plug-in passed the handshake
     EXPECT_EQ(button->size(), QSize(55, 30));
-    ASSERT_TRUE(BrowserHarness::waitFor(
-        [&] { return browser.window()->tabs().tabText(1, 1) == server + "/home"; }));
+    // The home page loaded (not only asked for): a load asked for while another is under way
+    // may report neither its start nor its end (left open).
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.window()->tabs().tabText(1, 1) == server + "/home" &&
+               browser.window()->tabStrip().state(1) == ui::TabStrip::Loaded;
+    }));
 
     // The disclaimer of the first use comes first; answer it.
     QStringList boxes;
@@ -970,7 +974,14 @@ TEST(ForcedViewingChild, ClickTheButton) {
         found.clear();
         browser.history().suggest("jx", found);
         return !found.empty();
-    }));
+    })) <<
+        [&] {
+            std::string rows;
+            for (const HistoryRow& row : browser.history().rows()) {
+                rows += row.url + " \"" + row.title + "\"; ";
+            }
+            return rows;
+        }();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].url, (server + "/parse?url=http://v.qq.com/x/cover/abc.html").toStdString());
     EXPECT_EQ(found[0].title, "解析");
