@@ -69,16 +69,8 @@ DevTools::~DevTools() {
 void DevTools::listenTo(PageEvents& events, CommandHandlers& commands) {
     commands.set(Command::DevTools, [this] { toggle(); });
     connect(&events, &PageEvents::tabShown, this, [this] { place(); });
-    connect(&events, &PageEvents::browserClosed, this, [this](BrowserKey browser) {
-        if (const auto it = open_.find(browser); it != open_.end()) {
-            QPointer<ui::ToolWindow> window = it->second;
-            open_.erase(it);
-            if (window != nullptr) {
-                window->close();
-            }
-            place();
-        }
-    });
+    connect(&events, &PageEvents::browserClosed, this,
+            [this](BrowserKey browser) { forget(browser); });
 }
 
 bool DevTools::docked() const {
@@ -108,28 +100,25 @@ void DevTools::open(BrowserKey browser) {
         return;
     }
     // Closed from inside (the tools' own ×): their window or the dock goes too.
-    connect(tools, &QObject::destroyed, this, [this, browser] {
-        if (const auto it = open_.find(browser); it != open_.end()) {
-            QPointer<ui::ToolWindow> window = it->second;
-            open_.erase(it);
-            if (window != nullptr) {
-                window->close();
-            }
-            place();
-        }
-    });
+    connect(tools, &QObject::destroyed, this, [this, browser] { forget(browser); });
     open_[browser] = nullptr;
     place();
 }
 
 void DevTools::close(BrowserKey browser) {
+    if (isOpen(browser)) {
+        engine_.closeDevTools(browser);
+        forget(browser);
+    }
+}
+
+void DevTools::forget(BrowserKey browser) {
     const auto it = open_.find(browser);
     if (it == open_.end()) {
         return;
     }
     QPointer<ui::ToolWindow> window = it->second;
     open_.erase(it);
-    engine_.closeDevTools(browser);
     if (window != nullptr) {
         window->close();
     }

@@ -50,6 +50,8 @@ public:
 private:
     void open(BrowserKey browser);
     void close(BrowserKey browser);
+    // The page's tools are gone (closed, or with their page): their window or dock goes too.
+    void forget(BrowserKey browser);
     void setDocked(bool docked);
     // Puts each open page's tools where they go: windows, or the dock for the current page.
     void place();
