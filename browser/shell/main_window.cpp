@@ -28,6 +28,7 @@
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
+#include "browser/reading/chinese_conversion.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
 #include "browser/screenshot/screenshot_tool.h"
@@ -155,6 +156,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     makeContentFilter();
     makeLinkBubble();
     makeMouseGestures();
+    makeReading();
 
     // 3. shown maximised (a window made for a dragged tab: where it was let go)
     if (place.isNull()) {
@@ -788,6 +790,15 @@ void MainWindow::makePageSafety() {
     pageSafety_ = new PageSafety(engine_, *siteSettings_, toolbar_->addressMarks(), browserArea_,
                                  std::move(safety), this);
     pageSafety_->listenTo(events_->events());
+}
+
+void MainWindow::makeReading() {
+    ChineseConversion::Hooks hooks;
+    hooks.currentBrowser = [this] { return commands_->currentBrowser(); };
+    hooks.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
+    hooks.showBar = [this](ui::InfoBar* bar) { showInfoBar(bar); };
+    chinese_ = new ChineseConversion(engine_, *siteSettings_, private_, std::move(hooks), this);
+    chinese_->listenTo(events_->events());
 }
 
 void MainWindow::makeMouseGestures() {

@@ -20,6 +20,7 @@ struct TabHabits;
 class BossKey;
 class DevTools;
 class ScreenshotTool;
+class ChineseConversion;
 
 namespace ui {
 class GlobalHotKey;
@@ -92,6 +93,7 @@ public:
     BossKey* bossKey() { return mainWindow().bossKey_; }
     DevTools& devTools() const { return *devTools_; }
     ScreenshotTool& screenshot() const { return *screenshot_; }
+    ChineseConversion& chineseConversion() const { return *chinese_; }
     // Which window of the session this is: 0 for the main window.
     int windowNumber() const { return windowNumber_; }
 
@@ -222,6 +224,8 @@ private:
     void makeLinkBubble();
     // 鼠标手势 on the pages.
     void makeMouseGestures();
+    // 繁简转换 (after the engine started: its script goes into the profile).
+    void makeReading();
     // Saving and restoring the tabs, the recently closed ones, and the tab strip's menu.
     void makeSession(SqliteDatabase* database);
     // The downloads list (the main window's, also for further windows) and its mark.
@@ -282,6 +286,7 @@ private:
     BossKey* bossKey_ = nullptr;  // the main window's, for every window
     DevTools* devTools_ = nullptr;
     ScreenshotTool* screenshot_ = nullptr;
+    ChineseConversion* chinese_ = nullptr;
     std::vector<std::int64_t> quieted_;  // the pages the boss key muted
     KeyBindings* keys_ = nullptr;
     QTimer favouritesTimer_;

@@ -53,15 +53,21 @@ inline constexpr Preference<bool> kDevToolsDocked{"dev_tools_docked", false};
 // 设置 → 隐私 → 老板键: on or off, and the key, as QKeySequence writes it.
 inline constexpr Preference<bool> kBossKeyOn{"boss_key_on", true};
 inline constexpr Preference<std::string_view> kBossKey{"boss_key", "Ctrl+`"};
+// 设置 → 阅读 → 繁简转换: a page mostly in Traditional Chinese offers to convert it; 简体转繁体
+// writes these Traditional forms: "t" (OpenCC's standard), "twp" (Taiwan, with its words) or
+// "hk" (Hong Kong).
+inline constexpr Preference<bool> kOfferSimplified{"offer_simplified", true};
+inline constexpr Preference<std::string_view> kTraditionalForms{"traditional_forms", "t"};
 
 }  // namespace preferences
 
 // What is kept for each site, under the site's name (a host or an origin).
 namespace site_values {
 
-inline constexpr std::string_view kZoom = "zoom";              // the zoom level, when not 100 %
-inline constexpr std::string_view kPopups = "popups";          // "allow": its pop-ups open
-inline constexpr std::string_view kFilter = "content_filter";  // "off": its pages unfiltered
+inline constexpr std::string_view kZoom = "zoom";               // the zoom level, when not 100 %
+inline constexpr std::string_view kPopups = "popups";           // "allow": its pop-ups open
+inline constexpr std::string_view kFilter = "content_filter";   // "off": its pages unfiltered
+inline constexpr std::string_view kChinese = "chinese_script";  // "t2s": its pages in Simplified
 
 }  // namespace site_values
 
