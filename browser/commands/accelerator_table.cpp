@@ -53,6 +53,7 @@ std::vector<Accelerator> makeTable() {
         {Qt::Key_F12, C::DevTools},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_I, C::DevTools},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_X, C::Screenshot},
+        {Qt::Key_F9, C::ReaderView},
     };
     // Ctrl+1…Ctrl+8 a tab by its number, Ctrl+9 the last.
     for (int number = 1; number <= 8; ++number) {

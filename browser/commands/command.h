@@ -52,6 +52,7 @@ enum class Command {
     ScrollToBottom,
     DevTools,
     Screenshot,
+    ReaderView,
     PrivateWindow,
 };
 

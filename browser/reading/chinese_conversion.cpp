@@ -40,12 +40,12 @@ const char* code(ChineseConversion::Direction direction) {
 
 }  // namespace
 
-ChineseConversion::ChineseConversion(Engine& engine, SiteSettings& settings, bool privateWindow,
-                                     Hooks hooks, QObject* parent)
+ChineseConversion::ChineseConversion(Engine& engine, SiteSettings& settings,
+                                     ChineseConversion* sharedWith, Hooks hooks, QObject* parent)
     : QObject(parent),
       engine_(engine),
       settings_(settings),
-      private_(privateWindow),
+      sharedWith_(sharedWith),
       hooks_(std::move(hooks)) {
     updateDocumentScript();
 }
@@ -72,10 +72,12 @@ void ChineseConversion::listenTo(PageEvents& events) {
             [this](BrowserKey browser, QMenu* menu) { addMenuItems(browser, menu); });
 }
 
-std::map<std::string, std::string>& ChineseConversion::runSites() const {
-    // A private window's stay with it; the other windows share theirs, as they share pages.
-    static std::map<std::string, std::string> shared;
-    return private_ ? const_cast<ChineseConversion*>(this)->privateSites_ : shared;
+std::map<std::string, std::string>& ChineseConversion::runSites() {
+    return sharedWith_ != nullptr ? sharedWith_->runSites() : runSites_;
+}
+
+const std::map<std::string, std::string>& ChineseConversion::runSites() const {
+    return sharedWith_ != nullptr ? sharedWith_->runSites() : runSites_;
 }
 
 std::map<std::string, std::string> ChineseConversion::sites() const {

@@ -38,9 +38,11 @@ public:
         std::function<QString(BrowserKey)> pageAddress;
         std::function<void(ui::InfoBar*)> showBar;
     };
-    // privateWindow: what it converts is forgotten with it, and not shared with other windows.
-    ChineseConversion(Engine& engine, SiteSettings& settings, bool privateWindow, Hooks hooks,
-                      QObject* parent = nullptr);
+    // sharedWith: the conversion of the window whose pages this one shares (the sites it
+    // converts in this run are this one's too); null for a window of its own, such as a private
+    // one, whose conversions are forgotten with it.
+    ChineseConversion(Engine& engine, SiteSettings& settings, ChineseConversion* sharedWith,
+                      Hooks hooks, QObject* parent = nullptr);
 
     void listenTo(PageEvents& events);
 
@@ -62,7 +64,8 @@ public:
 
 private:
     // Sites converted in this run besides those converted always: by host, "t2s" or "s2t".
-    std::map<std::string, std::string>& runSites() const;
+    std::map<std::string, std::string>& runSites();
+    const std::map<std::string, std::string>& runSites() const;
     std::map<std::string, std::string> sites() const;
     QString hostOf(BrowserKey browser) const;
     void updateDocumentScript();
@@ -73,9 +76,9 @@ private:
 
     Engine& engine_;
     SiteSettings& settings_;
-    bool private_;
+    ChineseConversion* sharedWith_;
     Hooks hooks_;
-    std::map<std::string, std::string> privateSites_;
+    std::map<std::string, std::string> runSites_;
     std::map<BrowserKey, QPointer<ui::InfoBar>> bars_;
     std::set<BrowserKey> restored_;  // put back while their site is converted always
     std::set<QString> declined_;     // hosts whose bar was closed in this run

@@ -29,6 +29,7 @@
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/reading/chinese_conversion.h"
+#include "browser/reading/reader_view.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
 #include "browser/screenshot/screenshot_tool.h"
@@ -797,8 +798,16 @@ void MainWindow::makeReading() {
     hooks.currentBrowser = [this] { return commands_->currentBrowser(); };
     hooks.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
     hooks.showBar = [this](ui::InfoBar* bar) { showInfoBar(bar); };
-    chinese_ = new ChineseConversion(engine_, *siteSettings_, private_, std::move(hooks), this);
+    // Windows on the same pages' profile share what they convert in this run.
+    ChineseConversion* shared = private_ || &mainWindow() == this ? nullptr : mainWindow().chinese_;
+    chinese_ = new ChineseConversion(engine_, *siteSettings_, shared, std::move(hooks), this);
     chinese_->listenTo(events_->events());
+    ReaderView::Hooks reader;
+    reader.currentBrowser = [this] { return commands_->currentBrowser(); };
+    readerView_ =
+        new ReaderView(engine_, *siteSettings_, toolbar_->addressMarks(), std::move(reader), this);
+    pageBars_->addBar(readerView_->bar());
+    readerView_->listenTo(events_->events(), commands_->handlers());
 }
 
 void MainWindow::makeMouseGestures() {

@@ -21,6 +21,7 @@ class BossKey;
 class DevTools;
 class ScreenshotTool;
 class ChineseConversion;
+class ReaderView;
 
 namespace ui {
 class GlobalHotKey;
@@ -94,6 +95,7 @@ public:
     DevTools& devTools() const { return *devTools_; }
     ScreenshotTool& screenshot() const { return *screenshot_; }
     ChineseConversion& chineseConversion() const { return *chinese_; }
+    ReaderView& readerView() const { return *readerView_; }
     // Which window of the session this is: 0 for the main window.
     int windowNumber() const { return windowNumber_; }
 
@@ -224,7 +226,7 @@ private:
     void makeLinkBubble();
     // 鼠标手势 on the pages.
     void makeMouseGestures();
-    // 繁简转换 (after the engine started: its script goes into the profile).
+    // 繁简转换 (after the engine started: its script goes into the profile) and 阅读模式.
     void makeReading();
     // Saving and restoring the tabs, the recently closed ones, and the tab strip's menu.
     void makeSession(SqliteDatabase* database);
@@ -287,6 +289,7 @@ private:
     DevTools* devTools_ = nullptr;
     ScreenshotTool* screenshot_ = nullptr;
     ChineseConversion* chinese_ = nullptr;
+    ReaderView* readerView_ = nullptr;
     std::vector<std::int64_t> quieted_;  // the pages the boss key muted
     KeyBindings* keys_ = nullptr;
     QTimer favouritesTimer_;

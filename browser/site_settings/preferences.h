@@ -58,6 +58,9 @@ inline constexpr Preference<std::string_view> kBossKey{"boss_key", "Ctrl+`"};
 // "hk" (Hong Kong).
 inline constexpr Preference<bool> kOfferSimplified{"offer_simplified", true};
 inline constexpr Preference<std::string_view> kTraditionalForms{"traditional_forms", "t"};
+// 阅读模式's bar: the text size in pixels and the colours, "light", "sepia" or "dark".
+inline constexpr Preference<int> kReaderTextSize{"reader_text_size", 20};
+inline constexpr Preference<std::string_view> kReaderTheme{"reader_theme", "light"};
 
 }  // namespace preferences
 
@@ -80,7 +83,9 @@ public:
 
     bool get(const Preference<bool>& preference) const;
     std::string get(const Preference<std::string_view>& preference) const;
+    int get(const Preference<int>& preference) const;
     void set(const Preference<bool>& preference, bool value);
+    void set(const Preference<int>& preference, int value);
     void set(const Preference<std::string_view>& preference, std::string_view value);
     // Back to the default (nothing kept).
     template <typename T>

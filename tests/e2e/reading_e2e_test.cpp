@@ -1,8 +1,16 @@
 // Reading tools on real pages: 繁简转换 offered, converted in every frame and put back.
+#include <QBuffer>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
+#include <filesystem>
+#include <fstream>
+
+#include "browser/filtering/content_filter.h"
 #include "browser/reading/chinese_conversion.h"
+#include "browser/reading/reader_view.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 
@@ -173,6 +181,202 @@ TEST_F(ChineseE2E, ASiteConvertedAlwaysStaysSoAcrossARestart) {
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return text("title") == "乾隆皇帝與乾坤之說"; }));
     ASSERT_TRUE(loadAndWait("/fanti"));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return barButton("转换为简体") != nullptr; }));
+}
+
+// A news page as Chinese sites make them: a bar of sections, ads, a column of links beside the
+// story, comments under it.
+std::string newsPage() {
+    std::string side;
+    for (int i = 0; i < 20; ++i) {
+        side += "<li><a href='/n" + std::to_string(i) + "'>热门新闻标题第" + std::to_string(i) +
+                "条，点击查看详情</a></li>";
+    }
+    return R"(<!DOCTYPE html><html lang='zh-CN'><head><meta charset='utf-8'>
+<title>前三季度经济运行数据发布 - 新闻中心</title>
+<style>body{margin:0} .wrap{display:flex} .main{flex:3} .side{flex:1} .ad{background:#fe0}</style>
+</head><body><div class='nav'><a href='/'>首页</a><a href='/a'>国内</a><a href='/b'>国际</a>
+<a href='/c'>财经</a></div><div class='wrap'><div class='main'>
+<div class='ad-box'><a href='http://ad.example/c?id=1'><img src='/pic.png' width='600'
+height='90'></a></div>
+<article><h1>前三季度经济运行数据发布</h1><p class='byline'>记者 张伟</p>
+<p>近日，国家统计局发布了最新一期的经济运行数据。数据显示，今年前三季度国内生产总值同比增长百分之五点二，经济运行总体平稳，稳中有进。</p>
+<p>从产业结构来看，第三产业增加值占国内生产总值的比重继续上升，服务业发展势头良好。其中，信息传输、软件和信息技术服务业增长较快。</p>
+<p>在就业方面，全国城镇调查失业率保持在较低水平，重点群体就业总体稳定。各地出台了一系列稳就业的政策措施，提供了更多的就业岗位。</p>
+<p>物价方面，居民消费价格指数温和上涨，工业生产者出厂价格指数降幅收窄。市场供求关系总体平衡，重要商品的价格保持基本稳定。</p>
+<figure><img src='/pic.png' width='400' height='200' alt='数据图表'><figcaption>图：主要经济指标</figcaption></figure>
+<p>展望第四季度，专家表示，随着各项政策效应的持续释放，经济有望继续保持回升向好的态势，但外部环境依然复杂严峻。</p>
+</article><div class='ad-banner-box'>广告：新款手机火热预售中</div>
+<div class='comments'><h3>网友评论</h3><p>评论一：写得好！</p></div></div>
+<div class='side'><h3>热门排行</h3><ul>)" +
+           side + R"(</ul><div class='ad-banner-box'>侧栏广告位招租</div></div></div>
+<div class='footer'>版权所有 新闻中心</div></body></html>)";
+}
+
+std::string picture() {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor("#3c78c8"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toStdString();
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ReaderE2E : public KeyboardE2E {
+protected:
+    ReaderView& reader() { return browser.window()->readerView(); }
+    bool readable() {
+        return BrowserHarness::waitFor(
+            [&] { return reader().looksReadable(browser.currentBrowser()); }, 10000);
+    }
+    bool open() {
+        press(Qt::Key_F9);
+        return BrowserHarness::waitFor([&] { return reader().isOpen(browser.currentBrowser()); });
+    }
+    // What the reader shows: title, text and pictures (empty when it is closed).
+    QVariantMap shown() {
+        QVariant value;
+        bool done = false;
+        browser.engine().evaluateInPage(
+            browser.currentBrowser(), "globalThis.__tarvelReader && __tarvelReader.shown()",
+            [&](const QVariant& v) {
+                value = v;
+                done = true;
+            },
+            Engine::ScriptWorld::Own);
+        BrowserHarness::waitFor([&] { return done; }, 5000);
+        return value.toMap();
+    }
+    QColor pageColour(QPoint at) {
+        const QImage shot = browser.engine().grabPage(browser.currentBrowser());
+        const qreal ratio = shot.devicePixelRatio();
+        return shot.isNull() ? QColor() : QColor(shot.pixel(at * ratio));
+    }
+};
+
+// A Chinese news page (which Readability's own thresholds do not take for an article) shows
+// the mark; F9 shows the story alone with its title, byline and picture, without the ads, the
+// side column, the comments and a second copy of the title, in the colours and size chosen (kept);
+// F9 again gives the page back as it was.
+TEST_F(ReaderE2E, AChineseStoryIsReadAloneAndThePageGivenBack) {
+    browser.page("/news", newsPage());
+    browser.page("/news2", newsPage());
+    // The content filter hides the text ads (EasyList's "##.ad-banner-box"): the reader leaves
+    // out what the page does not show.
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return browser.window()->contentFilter().isReady(); }));
+    browser.file("/pic.png", picture(), "image/png");
+    ASSERT_TRUE(loadAndWait("/news"));
+    ASSERT_TRUE(readable());
+    EXPECT_TRUE(reader().mark()->isVisible());
+    browser.runScript(browser.currentBrowser(), "scrollTo(0, 300)");
+    ASSERT_TRUE(open());
+
+    const QVariantMap article = shown();
+    EXPECT_EQ(article["title"].toString(), "前三季度经济运行数据发布");
+    const QString text = article["text"].toString();
+    for (const char* kept : {"记者 张伟", "近日，国家统计局", "服务业发展势头良好",
+                             "图：主要经济指标", "外部环境依然复杂严峻"}) {
+        EXPECT_TRUE(text.contains(kept)) << kept << "\n" << text.toStdString();
+    }
+    for (const char* dropped : {"广告", "热门排行", "网友评论", "版权所有", "国际"}) {
+        EXPECT_FALSE(text.contains(dropped)) << dropped << "\n" << text.toStdString();
+    }
+    EXPECT_EQ(text.count("前三季度经济运行数据发布"), 1) << text.toStdString();
+    EXPECT_EQ(article["pictures"].toInt(), 1);
+    EXPECT_TRUE(reader().bar()->isVisible());
+
+    // 夜间 and a larger text, kept for the next article.
+    reader().bar()->themeButton("dark")->click();
+    reader().bar()->largerButton()->click();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return pageColour({20, 300}) == QColor("#1e1f21");
+    })) << pageColour({20, 300}).name().toStdString();
+
+    press(Qt::Key_F9);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return shown().isEmpty(); }));
+    EXPECT_FALSE(reader().bar()->isVisible());
+    EXPECT_EQ(browser.runScript(browser.currentBrowser(), "scrollY").toInt(), 300);
+    EXPECT_EQ(browser
+                  .runScript(browser.currentBrowser(),
+                             "getComputedStyle(document.documentElement).overflow")
+                  .toString(),
+              "visible");
+
+    ASSERT_TRUE(loadAndWait("/news2"));
+    ASSERT_TRUE(readable());
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return pageColour({20, 300}) == QColor("#1e1f21");
+    })) << pageColour({20, 300}).name().toStdString();
+}
+
+// Chinese manuals as Debian ships them: a chapter of the Debian reference and a page of
+// LibreOffice's help are read whole, without their navigation; the reference's table of contents,
+// all links, is no article: no mark, and F9 leaves it alone.
+TEST_F(ReaderE2E, ChineseManualsAreReadWholeAndAContentsPageIsLeftAlone) {
+    const std::filesystem::path reference = "/usr/share/debian-reference";
+    const std::filesystem::path help = "/usr/share/libreoffice/help/zh-CN/text/swriter/guide";
+    if (!std::filesystem::exists(reference / "ch03.zh-cn.html") ||
+        !std::filesystem::exists(help / "pageorientation.html")) {
+        GTEST_SKIP() << "debian-reference-zh-cn or libreoffice-help-zh-cn is not installed";
+    }
+    struct Case {
+        std::string path;
+        std::filesystem::path file;
+        const char* title;
+        std::vector<const char*> kept;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {"/ch03",
+         reference / "ch03.zh-cn.html",
+         "第 3 章 系统初始化",
+         {"粗略地了解 Debian 系统的启动和配置方式是明智的", "udev 系统",
+          "你可以重新编译内核来增加你的特殊设备的支持"},
+         "上一页"},
+        {"/pageorientation",
+         help / "pageorientation.html",
+         "修改页面方向",
+         {"Writer 文本文档的所有页面属性由页面样式定义", "页面样式"},
+         "索引"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        browser.page(c.path, fileText(c.file));
+        ASSERT_TRUE(loadAndWait(c.path));
+        ASSERT_TRUE(readable());
+        ASSERT_TRUE(open());
+        const QVariantMap article = shown();
+        EXPECT_TRUE(article["title"].toString().simplified().startsWith(c.title))
+            << article["title"].toString().toStdString();
+        const QString text = article["text"].toString();
+        for (const char* kept : c.kept) {
+            EXPECT_TRUE(text.contains(kept)) << kept;
+        }
+        EXPECT_FALSE(text.contains(c.dropped)) << text.left(300).toStdString();
+        press(Qt::Key_F9);
+        ASSERT_TRUE(
+            BrowserHarness::waitFor([&] { return !reader().isOpen(browser.currentBrowser()); }));
+    }
+
+    browser.page("/contents", fileText(reference / "index.zh-cn.html"));
+    bool looked = false;
+    QObject::connect(&reader(), &ReaderView::looked, &reader(), [&](BrowserKey, bool readable) {
+        looked = true;
+        EXPECT_FALSE(readable);
+    });
+    ASSERT_TRUE(loadAndWait("/contents"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return looked; }));
+    EXPECT_FALSE(reader().mark()->isVisible());
+    press(Qt::Key_F9);
+    QTest::qWait(500);
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 }  // namespace
