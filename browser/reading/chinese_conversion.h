@@ -53,6 +53,8 @@ public:
     // Converts the site's pages to Simplified from now on, or no longer.
     void setAlwaysSimplified(const QString& host, bool on);
     Direction direction(BrowserKey browser) const;
+    // After the choices changed elsewhere (设置): new pages follow them.
+    void refresh() { updateDocumentScript(); }
     // The bar shown for the browser's page, if any.
     ui::InfoBar* barFor(BrowserKey browser) const;
 

@@ -29,6 +29,7 @@
 #include "browser/page_tools/page_tools.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/reading/chinese_conversion.h"
+#include "browser/reading/night_mode.h"
 #include "browser/reading/reader_view.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
@@ -297,6 +298,9 @@ void MainWindow::showToolsMenu(const QPoint& corner) {
     };
     item("网页截图", Command::Screenshot);
     item("开发者工具", Command::DevTools);
+    if (nightMode_ != nullptr) {
+        nightMode_->addMenuItems(menu);
+    }
     menu->popup(corner - QPoint(menu->sizeHint().width(), 0));
 }
 
@@ -437,6 +441,9 @@ void MainWindow::connectToolbar() {
         openSettingsWindow(
             runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
             engine_.versionText(), &contentFilter(), bossKey());
+        // What 设置 → 阅读 changed, for the pages loaded from now on.
+        chinese_->refresh();
+        nightMode_->refresh();
     });
     connect(toolbar_, &Toolbar::addressKeyReleased, this, &MainWindow::onAddressKeyUp);
     // Text from an input method (Chinese typed through fcitx or IBus), or pasted or cut with the
@@ -807,6 +814,17 @@ void MainWindow::makeReading() {
     readerView_ =
         new ReaderView(engine_, *siteSettings_, toolbar_->addressMarks(), std::move(reader), this);
     pageBars_->addBar(readerView_->bar());
+    NightMode::Hooks night;
+    night.currentBrowser = [this] { return commands_->currentBrowser(); };
+    night.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
+    night.browsers = [this] {
+        std::vector<BrowserKey> all;
+        for (int tab = 1; tab <= tabs_->tabCount(); ++tab) {
+            all.push_back(tabs_->handleAt(tab));
+        }
+        return all;
+    };
+    nightMode_ = new NightMode(engine_, *siteSettings_, std::move(night), this);
     readerView_->listenTo(events_->events(), commands_->handlers());
 }
 

@@ -22,6 +22,7 @@ class DevTools;
 class ScreenshotTool;
 class ChineseConversion;
 class ReaderView;
+class NightMode;
 
 namespace ui {
 class GlobalHotKey;
@@ -96,6 +97,7 @@ public:
     ScreenshotTool& screenshot() const { return *screenshot_; }
     ChineseConversion& chineseConversion() const { return *chinese_; }
     ReaderView& readerView() const { return *readerView_; }
+    NightMode& nightMode() const { return *nightMode_; }
     // Which window of the session this is: 0 for the main window.
     int windowNumber() const { return windowNumber_; }
 
@@ -290,6 +292,7 @@ private:
     ScreenshotTool* screenshot_ = nullptr;
     ChineseConversion* chinese_ = nullptr;
     ReaderView* readerView_ = nullptr;
+    NightMode* nightMode_ = nullptr;
     std::vector<std::int64_t> quieted_;  // the pages the boss key muted
     KeyBindings* keys_ = nullptr;
     QTimer favouritesTimer_;

@@ -58,6 +58,8 @@ inline constexpr Preference<std::string_view> kBossKey{"boss_key", "Ctrl+`"};
 // "hk" (Hong Kong).
 inline constexpr Preference<bool> kOfferSimplified{"offer_simplified", true};
 inline constexpr Preference<std::string_view> kTraditionalForms{"traditional_forms", "t"};
+// 设置 → 阅读 and the 工具 button: 夜间模式 for every site (a site's own choice wins).
+inline constexpr Preference<bool> kNightModeAll{"night_mode_all", false};
 // 阅读模式's bar: the text size in pixels and the colours, "light", "sepia" or "dark".
 inline constexpr Preference<int> kReaderTextSize{"reader_text_size", 20};
 inline constexpr Preference<std::string_view> kReaderTheme{"reader_theme", "light"};
@@ -71,6 +73,7 @@ inline constexpr std::string_view kZoom = "zoom";               // the zoom leve
 inline constexpr std::string_view kPopups = "popups";           // "allow": its pop-ups open
 inline constexpr std::string_view kFilter = "content_filter";   // "off": its pages unfiltered
 inline constexpr std::string_view kChinese = "chinese_script";  // "t2s": its pages in Simplified
+inline constexpr std::string_view kNight = "night_mode";        // "on" / "off": 夜间模式 or not
 
 }  // namespace site_values
 
