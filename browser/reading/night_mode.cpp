@@ -12,9 +12,12 @@
 namespace tarvel {
 namespace {
 
+// Dark Reader is only run in a document that turns dark: run when the document is made, it
+// leaves the document unable to turn dark later.
 QString nightLibrary() {
-    return "if (globalThis.DarkReader === undefined) {\n" + pageLibrary("darkreader.js") + "\n}\n" +
-           pageLibrary("night_mode.js") + "\n";
+    return "if (globalThis.__tarvelDarkReader === undefined) globalThis.__tarvelDarkReader = "
+           "function () {\n" +
+           pageLibrary("darkreader.js") + "\n};\n" + pageLibrary("night_mode.js") + "\n";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// 夜间模式 inside a frame, in the browser's own world: Dark Reader's dynamic mode (DarkReader comes
-// before this script).
+// 夜间模式 inside a frame, in the browser's own world: Dark Reader's dynamic mode
+// (__tarvelDarkReader, before this script, runs the library when a document first turns dark).
 //
 // __tarvelNight.auto(all, sites): what a new document does: dark when its top page's host is
 // "on" in sites, or when all is and the host is not "off". set(on) turns this frame dark or back;
@@ -7,7 +7,7 @@
 // for themselves).
 globalThis.__tarvelNight ??= (() => {
     const kTheme = {brightness: 100, contrast: 95, sepia: 0};
-    DarkReader.setFetchMethod(window.fetch.bind(window));
+    let on = false;
 
     function topHost() {
         const ancestors = location.ancestorOrigins;
@@ -20,19 +20,34 @@ globalThis.__tarvelNight ??= (() => {
         }
     }
 
-    function set(on) {
-        if (on) {
-            DarkReader.enable(kTheme);
-        } else {
-            DarkReader.disable();
+    function set(dark) {
+        if (dark && globalThis.DarkReader === undefined) {
+            globalThis.__tarvelDarkReader();
+            DarkReader.setFetchMethod(window.fetch.bind(window));
         }
+        if (globalThis.DarkReader !== undefined) {
+            (dark ? DarkReader.enable(kTheme) : DarkReader.disable());
+        }
+        on = dark;
     }
 
     function auto(all, sites) {
         const chosen = sites[topHost()];
-        if (chosen === "on" || (chosen !== "off" && all)) {
-            set(true);
+        if (chosen !== "on" && (chosen === "off" || !all)) {
+            return;
         }
+        // Dark Reader needs the document's head, which comes with the first of its parsing.
+        if (document.head !== null) {
+            set(true);
+            return;
+        }
+        const first = new MutationObserver(() => {
+            if (document.head !== null) {
+                first.disconnect();
+                set(true);
+            }
+        });
+        first.observe(document, {childList: true, subtree: true});
     }
 
     function reloadFrames() {
@@ -44,5 +59,5 @@ globalThis.__tarvelNight ??= (() => {
         }
     }
 
-    return {set, auto, reloadFrames, isOn: () => DarkReader.isEnabled()};
+    return {set, auto, reloadFrames, isOn: () => on};
 })();

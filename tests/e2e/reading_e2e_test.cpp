@@ -10,6 +10,7 @@
 
 #include "browser/filtering/content_filter.h"
 #include "browser/reading/chinese_conversion.h"
+#include "browser/reading/night_mode.h"
 #include "browser/reading/reader_view.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
@@ -377,6 +378,72 @@ TEST_F(ReaderE2E, ChineseManualsAreReadWholeAndAContentsPageIsLeftAlone) {
     press(Qt::Key_F9);
     QTest::qWait(500);
     EXPECT_TRUE(shown().isEmpty());
+}
+
+}  // namespace
+}  // namespace tarvel::test
+
+namespace tarvel::test {
+namespace {
+
+class NightE2E : public KeyboardE2E {
+protected:
+    void SetUp() override {
+        browser.page("/light", titled("白色页面", "<p>正文</p>"));
+        KeyboardE2E::SetUp();
+    }
+    void choose(const QString& caption) {
+        QMenu menu;
+        browser.window()->nightMode().addMenuItems(&menu);
+        for (QAction* action : menu.actions()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << caption.toStdString();
+    }
+    // The page shows dark (true) or light, a moment after it changed.
+    bool showsDark(bool dark) {
+        return BrowserHarness::waitFor([&] {
+            const QImage shot = browser.engine().grabPage(browser.currentBrowser());
+            return !shot.isNull() && (QColor(shot.pixel(20, 300)).lightness() < 80) == dark;
+        });
+    }
+    bool load(const std::string& address) {
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(address));
+        return waitForAddress(address) &&
+               BrowserHarness::waitFor([&] { return !loading(strip().currentIndex()); });
+    }
+    std::string otherSite(const std::string& path) {
+        std::string address = browser.url(path);
+        return address.replace(address.find("127.0.0.1"), 9, "localhost");
+    }
+};
+
+// 在此网站使用夜间模式 darkens the page at once and the site's pages after a restart, not another
+// site's; 夜间模式（所有网站） darkens every site but one the user turned it off for.
+TEST_F(NightE2E, ASitesChoiceIsKeptAcrossARestartAndWinsOverAllSites) {
+    ASSERT_TRUE(load(browser.url("/light")));
+    ASSERT_TRUE(showsDark(false));
+    choose("在此网站使用夜间模式");
+    EXPECT_TRUE(showsDark(true));
+
+    browser.restart();
+    ASSERT_TRUE(load(browser.url("/light")));
+    EXPECT_TRUE(showsDark(true));
+    ASSERT_TRUE(load(otherSite("/light")));
+    EXPECT_TRUE(showsDark(false));
+
+    choose("夜间模式（所有网站）");
+    EXPECT_TRUE(showsDark(true));
+    ASSERT_TRUE(load(browser.url("/light")));
+    choose("在此网站使用夜间模式");  // off here, on everywhere else
+    EXPECT_TRUE(showsDark(false));
+    ASSERT_TRUE(load(browser.url("/a")));
+    EXPECT_TRUE(showsDark(false));
+    ASSERT_TRUE(load(otherSite("/a")));
+    EXPECT_TRUE(showsDark(true));
 }
 
 }  // namespace
