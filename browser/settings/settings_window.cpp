@@ -24,6 +24,7 @@
 #include "browser/session/session_keeper.h"
 #include "browser/settings/cache_clearing.h"
 #include "browser/settings/home_page.h"
+#include "browser/settings/reading_settings_page.h"
 #include "browser/settings/tab_settings_page.h"
 #include "common/ui/theme.h"
 
@@ -79,6 +80,7 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     if (settings_ != nullptr) {
         tabs->addTab(new TabSettingsPage(*settings_), "标签页");
         tabs->addTab(new GestureSettingsPage(*settings_), "鼠标手势");
+        tabs->addTab(new ReadingSettingsPage(*settings_), "阅读");
     }
     if (clearData_ || (bossKey != nullptr && settings_ != nullptr)) {
         tabs->addTab(makePrivacyPage(bossKey), "隐私");
