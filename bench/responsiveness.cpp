@@ -1,9 +1,10 @@
 // How long the window's event loop is held (a probe timer on the interface thread notes every
 // tick that comes late) while Tarvel does what takes long: it starts on a 1,000,000-row history
 // and takes 30 key releases in its first five seconds, opens 20 tabs of Chinese pages, restores
-// a 20-tab session, deletes 10,000 history rows, imports 100,000 favourites and downloads 1 GB
-// from a loopback server. Needs an X display.
-//   bench_responsiveness [start|tabs|restore|delete|import|download ...]   (default: all)
+// a 20-tab session, deletes 10,000 history rows, imports 100,000 favourites, downloads 1 GB
+// from a loopback server and converts a page of 10,000 characters between Traditional and
+// Simplified Chinese. Needs an X display.
+//   bench_responsiveness [start|tabs|restore|delete|import|download|convert ...] (default: all)
 //   BENCH_HISTORY_ROWS: the history's rows for start (default 1000000)
 #include <unistd.h>
 
@@ -28,6 +29,8 @@
 #include "browser/engine/engine.h"
 #include "browser/engine/software_compositing.h"
 #include "browser/history/history_window.h"
+#include "browser/reading/chinese_conversion.h"
+#include "browser/shell/browser_commands.h"
 #include "browser/session/session_keeper.h"
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/tab_list.h"
@@ -394,6 +397,61 @@ void deleteScenario() {
     report("delete 10,000 history rows", probe, ok);
 }
 
+// 繁简转换 of a page of 10,000 Chinese characters in 100 paragraphs, to Simplified (the page in
+// Traditional) and to Traditional (in Simplified), from the page menu's command until the last
+// paragraph has turned.
+void convertScenario() {
+    const char* const traditional[] = {"頭髮乾燥時應該多喝水，", "這個軟體的開發者說，",
+                                       "皇后在後宮裡發表報導，", "資訊科技產業蓬勃發展，",
+                                       "國家經濟穩定增長。"};
+    const char* const simplified[] = {"头发干燥时应该多喝水，", "这个软件的开发者说，",
+                                      "皇后在后宫里发表报导，", "信息技术产业蓬勃发展，",
+                                      "国家经济稳定增长。"};
+    for (const bool toSimplified : {true, false}) {
+        std::string body;
+        for (int paragraph = 0; paragraph < 100; ++paragraph) {
+            std::string text;
+            while (QString::fromStdString(text).size() < 100) {
+                text += (toSimplified ? traditional : simplified)[(paragraph + text.size()) % 5];
+            }
+            body += "<p id='p" + std::to_string(paragraph) + "'>" + text + "</p>";
+        }
+        BrowserHarness browser;
+        browser.page("/home", chinesePage(0));
+        browser.page("/text",
+                     "<!DOCTYPE html><html><head><meta charset='utf-8'><title>繁简"
+                     "</title></head><body>" +
+                         body + "</body></html>");
+        startOnHome(browser);
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/text")));
+        waitUntil([&] { return finishedLoads(browser) >= 3; }, 60);
+        pause(1000);
+        const QString before =
+            browser
+                .runScript(browser.currentBrowser(), "document.getElementById('p99').textContent")
+                .toString();
+        StallProbe probe;
+        probe.start();
+        browser.window()->chineseConversion().convert(
+            browser.currentBrowser(), toSimplified
+                                          ? tarvel::ChineseConversion::Direction::ToSimplified
+                                          : tarvel::ChineseConversion::Direction::ToTraditional);
+        const bool ok = waitUntil(
+            [&] {
+                return browser
+                           .runScript(browser.currentBrowser(),
+                                      "document.getElementById('p99').textContent")
+                           .toString() != before;
+            },
+            60);
+        pause(300);
+        probe.stop();
+        report(toSimplified ? "繁简: 10,000 characters to Simplified"
+                            : "繁简: 10,000 characters to Traditional",
+               probe, ok);
+    }
+}
+
 // 100,000 links from a bookmark file into the favourites, through 导入收藏夹.
 void importScenario() {
     tarvel::test::TempDir dir;
@@ -453,7 +511,7 @@ int main(int argc, char** argv) {
     tarvel::chooseSoftwareCompositing();
     QStringList chosen = app.arguments().mid(1);
     if (chosen.isEmpty()) {
-        chosen = {"start", "tabs", "restore", "delete", "import", "download"};
+        chosen = {"start", "tabs", "restore", "delete", "import", "download", "convert"};
     }
     const int rows = qEnvironmentVariableIsSet("BENCH_HISTORY_ROWS")
                          ? qEnvironmentVariableIntValue("BENCH_HISTORY_ROWS")
@@ -480,6 +538,9 @@ int main(int argc, char** argv) {
     if (chosen.contains("download")) {
         downloadScenario();
         bareDownload();
+    }
+    if (chosen.contains("convert")) {
+        convertScenario();
     }
     return 0;
 }
