@@ -128,7 +128,7 @@ void ChineseConversion::updateDocumentScript() {
     if (traditional) {
         source += converterLibrary(kToTraditional);
     }
-    source += pageLibrary("chinese_text.js");
+    source += pageLibrary("top_host.js") + pageLibrary("chinese_text.js");
     source += "\n__tarvelZh.auto(" +
               QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact)) + ", " +
               jsString(forms) + ");\n";
@@ -147,9 +147,9 @@ void ChineseConversion::convert(BrowserKey browser, Direction direction) {
     updateDocumentScript();
     const QString forms = QString::fromStdString(
         std::string(Preferences(settings_).get(preferences::kTraditionalForms)));
-    engine_.runInPage(browser, converterLibrary(code(direction)) + pageLibrary("chinese_text.js") +
-                                   "\n__tarvelZh.start('" + code(direction) + "', " +
-                                   jsString(forms) + ", true);\n");
+    engine_.runInPage(browser, converterLibrary(code(direction)) + pageLibrary("top_host.js") +
+                                   pageLibrary("chinese_text.js") + "\n__tarvelZh.start('" +
+                                   code(direction) + "', " + jsString(forms) + ", true);\n");
 }
 
 void ChineseConversion::restore(BrowserKey browser) {

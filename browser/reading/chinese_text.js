@@ -269,19 +269,8 @@ globalThis.__tarvelZh ??= (() => {
         startIn(document, variant, withFrames);
     }
 
-    function topHost() {
-        const ancestors = location.ancestorOrigins;
-        const origin = ancestors && ancestors.length > 0 ? ancestors[ancestors.length - 1]
-                                                         : location.origin;
-        try {
-            return new URL(origin).hostname;
-        } catch (e) {
-            return "";
-        }
-    }
-
     function auto(sites, variant) {
-        const dir = sites[topHost()];
+        const dir = sites[__tarvelTopHost()];
         if (dir === "t2s" || dir === "s2t") {
             start(dir, variant, false);
         }

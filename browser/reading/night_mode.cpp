@@ -17,7 +17,8 @@ namespace {
 QString nightLibrary() {
     return "if (globalThis.__tarvelDarkReader === undefined) globalThis.__tarvelDarkReader = "
            "function () {\n" +
-           pageLibrary("darkreader.js") + "\n};\n" + pageLibrary("night_mode.js") + "\n";
+           pageLibrary("darkreader.js") + "\n};\n" + pageLibrary("top_host.js") +
+           pageLibrary("night_mode.js") + "\n";
 }
 
 }  // namespace

@@ -9,17 +9,6 @@ globalThis.__tarvelNight ??= (() => {
     const kTheme = {brightness: 100, contrast: 95, sepia: 0};
     let on = false;
 
-    function topHost() {
-        const ancestors = location.ancestorOrigins;
-        const origin = ancestors && ancestors.length > 0 ? ancestors[ancestors.length - 1]
-                                                         : location.origin;
-        try {
-            return new URL(origin).hostname;
-        } catch (e) {
-            return "";
-        }
-    }
-
     function set(dark) {
         if (dark && globalThis.DarkReader === undefined) {
             globalThis.__tarvelDarkReader();
@@ -32,7 +21,7 @@ globalThis.__tarvelNight ??= (() => {
     }
 
     function auto(all, sites) {
-        const chosen = sites[topHost()];
+        const chosen = sites[__tarvelTopHost()];
         if (chosen !== "on" && (chosen === "off" || !all)) {
             return;
         }

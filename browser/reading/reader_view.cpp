@@ -218,11 +218,7 @@ void ReaderView::showState() {
     bar_->setVisible(open);
 }
 
-void ReaderView::stepSize(int step) {
-    Preferences preferences(settings_);
-    const int size =
-        std::clamp(preferences.get(preferences::kReaderTextSize) + 2 * step, kSmallest, kLargest);
-    preferences.set(preferences::kReaderTextSize, size);
+void ReaderView::showLook() {
     for (const BrowserKey browser : open_) {
         engine_.runInPage(browser,
                           "globalThis.__tarvelReader && __tarvelReader.setLook(" + look() + ")");
@@ -230,13 +226,17 @@ void ReaderView::stepSize(int step) {
     showState();
 }
 
+void ReaderView::stepSize(int step) {
+    Preferences preferences(settings_);
+    const int size =
+        std::clamp(preferences.get(preferences::kReaderTextSize) + 2 * step, kSmallest, kLargest);
+    preferences.set(preferences::kReaderTextSize, size);
+    showLook();
+}
+
 void ReaderView::setTheme(const QString& theme) {
     Preferences(settings_).set(preferences::kReaderTheme, theme.toStdString());
-    for (const BrowserKey browser : open_) {
-        engine_.runInPage(browser,
-                          "globalThis.__tarvelReader && __tarvelReader.setLook(" + look() + ")");
-    }
-    showState();
+    showLook();
 }
 
 }  // namespace tarvel

@@ -81,6 +81,8 @@ private:
     void forget(BrowserKey browser);
     void showState();
     QString look() const;
+    // The text size and colours chosen, on every open article and the bar.
+    void showLook();
     void stepSize(int step);
     void setTheme(const QString& theme);
 

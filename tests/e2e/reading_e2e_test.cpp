@@ -83,21 +83,23 @@ protected:
         }
         return nullptr;
     }
+    // The page's menu, as the window fills it for the current page.
+    std::unique_ptr<QMenu> pageMenu() {
+        auto menu = std::make_unique<QMenu>();
+        emit browser.window()->events().events().contextMenuShown(browser.currentBrowser(),
+                                                                  menu.get(), {});
+        return menu;
+    }
     QStringList menuItems() {
-        QMenu menu;
-        emit browser.window()->events().events().contextMenuShown(browser.currentBrowser(), &menu,
-                                                                  {});
         QStringList items;
-        for (QAction* action : menu.actions()) {
+        for (QAction* action : pageMenu()->actions()) {
             items << action->text();
         }
         return items;
     }
     void chooseMenuItem(const QString& caption) {
-        QMenu menu;
-        emit browser.window()->events().events().contextMenuShown(browser.currentBrowser(), &menu,
-                                                                  {});
-        for (QAction* action : menu.actions()) {
+        const auto menu = pageMenu();
+        for (QAction* action : menu->actions()) {
             if (action->text() == caption) {
                 action->trigger();
                 return;
