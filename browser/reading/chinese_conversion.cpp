@@ -73,11 +73,11 @@ void ChineseConversion::listenTo(PageEvents& events) {
 }
 
 std::map<std::string, std::string>& ChineseConversion::runSites() {
-    return sharedWith_ != nullptr ? sharedWith_->runSites() : runSites_;
+    return sharedWith_ ? sharedWith_->runSites() : runSites_;
 }
 
 const std::map<std::string, std::string>& ChineseConversion::runSites() const {
-    return sharedWith_ != nullptr ? sharedWith_->runSites() : runSites_;
+    return sharedWith_ ? sharedWith_->runSites() : runSites_;
 }
 
 std::map<std::string, std::string> ChineseConversion::sites() const {

@@ -40,7 +40,8 @@ public:
     };
     // sharedWith: the conversion of the window whose pages this one shares (the sites it
     // converts in this run are this one's too); null for a window of its own, such as a private
-    // one, whose conversions are forgotten with it.
+    // one, whose conversions are forgotten with it. A window may outlive the one it shares
+    // with (as the main window's going closes the others): it then keeps its own.
     ChineseConversion(Engine& engine, SiteSettings& settings, ChineseConversion* sharedWith,
                       Hooks hooks, QObject* parent = nullptr);
 
@@ -78,7 +79,7 @@ private:
 
     Engine& engine_;
     SiteSettings& settings_;
-    ChineseConversion* sharedWith_;
+    QPointer<ChineseConversion> sharedWith_;  // gone with its window: then this one's own
     Hooks hooks_;
     std::map<std::string, std::string> runSites_;
     std::map<BrowserKey, QPointer<ui::InfoBar>> bars_;

@@ -438,9 +438,13 @@ void MainWindow::connectToolbar() {
     connect(toolbar_, &Toolbar::forcedViewingClicked, this, &MainWindow::forcedViewing);
     connect(toolbar_, &Toolbar::toolsClicked, this, &MainWindow::showToolsMenu);
     connect(toolbar_, &Toolbar::settingsClicked, this, [this] {
+        const QPointer<MainWindow> self(this);
         openSettingsWindow(
             runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
             engine_.versionText(), &contentFilter(), bossKey());
+        if (self == nullptr) {
+            return;  // the window went while 设置 was open
+        }
         // What 设置 → 阅读 changed, for the pages loaded from now on.
         chinese_->refresh();
         nightMode_->refresh();
