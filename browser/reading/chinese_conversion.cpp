@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 
@@ -16,6 +17,9 @@ namespace tarvel {
 namespace {
 
 constexpr auto kToSimplified = "t2s";
+// A loaded page is looked at once it has settled, not while the user's first keys and clicks
+// reach it (a script run at the moment the load ended could lose a key pressed then).
+constexpr int kSettleMs = 400;
 constexpr auto kToTraditional = "s2t";
 
 // OpenCC's converter for one direction, as globalThis.__tarvelT2s or __tarvelS2t of the world
@@ -221,18 +225,23 @@ void ChineseConversion::onLoadEnded(BrowserKey browser) {
         return;
     }
     QPointer<ChineseConversion> self(this);
-    engine_.evaluateInPage(
-        browser, detectionScript(),
-        [self, browser, host](const QVariant& value) {
-            const QVariantList counts = value.toList();
-            if (self == nullptr || counts.size() != 2 || self->hostOf(browser) != host ||
-                !mostlyTraditional(counts[0].toInt(), counts[1].toInt()) ||
-                self->direction(browser) != Direction::None) {
-                return;
-            }
-            self->offer(browser, host);
-        },
-        Engine::ScriptWorld::Own);
+    QTimer::singleShot(kSettleMs, this, [this, self, browser, host] {
+        if (hostOf(browser) != host) {
+            return;  // gone on meanwhile
+        }
+        engine_.evaluateInPage(
+            browser, detectionScript(),
+            [self, browser, host](const QVariant& value) {
+                const QVariantList counts = value.toList();
+                if (self == nullptr || counts.size() != 2 || self->hostOf(browser) != host ||
+                    !mostlyTraditional(counts[0].toInt(), counts[1].toInt()) ||
+                    self->direction(browser) != Direction::None) {
+                    return;
+                }
+                self->offer(browser, host);
+            },
+            Engine::ScriptWorld::Own);
+    });
 }
 
 void ChineseConversion::offer(BrowserKey browser, const QString& host) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
 #include "browser/commands/accelerator_table.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kSmallest = 14;
 constexpr int kLargest = 32;
+constexpr int kSettleMs = 400;
 
 struct Theme {
     const char* name;
@@ -129,29 +131,42 @@ void ReaderView::listenTo(PageEvents& events, CommandHandlers& commands) {
     });
     connect(&events, &PageEvents::loadStarted, this, [this](BrowserKey browser) {
         forget(browser);
+        ++loads_[browser];
         showState();
     });
     connect(&events, &PageEvents::browserClosed, this, [this](BrowserKey browser) {
         forget(browser);
+        loads_.erase(browser);
         showState();
     });
     connect(&events, &PageEvents::tabShown, this, [this] { showState(); });
     connect(&events, &PageEvents::pageLoaded, this, [this](BrowserKey browser, int) {
-        QPointer<ReaderView> self(this);
-        engine_.evaluateInPage(
-            browser, readerScript("Readability-readerable.js", "__tarvelReader.readerable()"),
-            [self, browser](const QVariant& readable) {
-                if (self == nullptr) {
-                    return;
-                }
-                if (readable.toBool()) {
-                    self->readable_.insert(browser);
-                    self->showState();
-                }
-                emit self->looked(browser, readable.toBool());
-            },
-            Engine::ScriptWorld::Own);
+        // Looked at once it has settled, not while the user's first keys reach it (a script run
+        // at the moment the load ended could lose a key pressed then).
+        const int load = loads_[browser];
+        QTimer::singleShot(kSettleMs, this,
+                           [this, browser, load] { checkReadable(browser, load); });
     });
+}
+
+void ReaderView::checkReadable(BrowserKey browser, int load) {
+    if (loads_[browser] != load) {
+        return;  // gone on meanwhile
+    }
+    QPointer<ReaderView> self(this);
+    engine_.evaluateInPage(
+        browser, readerScript("Readability-readerable.js", "__tarvelReader.readerable()"),
+        [self, browser, load](const QVariant& readable) {
+            if (self == nullptr || self->loads_[browser] != load) {
+                return;
+            }
+            if (readable.toBool()) {
+                self->readable_.insert(browser);
+                self->showState();
+            }
+            emit self->looked(browser, readable.toBool());
+        },
+        Engine::ScriptWorld::Own);
 }
 
 QString ReaderView::look() const {

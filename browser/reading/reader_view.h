@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "browser/engine/engine.h"
@@ -77,6 +78,8 @@ signals:
     void looked(BrowserKey browser, bool readable);
 
 private:
+    // Asks the page whether it looks like an article, unless it has gone on since load.
+    void checkReadable(BrowserKey browser, int load);
     void close(BrowserKey browser);
     void forget(BrowserKey browser);
     void showState();
@@ -94,6 +97,7 @@ private:
     QToolButton* mark_;
     std::set<BrowserKey> readable_;
     std::set<BrowserKey> open_;
+    std::map<BrowserKey, int> loads_;  // loads started, to know a page that went on
 };
 
 }  // namespace tarvel
