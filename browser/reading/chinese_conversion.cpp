@@ -19,7 +19,7 @@ namespace {
 constexpr auto kToSimplified = "t2s";
 // A loaded page is looked at once it has settled, not while the user's first keys and clicks
 // reach it (a script run at the moment the load ended could lose a key pressed then).
-constexpr int kSettleMs = 400;
+constexpr int kSettleMs = 1500;
 constexpr auto kToTraditional = "s2t";
 
 // OpenCC's converter for one direction, as globalThis.__tarvelT2s or __tarvelS2t of the world

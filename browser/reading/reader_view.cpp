@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kSmallest = 14;
 constexpr int kLargest = 32;
-constexpr int kSettleMs = 400;
+constexpr int kSettleMs = 1500;
 
 struct Theme {
     const char* name;
