@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/db/sqlite_database.h"
+
+namespace tarvel {
+
+// A password kept for a site: the origin it was sent from ("https://host:port", the port only
+// when not the scheme's own), the user name (may be empty) and the password.
+struct SavedLogin {
+    std::int64_t id = 0;
+    std::string origin;
+    std::string username;
+    std::string password;
+    std::int64_t created = 0;  // seconds since 1970
+    std::int64_t used = 0;     // last filled or sent (0: never)
+    std::int64_t changed = 0;  // the password last changed
+};
+
+// cnn/passwords.db: the saved passwords and the sites never to offer saving for, in a file of
+// its own keyed with a random 256-bit secret (never the history's key). Every change is one
+// transaction through a write-ahead log synchronised at each commit, so a kill mid-write leaves
+// the last complete state. No widgets, no threads: the interface thread owns it.
+class PasswordStore {
+public:
+    enum class Opened { Ready, SetAside, Unavailable };
+
+    PasswordStore() = default;
+    ~PasswordStore() { database_.close(); }
+    PasswordStore(const PasswordStore&) = delete;
+    PasswordStore& operator=(const PasswordStore&) = delete;
+
+    // The file of the store in a run directory.
+    static std::filesystem::path fileIn(const std::filesystem::path& runDirectory);
+
+    // Opens file with the raw 32-byte key, creating it when missing. A file the key cannot read
+    // is left as it is unless setAsideDamaged, when it goes aside as "passwords.db.damaged" and a
+    // new one begins.
+    Opened open(const std::filesystem::path& file, const std::string& key,
+                bool setAsideDamaged = false);
+    // Opens the file with key, or, when that does not read it, with each of the others in turn;
+    // the file is then keyed anew with key. False when none reads it.
+    bool openRekeying(const std::filesystem::path& file, const std::string& key,
+                      const std::vector<std::string>& others);
+    void close() { database_.close(); }
+    bool isOpen() const { return database_.isOpen(); }
+    const std::filesystem::path& setAside() const { return setAside_; }
+
+    // The logins of one origin, the most recently used first.
+    std::vector<SavedLogin> loginsFor(const std::string& origin) const;
+    // Every login, by origin and user name.
+    std::vector<SavedLogin> all() const;
+    // Keeps a login: a new one, or a new password for the origin's user of that name. Its id
+    // (0 when it could not be written).
+    std::int64_t save(const std::string& origin, const std::string& username,
+                      const std::string& password);
+    bool update(std::int64_t id, const std::string& username, const std::string& password);
+    bool remove(std::int64_t id);
+    bool markUsed(std::int64_t id);
+
+    // 一律不保存: origins never offered saving.
+    bool neverSaves(const std::string& origin) const;
+    bool addNeverSaved(const std::string& origin);
+    bool removeNeverSaved(const std::string& origin);
+    std::vector<std::string> neverSaved() const;
+
+    // Every login and every origin never saved for.
+    bool clear();
+
+private:
+    bool openFile(const std::filesystem::path& file, const std::string& key);
+    bool makeTables();
+
+    mutable SqliteDatabase database_;
+    std::filesystem::path setAside_;
+};
+
+// The key as SQLCipher takes raw key bytes ("x'…'", no key derivation).
+std::string rawKeyText(const std::string& key);
+
+}  // namespace tarvel
