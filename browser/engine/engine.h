@@ -207,6 +207,10 @@ public:
     virtual void onRequestBlocked(BrowserKey, const QString& /*address*/) {}
     // The pointer came over a link of the browser's page (address), or left it (empty).
     virtual void onLinkHovered(BrowserKey, const QString& /*address*/) {}
+    // A script of the browser's own in the main frame of the browser's page (ScriptWorld::Own)
+    // called __tarvelPost(message). The page's own scripts cannot: what comes here is the
+    // browser's scripts' word, though what they read from the page is the page's.
+    virtual void onPageMessage(BrowserKey, const QString& /*message*/) {}
 };
 
 // The engine as the browser uses it. Every operation on a key that names no browser (any more)

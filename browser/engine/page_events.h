@@ -83,6 +83,8 @@ signals:
     void requestBlocked(BrowserKey browser, const QString& address);
     // The pointer came over a link (address), or left it (empty).
     void linkHovered(BrowserKey browser, const QString& address);
+    // What the browser's own scripts in a page's main frame sent (EngineEvents::onPageMessage).
+    void pageMessage(BrowserKey browser, const QString& message);
 
 private:
     PopupAnswer popup_;

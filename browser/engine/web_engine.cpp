@@ -33,6 +33,7 @@
 
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
+#include "browser/engine/page_host.h"
 #include "browser/engine/page_sheet_handler.h"
 #include "browser/engine/referrer_interceptor.h"
 #include "browser/navigation/host_display.h"
@@ -191,6 +192,14 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     // save step as any download); one sent as an attachment still downloads.
     profile_->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     profile_->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    // The browser's own scripts in each main frame talk to it through the page's web channel.
+    QWebEngineScript host;
+    host.setName(QStringLiteral("tarvel-page-host"));
+    host.setSourceCode(PageHost::script());
+    host.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    host.setWorldId(QWebEngineScript::ApplicationWorld);
+    host.setRunsOnSubFrames(false);
+    profile_->scripts()->insert(host);
 
     interceptor_ = new ReferrerInterceptor(this);
     interceptor_->setUserActed(
@@ -264,6 +273,11 @@ BrowserKey WebEngine::newBrowser(bool ownWindow) {
         view->hide();
     }
     browsers_[key] = Browser{view, page, ownWindow, false, {}, false, false, false, nullptr};
+    PageHost::attachTo(page, [this, key](const QString& message) {
+        if (events_ != nullptr && exists(key)) {
+            events_->onPageMessage(key, message);
+        }
+    });
     wire(key, page, view);
     return key;
 }

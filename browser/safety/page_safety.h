@@ -73,6 +73,8 @@ public:
     PageCover* cover() const { return cover_; }
     QToolButton* securityMark() const { return securityMark_; }
     bool crashed(BrowserKey browser) const;
+    // The user went on to a page of host past a refused certificate in this run.
+    bool passedCertificate(const QString& host) const { return passedHosts_.count(host) != 0; }
     // A restored tab kept from loading after runs that ended right after a restore: a cover
     // with 恢复, which calls resume.
     void holdBack(BrowserKey browser, std::function<void()> resume);

@@ -27,6 +27,8 @@
 #include "browser/page_tools/dev_tools.h"
 #include "browser/page_tools/find_bar.h"
 #include "browser/page_tools/page_tools.h"
+#include "browser/passwords/password_manager.h"
+#include "browser/passwords/password_vault.h"
 #include "browser/plugins/forced_viewing.h"
 #include "browser/reading/chinese_conversion.h"
 #include "browser/reading/night_mode.h"
@@ -159,6 +161,7 @@ MainWindow::MainWindow(std::filesystem::path runDirectory, Engine& engine, Plugi
     makeLinkBubble();
     makeMouseGestures();
     makeReading();
+    makePasswords();
 
     // 3. shown maximised (a window made for a dragged tab: where it was let go)
     if (place.isNull()) {
@@ -830,6 +833,22 @@ void MainWindow::makeReading() {
     };
     nightMode_ = new NightMode(engine_, *siteSettings_, std::move(night), this);
     readerView_->listenTo(events_->events(), commands_->handlers());
+}
+
+void MainWindow::makePasswords() {
+    if (opener_ == nullptr) {
+        passwordVault_ = std::make_unique<PasswordVault>(runDirectory_);
+    }
+    PasswordManager::Hooks hooks;
+    hooks.currentBrowser = [this] { return commands_->currentBrowser(); };
+    hooks.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
+    hooks.showBar = [this](ui::InfoBar* bar) { showInfoBar(bar); };
+    hooks.passedCertificate = [this](const QString& host) {
+        return pageSafety_->passedCertificate(host);
+    };
+    passwords_ = new PasswordManager(engine_, passwordVault(), *siteSettings_, private_,
+                                     browserArea_, std::move(hooks), this);
+    passwords_->listenTo(events_->events());
 }
 
 void MainWindow::makeMouseGestures() {

@@ -23,6 +23,8 @@ class ScreenshotTool;
 class ChineseConversion;
 class ReaderView;
 class NightMode;
+class PasswordManager;
+class PasswordVault;
 
 namespace ui {
 class GlobalHotKey;
@@ -98,6 +100,10 @@ public:
     ChineseConversion& chineseConversion() const { return *chinese_; }
     ReaderView& readerView() const { return *readerView_; }
     NightMode& nightMode() const { return *nightMode_; }
+    // The saved passwords (the main window's, which every window fills from) and this window's
+    // offers and fills.
+    PasswordVault& passwordVault() { return *mainWindow().passwordVault_; }
+    PasswordManager& passwords() const { return *passwords_; }
     // Which window of the session this is: 0 for the main window.
     int windowNumber() const { return windowNumber_; }
 
@@ -230,6 +236,7 @@ private:
     void makeMouseGestures();
     // 繁简转换 (after the engine started: its script goes into the profile) and 阅读模式.
     void makeReading();
+    void makePasswords();
     // Saving and restoring the tabs, the recently closed ones, and the tab strip's menu.
     void makeSession(SqliteDatabase* database);
     // The downloads list (the main window's, also for further windows) and its mark.
@@ -292,6 +299,8 @@ private:
     ScreenshotTool* screenshot_ = nullptr;
     ChineseConversion* chinese_ = nullptr;
     ReaderView* readerView_ = nullptr;
+    std::unique_ptr<PasswordVault> passwordVault_;
+    PasswordManager* passwords_ = nullptr;
     NightMode* nightMode_ = nullptr;
     std::vector<std::int64_t> quieted_;  // the pages the boss key muted
     KeyBindings* keys_ = nullptr;

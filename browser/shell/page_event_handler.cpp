@@ -258,4 +258,8 @@ void PageEventHandler::onLinkHovered(BrowserKey browser, const QString& address)
     emit events_.linkHovered(browser, address);
 }
 
+void PageEventHandler::onPageMessage(BrowserKey browser, const QString& message) {
+    emit events_.pageMessage(browser, message);
+}
+
 }  // namespace tarvel

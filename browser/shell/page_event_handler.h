@@ -79,6 +79,7 @@ public:
     void onLinkToNewWindow(BrowserKey browser, const QString& address) override;
     void onRequestBlocked(BrowserKey browser, const QString& address) override;
     void onLinkHovered(BrowserKey browser, const QString& address) override;
+    void onPageMessage(BrowserKey browser, const QString& message) override;
     void onRenderProcessGone(BrowserKey browser, int status, int exitCode) override;
     void onDownloadStarted(quint32 id, const QString& address, const QString& path) override;
     void onDownloadChanged(quint32 id, qint64 received, qint64 total, DownloadState state,

@@ -64,6 +64,11 @@ inline constexpr Preference<bool> kNightModeAll{"night_mode_all", false};
 inline constexpr Preference<int> kReaderTextSize{"reader_text_size", 20};
 inline constexpr Preference<std::string_view> kReaderTheme{"reader_theme", "light"};
 
+// 设置 → 密码: a page's login offers to keep its password; the word, said once, that the
+// passwords' key lies in the run directory for want of a keyring.
+inline constexpr Preference<bool> kOfferPasswords{"offer_passwords", true};
+inline constexpr Preference<bool> kPasswordsUnprotectedTold{"passwords_unprotected_told", false};
+
 }  // namespace preferences
 
 // What is kept for each site, under the site's name (a host or an origin).

@@ -1,0 +1,346 @@
+#include "browser/passwords/password_manager.h"
+
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QUrl>
+
+#include "browser/engine/page_events.h"
+#include "browser/passwords/frame_seal.h"
+#include "browser/passwords/login_chooser.h"
+#include "browser/passwords/password_csv.h"
+#include "browser/passwords/password_vault.h"
+#include "browser/reading/page_library.h"
+#include "browser/site_settings/preferences.h"
+#include "common/ui/info_bar.h"
+
+namespace tarvel {
+namespace {
+
+QString hostOf(const QString& origin) {
+    return QUrl(origin).host();
+}
+
+QString json(const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+std::string text(const QString& string) {
+    return string.toStdString();
+}
+
+}  // namespace
+
+PasswordManager::PasswordManager(Engine& engine, PasswordVault& vault, SiteSettings& settings,
+                                 bool privateWindow, QWidget* pageArea, Hooks hooks,
+                                 QObject* parent)
+    : QObject(parent),
+      engine_(engine),
+      vault_(vault),
+      settings_(settings),
+      private_(privateWindow),
+      hooks_(std::move(hooks)),
+      chooser_(new LoginChooser(pageArea)) {
+    // The same script for every window of the profile: the key is the run's.
+    engine_.setDocumentScript("tarvel-passwords",
+                              "globalThis.__tarvelPasswordKey = '" +
+                                  QString::fromLatin1(frameSealKey().toBase64()) + "';\n" +
+                                  pageLibrary("passwords.js"),
+                              Engine::ScriptWorld::Own);
+    engine_.addPageInputFilter(this);
+    connect(chooser_, &LoginChooser::chosen, this, [this](int row) {
+        const BrowserKey browser = choosingIn_;
+        const QString origin = choosingFor_;
+        vault_.withStore([this, browser, origin, row](PasswordStore* store) {
+            if (store == nullptr) {
+                return;
+            }
+            const auto logins = store->loginsFor(text(origin));
+            if (row < 0 || row >= static_cast<int>(logins.size())) {
+                return;
+            }
+            store->markUsed(logins[row].id);
+            deliver(browser, origin,
+                    {{"type", "fill"},
+                     {"username", QString::fromStdString(logins[row].username)},
+                     {"password", QString::fromStdString(logins[row].password)},
+                     {"onLoad", false}});
+        });
+    });
+}
+
+void PasswordManager::listenTo(PageEvents& events) {
+    connect(&events, &PageEvents::pageMessage, this, &PasswordManager::onMessage);
+    connect(&events, &PageEvents::loadStarted, this, [this](BrowserKey browser) {
+        if (browser == choosingIn_) {
+            chooser_->hide();
+        }
+        // A bar stays over the page its login led to, and goes with the load after that.
+        if (loadedSinceBar_.count(browser) != 0) {
+            closeBar(browser);
+        }
+    });
+    connect(&events, &PageEvents::pageLoaded, this, [this](BrowserKey browser, int) {
+        if (bars_.count(browser) != 0) {
+            loadedSinceBar_.insert(browser);
+        }
+    });
+    connect(&events, &PageEvents::browserClosed, this, [this](BrowserKey browser) {
+        closeBar(browser);
+        if (browser == choosingIn_) {
+            chooser_->hide();
+            choosingIn_ = 0;
+        }
+    });
+    connect(&events, &PageEvents::tabShown, this, [this](BrowserKey shown) {
+        chooser_->hide();
+        for (const auto& [browser, bar] : bars_) {
+            if (bar) {
+                bar->setVisible(browser == shown);
+            }
+        }
+    });
+}
+
+bool PasswordManager::eventFilter(QObject*, QEvent* event) {
+    // A press anywhere in a page, or Esc, puts the list away (a press in a login field brings it
+    // back after).
+    if (chooser_->isVisible() && (event->type() == QEvent::MouseButtonPress ||
+                                  (event->type() == QEvent::KeyPress &&
+                                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape))) {
+        chooser_->hide();
+    }
+    return false;
+}
+
+void PasswordManager::onMessage(BrowserKey browser, const QString& message) {
+    const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
+    if (object.value("kind").toString() != QLatin1String("passwords")) {
+        return;
+    }
+    if (object.contains("message")) {
+        onFrameMessage(browser, object.value("message").toObject(), false, {});
+        return;
+    }
+    // A frame's word relayed by the top frame: it must be sealed with the run's key and name
+    // the origin the top frame saw send it.
+    const QJsonObject relayed = object.value("relayed").toObject();
+    const auto plain =
+        unseal({QByteArray::fromBase64(relayed.value("iv").toString().toLatin1()),
+                QByteArray::fromBase64(relayed.value("data").toString().toLatin1())});
+    if (!plain) {
+        return;
+    }
+    const QJsonObject inside = QJsonDocument::fromJson(*plain).object();
+    if (inside.value("origin").toString() != relayed.value("origin").toString()) {
+        return;
+    }
+    const QJsonArray offset = relayed.value("offset").toArray();
+    onFrameMessage(browser, inside, true, QPoint(offset.at(0).toDouble(), offset.at(1).toDouble()));
+}
+
+void PasswordManager::onFrameMessage(BrowserKey browser, const QJsonObject& message, bool relayed,
+                                     QPoint offset) {
+    const QString origin =
+        QString::fromStdString(loginOrigin(text(message.value("origin").toString())));
+    if (origin.isEmpty()) {
+        return;
+    }
+    // The top frame speaks for the page it is: an old document's word after the tab went on
+    // is not taken.
+    if (!relayed && hooks_.pageAddress &&
+        QString::fromStdString(loginOrigin(text(hooks_.pageAddress(browser)))) != origin) {
+        return;
+    }
+    const QString type = message.value("type").toString();
+    if (type == QLatin1String("forms")) {
+        onForms(browser, origin);
+    } else if (type == QLatin1String("sent")) {
+        onSent(browser, origin, message.value("username").toString(),
+               message.value("password").toString());
+    } else if (type == QLatin1String("choose")) {
+        const QJsonArray box = message.value("rect").toArray();
+        const double zoom = engine_.zoom(browser) > 0 ? engine_.zoom(browser) : 1.0;
+        const QRectF css(box.at(0).toDouble() + offset.x(), box.at(1).toDouble() + offset.y(),
+                         box.at(2).toDouble(), box.at(3).toDouble());
+        onChoose(browser, origin,
+                 QRect(QPointF(css.x() * zoom, css.y() * zoom).toPoint(),
+                       QSizeF(css.width() * zoom, css.height() * zoom).toSize()));
+    }
+}
+
+void PasswordManager::onForms(BrowserKey browser, const QString& origin) {
+    vault_.withStore([this, browser, origin](PasswordStore* store) {
+        if (store == nullptr || !engine_.exists(browser)) {
+            return;
+        }
+        const auto logins = store->loginsFor(text(origin));
+        if (logins.empty()) {
+            return;
+        }
+        deliver(browser, origin, {{"type", "offer"}, {"count", static_cast<int>(logins.size())}});
+        // Filled as the page loads only over HTTPS, and only when there is no choice to make.
+        if (logins.size() == 1 && origin.startsWith(QLatin1String("https://"))) {
+            store->markUsed(logins[0].id);
+            deliver(browser, origin,
+                    {{"type", "fill"},
+                     {"username", QString::fromStdString(logins[0].username)},
+                     {"password", QString::fromStdString(logins[0].password)},
+                     {"onLoad", true}});
+        }
+    });
+}
+
+void PasswordManager::onChoose(BrowserKey browser, const QString& origin, const QRect& field) {
+    if (browser != hooks_.currentBrowser()) {
+        return;
+    }
+    vault_.withStore([this, browser, origin, field](PasswordStore* store) {
+        if (store == nullptr || browser != hooks_.currentBrowser()) {
+            return;
+        }
+        QStringList names;
+        for (const SavedLogin& login : store->loginsFor(text(origin))) {
+            names << QString::fromStdString(login.username);
+        }
+        if (names.isEmpty()) {
+            return;
+        }
+        choosingIn_ = browser;
+        choosingFor_ = origin;
+        chooser_->showFor(names, field);
+    });
+}
+
+void PasswordManager::onSent(BrowserKey browser, const QString& origin, const QString& username,
+                             const QString& password) {
+    if (private_ || password.isEmpty() ||
+        !Preferences(settings_).get(preferences::kOfferPasswords) ||
+        (hooks_.passedCertificate && hooks_.passedCertificate(hostOf(origin)))) {
+        return;
+    }
+    vault_.withStore([this, browser, origin, username, password](PasswordStore* store) {
+        if (store == nullptr || !engine_.exists(browser) || store->neverSaves(text(origin))) {
+            return;
+        }
+        const auto logins = store->loginsFor(text(origin));
+        for (const SavedLogin& login : logins) {
+            if (login.username == text(username)) {
+                if (login.password == text(password)) {
+                    store->markUsed(login.id);
+                } else {
+                    offer(browser, origin, username, password, login.id);
+                }
+                return;
+            }
+        }
+        // A form to change a password that names no user: the site's one login, updated.
+        if (username.isEmpty() && logins.size() == 1) {
+            if (logins[0].password != text(password)) {
+                offer(browser, origin, QString::fromStdString(logins[0].username), password,
+                      logins[0].id);
+            }
+            return;
+        }
+        offer(browser, origin, username, password, 0);
+    });
+}
+
+void PasswordManager::offer(BrowserKey browser, const QString& origin, const QString& username,
+                            const QString& password, std::int64_t updating) {
+    closeBar(browser);
+    const QString host = hostOf(origin);
+    auto* bar = new ui::InfoBar(updating != 0
+                                    ? QString("要更新 %1 上 %2 的密码吗？")
+                                          .arg(host, username.isEmpty() ? "（无用户名）" : username)
+                                    : QString("要保存 %1 的密码吗？").arg(host));
+    bars_[browser] = bar;
+    loadedSinceBar_.erase(browser);
+    if (updating != 0) {
+        bar->addButton("更新", [this, origin, username, password, updating] {
+            keep(origin, username, password, updating);
+        });
+        bar->addButton("不更新");
+    } else {
+        bar->addButton("保存",
+                       [this, origin, username, password] { keep(origin, username, password, 0); });
+        bar->addButton("不保存");
+        bar->addButton("一律不保存（此网站）", [this, origin] {
+            vault_.withStore([origin](PasswordStore* store) {
+                if (store != nullptr) {
+                    store->addNeverSaved(text(origin));
+                }
+            });
+        });
+    }
+    connect(bar, &ui::InfoBar::closed, this, [this, browser, bar] {
+        if (const auto found = bars_.find(browser); found != bars_.end() && found->second == bar) {
+            bars_.erase(found);
+            loadedSinceBar_.erase(browser);
+        }
+    });
+    bar->setVisible(browser == hooks_.currentBrowser());
+    if (hooks_.showBar) {
+        hooks_.showBar(bar);
+    }
+    bar->setVisible(browser == hooks_.currentBrowser());
+}
+
+void PasswordManager::keep(const QString& origin, const QString& username, const QString& password,
+                           std::int64_t updating) {
+    vault_.withStore([this, origin, username, password, updating](PasswordStore* store) {
+        if (store == nullptr) {
+            return;
+        }
+        if (updating != 0) {
+            store->update(updating, text(username), text(password));
+        } else {
+            store->save(text(origin), text(username), text(password));
+        }
+        // Said once: without a keyring the store's key lies in the run directory.
+        if (vault_.protection() == PasswordVault::Protection::RunDirectory &&
+            !Preferences(settings_).get(preferences::kPasswordsUnprotectedTold) && hooks_.showBar) {
+            Preferences(settings_).set(preferences::kPasswordsUnprotectedTold, true);
+            hooks_.showBar(new ui::InfoBar(
+                "没有可用的系统钥匙环：密码已加密保存，但其密钥存放在本机的 cnn 文件夹中"
+                "（设置 → 密码 显示“未受保护”）。"));
+        }
+    });
+}
+
+void PasswordManager::deliver(BrowserKey browser, const QString& origin, QJsonObject message) {
+    message.insert("origin", origin);
+    const QString plain = json(message);
+    const Sealed sealed = seal(plain.toUtf8());
+    const bool top =
+        hooks_.pageAddress &&
+        QString::fromStdString(loginOrigin(text(hooks_.pageAddress(browser)))) == origin;
+    const QJsonObject sealedObject{{"iv", QString::fromLatin1(sealed.iv.toBase64())},
+                                   {"data", QString::fromLatin1(sealed.data.toBase64())}};
+    engine_.runInPage(browser, "globalThis.__tarvelPasswords && __tarvelPasswords.deliver(" +
+                                   json({{"o", origin}}).mid(5).chopped(1) + ", " +
+                                   (top ? plain : QStringLiteral("null")) + ", " +
+                                   json(sealedObject) + ");");
+}
+
+void PasswordManager::closeBar(BrowserKey browser) {
+    loadedSinceBar_.erase(browser);
+    const auto found = bars_.find(browser);
+    if (found == bars_.end()) {
+        return;
+    }
+    const QPointer<ui::InfoBar> bar = found->second;
+    bars_.erase(found);
+    if (bar) {
+        bar->hide();
+        bar->deleteLater();
+    }
+}
+
+ui::InfoBar* PasswordManager::barFor(BrowserKey browser) const {
+    const auto found = bars_.find(browser);
+    return found != bars_.end() ? found->second.data() : nullptr;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "browser/engine/engine.h"
+#include "browser/passwords/password_store.h"
+
+namespace tarvel {
+
+namespace ui {
+class InfoBar;
+}
+class LoginChooser;
+class PageEvents;
+class PasswordVault;
+class SiteSettings;
+
+// A window's part of the saved passwords: a script in every frame of its pages finds login
+// forms and tells what the user sends from them; this offers to keep it (a bar over the page,
+// never in a private window or on a page shown past a certificate error), and fills what is kept
+// for the frame's own origin — at once over HTTPS when there is one login, from a list under the
+// field otherwise, and over plain HTTP only on a click.
+class PasswordManager : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<BrowserKey()> currentBrowser;
+        std::function<QString(BrowserKey)> pageAddress;
+        std::function<void(ui::InfoBar*)> showBar;
+        // The user went on past a refused certificate of the host in this run.
+        std::function<bool(const QString& host)> passedCertificate;
+    };
+
+    PasswordManager(Engine& engine, PasswordVault& vault, SiteSettings& settings,
+                    bool privateWindow, QWidget* pageArea, Hooks hooks, QObject* parent = nullptr);
+
+    void listenTo(PageEvents& events);
+
+    // The bar offering to keep (or update) a password over a page, when it shows one.
+    ui::InfoBar* barFor(BrowserKey browser) const;
+    LoginChooser* chooser() const { return chooser_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onMessage(BrowserKey browser, const QString& text);
+    void onFrameMessage(BrowserKey browser, const QJsonObject& message, bool relayed,
+                        QPoint offset);
+    void onForms(BrowserKey browser, const QString& origin);
+    void onSent(BrowserKey browser, const QString& origin, const QString& username,
+                const QString& password);
+    void onChoose(BrowserKey browser, const QString& origin, const QRect& field);
+    void offer(BrowserKey browser, const QString& origin, const QString& username,
+               const QString& password, std::int64_t updating);
+    void keep(const QString& origin, const QString& username, const QString& password,
+              std::int64_t updating);
+    void deliver(BrowserKey browser, const QString& origin, QJsonObject message);
+    void closeBar(BrowserKey browser);
+
+    Engine& engine_;
+    PasswordVault& vault_;
+    SiteSettings& settings_;
+    bool private_;
+    Hooks hooks_;
+    LoginChooser* chooser_;
+    BrowserKey choosingIn_ = 0;
+    QString choosingFor_;
+    std::map<BrowserKey, QPointer<ui::InfoBar>> bars_;
+    std::set<BrowserKey> loadedSinceBar_;
+};
+
+}  // namespace tarvel

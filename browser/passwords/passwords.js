@@ -1,0 +1,287 @@
+// Saved passwords in a frame: finds its login forms, tells the browser what the user sends
+// from them, and fills what the browser gives. It runs in the browser's own world, so the
+// page's scripts see none of it. The top frame talks to the browser (__tarvelPost); other frames
+// talk to it through the top frame, sealed with the run's key (AES-GCM), so that the page
+// around a login frame never reads what passes, and the browser knows which origin wrote it.
+// Expects globalThis.__tarvelPasswordKey: the run's key, base64.
+(() => {
+    if (globalThis.__tarvelPasswords !== undefined) {
+        return;
+    }
+    const isTop = window === window.top;
+    const origin = location.origin;
+    if (!/^https?:/.test(location.protocol)) {
+        return;
+    }
+    const keyBytes = Uint8Array.from(atob(globalThis.__tarvelPasswordKey), (c) => c.charCodeAt(0));
+    delete globalThis.__tarvelPasswordKey;
+    let keyPromise = null;
+    const key = () => {
+        keyPromise ??= crypto.subtle.importKey("raw", keyBytes, "AES-GCM", false,
+                                               ["encrypt", "decrypt"]);
+        return keyPromise;
+    };
+    const toBase64 = (bytes) => btoa(String.fromCharCode(...new Uint8Array(bytes)));
+    const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+
+    async function seal(message) {
+        const iv = crypto.getRandomValues(new Uint8Array(12));
+        const data = await crypto.subtle.encrypt({name: "AES-GCM", iv}, await key(),
+                                                 new TextEncoder().encode(JSON.stringify(message)));
+        return {iv: toBase64(iv), data: toBase64(data)};
+    }
+    async function unseal(sealed) {
+        const plain = await crypto.subtle.decrypt({name: "AES-GCM", iv: fromBase64(sealed.iv)},
+                                                  await key(), fromBase64(sealed.data));
+        return JSON.parse(new TextDecoder().decode(plain));
+    }
+
+    // What this frame tells the browser.
+    function report(message) {
+        message.origin = origin;
+        if (isTop) {
+            globalThis.__tarvelPost?.(JSON.stringify({kind: "passwords", message}));
+        } else if (window.isSecureContext && crypto.subtle) {
+            seal(message).then((sealed) => window.top.postMessage({__tarvelPasswords: sealed}, "*"));
+        }
+    }
+
+    function visible(field) {
+        if (!field.isConnected || field.type === "hidden" || field.disabled) {
+            return false;
+        }
+        const style = getComputedStyle(field);
+        if (style.visibility !== "visible" || style.display === "none" ||
+            Number(style.opacity) < 0.1) {
+            return false;
+        }
+        const box = field.getBoundingClientRect();
+        return box.width >= 4 && box.height >= 4;
+    }
+    const passwordFields = () =>
+        [...document.querySelectorAll("input[type=password]")].filter(visible);
+    const textual = /^(text|email|tel|number|)$/;
+    // The user name's field of a password field: the last visible text field before it, in its
+    // form (or the document, for a field outside forms).
+    function userFieldOf(password) {
+        const fields = [...(password.form ?? document).querySelectorAll("input")];
+        for (let i = fields.indexOf(password) - 1; i >= 0; --i) {
+            const field = fields[i];
+            if (field.type === "password") {
+                continue;
+            }
+            if (textual.test(field.type) && visible(field)) {
+                return field;
+            }
+        }
+        return null;
+    }
+
+    // What a form holds as the user sends it: its user name and the password (the new one of a
+    // form to change it: the last two equal).
+    function credentialsIn(scope) {
+        const fields = passwordFields().filter((f) => scope === document || f.form === scope);
+        const filled = fields.filter((f) => f.value !== "");
+        if (filled.length === 0) {
+            return null;
+        }
+        let password = filled[0].value;
+        if (filled.length >= 2 && filled[filled.length - 1].value === filled[filled.length - 2].value) {
+            password = filled[filled.length - 1].value;
+        }
+        const user = userFieldOf(fields[0]);
+        return {username: user !== null ? user.value.trim() : "", password};
+    }
+
+    let pending = null;  // credentials about to be sent: {username, password, fields}
+    let lastSent = "";
+    function send(credentials) {
+        if (credentials === null) {
+            return;
+        }
+        const said = credentials.username + "\u0000" + credentials.password;
+        if (said === lastSent) {
+            return;
+        }
+        lastSent = said;
+        report({type: "sent", username: credentials.username, password: credentials.password});
+    }
+    // A login by script: the click or Enter that sends it is followed by the page going, or by
+    // its password field emptied or taken away.
+    let watch = 0;
+    function expectSending(scope) {
+        const credentials = credentialsIn(scope);
+        if (credentials === null) {
+            return;
+        }
+        pending = {...credentials, fields: passwordFields().filter((f) => f.value !== "")};
+        clearInterval(watch);
+        let checks = 0;
+        watch = setInterval(() => {
+            if (pending === null || ++checks > 40) {
+                clearInterval(watch);
+                return;
+            }
+            if (pending.fields.some((f) => !visible(f) || f.value === "")) {
+                clearInterval(watch);
+                const sent = pending;
+                pending = null;
+                send(sent);
+            }
+        }, 250);
+    }
+    addEventListener("submit", (event) => {
+        pending = null;
+        send(credentialsIn(event.target));
+    }, true);
+    addEventListener("click", (event) => {
+        const target = event.target instanceof Element ? event.target : null;
+        if (target === null || target.closest("input:not([type=submit]):not([type=button])" +
+                                              ":not([type=image]), textarea, select")) {
+            return;
+        }
+        // A button, or anything in a form or that looks pressable: Chinese sites' login buttons
+        // are as often links and boxes as buttons.
+        const form = target.closest("form");
+        if (form === null && !target.closest("button, a, [role=button], [onclick]") &&
+            getComputedStyle(target).cursor !== "pointer") {
+            return;
+        }
+        expectSending(form ?? document);
+    }, true);
+    addEventListener("keydown", (event) => {
+        if (event.key === "Enter" && event.target instanceof HTMLInputElement) {
+            expectSending(event.target.form ?? document);
+        }
+    }, true);
+    addEventListener("pagehide", () => {
+        if (pending !== null) {
+            const sent = pending;
+            pending = null;
+            send(sent);
+        }
+    }, true);
+
+    // Login forms seen: the browser answers with what it keeps for this origin.
+    const seen = new WeakSet();
+    let offered = 0;  // how many saved logins the browser offers on a click
+    function lookForForms() {
+        const fresh = passwordFields().filter((f) => !seen.has(f));
+        if (fresh.length === 0) {
+            return;
+        }
+        fresh.forEach((f) => seen.add(f));
+        report({type: "forms"});
+    }
+    let looking = 0;
+    const lookSoon = () => {
+        clearTimeout(looking);
+        looking = setTimeout(lookForForms, 200);
+    };
+    document.addEventListener("DOMContentLoaded", lookSoon);
+    addEventListener("load", lookSoon);
+    new MutationObserver(lookSoon).observe(document, {childList: true, subtree: true,
+                                                      attributes: true,
+                                                      attributeFilter: ["type", "style", "class"]});
+
+    function setValue(field, value) {
+        const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+        setter.call(field, value);
+        field.dispatchEvent(new Event("input", {bubbles: true}));
+        field.dispatchEvent(new Event("change", {bubbles: true}));
+    }
+    // Fills the first visible login form's fields; onLoad leaves fields the user typed in alone.
+    function fill(username, password, onLoad) {
+        const field = passwordFields()[0];
+        if (field === undefined) {
+            return false;
+        }
+        const user = userFieldOf(field);
+        if (onLoad && (field.value !== "" || (user !== null && user.value !== ""))) {
+            return false;
+        }
+        if (user !== null && username !== "") {
+            setValue(user, username);
+        }
+        setValue(field, password);
+        return true;
+    }
+    // A click in a login form's field asks for the list of saved logins, under that field.
+    addEventListener("mousedown", (event) => {
+        const field = event.target;
+        if (offered === 0 || !(field instanceof HTMLInputElement) || !visible(field)) {
+            return;
+        }
+        const password = passwordFields()[0];
+        if (password === undefined || (field !== password && field !== userFieldOf(password))) {
+            return;
+        }
+        const under = userFieldOf(password) ?? password;
+        const box = under.getBoundingClientRect();
+        report({type: "choose", rect: [box.left, box.top, box.width, box.height]});
+    }, true);
+
+    function take(message) {
+        if (message.type === "offer") {
+            offered = message.count;
+        } else if (message.type === "fill") {
+            if (fill(message.username, message.password, message.onLoad) && !message.onLoad) {
+                passwordFields()[0]?.focus();
+            }
+        }
+    }
+
+    if (isTop) {
+        // Frames' sealed words go on to the browser with the origin that sent them; its answers
+        // for a frame go on to the frames of that origin only.
+        addEventListener("message", (event) => {
+            const sealed = event.data?.__tarvelPasswords;
+            if (typeof sealed?.iv !== "string" || typeof sealed?.data !== "string") {
+                return;
+            }
+            let offset = [0, 0];
+            for (const frame of document.querySelectorAll("iframe, frame")) {
+                if (frame.contentWindow === event.source) {
+                    const box = frame.getBoundingClientRect();
+                    offset = [box.left + frame.clientLeft, box.top + frame.clientTop];
+                }
+            }
+            globalThis.__tarvelPost?.(JSON.stringify(
+                {kind: "passwords", relayed: {origin: event.origin, iv: sealed.iv,
+                                              data: sealed.data, offset}}));
+        }, true);
+    } else {
+        addEventListener("message", (event) => {
+            const sealed = event.data?.__tarvelPasswordsFor;
+            if (event.source !== window.top || typeof sealed?.iv !== "string" ||
+                !window.isSecureContext) {
+                return;
+            }
+            event.stopImmediatePropagation();
+            unseal(sealed).then((message) => {
+                if (message.origin === origin) {
+                    take(message);
+                }
+            }, () => {});
+        }, true);
+    }
+    const allFrames = (w) => [...Array.from({length: w.frames.length}, (_, i) => w.frames[i])]
+                                 .flatMap((f) => [f, ...allFrames(f)]);
+    globalThis.__tarvelPasswords = {
+        // From the browser (top frame only): plain for this frame when it is of the origin,
+        // sealed for the frames of that origin.
+        deliver(target, plain, sealed) {
+            if (plain !== null && target === origin) {
+                take(plain);
+            }
+            if (sealed !== null) {
+                for (const frame of allFrames(window)) {
+                    try {
+                        frame.postMessage({__tarvelPasswordsFor: sealed}, target);
+                    } catch (e) {
+                    }
+                }
+            }
+        },
+    };
+})();
