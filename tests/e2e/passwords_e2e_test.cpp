@@ -1,0 +1,397 @@
+// Saved passwords on real login pages over HTTPS on 127.0.0.1 (and localhost, another origin of
+// the same server): offered, kept, filled, chosen, updated and never offered where they must
+// not be. Run with a GNOME keyring of the test's own (tests/support/with-keyring), whose secret
+// alone opens the store.
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEngineView>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "browser/passwords/login_chooser.h"
+#include "browser/passwords/password_manager.h"
+#include "browser/passwords/password_vault.h"
+#include "browser/safety/page_cover.h"
+#include "browser/safety/page_safety.h"
+#include "common/ui/info_bar.h"
+#include "tests/e2e/browser_fixture.h"
+#include "tests/support/https_server.h"
+
+namespace tarvel::test {
+namespace {
+
+constexpr char kPassword[] = "Zh3-Secret-Pass!";
+
+// A login form that posts to /welcome; extra goes in the body after it.
+std::string loginPage(const std::string& extra = {}) {
+    return titled("登录",
+                  "<form id='f' method='post' action='/welcome'>"
+                  "<input id='user' name='user' type='text'>"
+                  "<input id='pass' name='pass' type='password'>"
+                  "<button id='go' type='submit'>登录</button></form>" +
+                      extra);
+}
+
+class PasswordsE2E : public BrowserE2E {
+protected:
+    void SetUp() override {
+        // Read as the engine starts, once in the test's process.
+        if (wantsTrustedCertificates()) {
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--ignore-certificate-errors");
+        }
+        https.server().Get(
+            ".*", [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(mutex);
+                const auto found = pages.find(request.path);
+                response.set_content(found != pages.end() ? found->second : titled("无"),
+                                     "text/html; charset=utf-8");
+            });
+        https.server().Post("/welcome",
+                            [this](const httplib::Request& request, httplib::Response& response) {
+                                std::lock_guard lock(mutex);
+                                posted.push_back(request.body);
+                                response.set_content(titled("欢迎"), "text/html; charset=utf-8");
+                            });
+        https.start();
+        startAt("/a");
+    }
+    virtual bool wantsTrustedCertificates() const { return true; }
+
+    void serve(const std::string& path, const std::string& html) {
+        std::lock_guard lock(mutex);
+        pages[path] = html;
+    }
+    bool openPage(const std::string& path, const std::string& host = "127.0.0.1") {
+        const std::string address = https.url(path, host);
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(address));
+        return waitForAddress(address) && BrowserHarness::waitFor([&] {
+                   return !loading(browser.window()->tabSet().currentTab());
+               });
+    }
+    QString valueOf(const QString& id) {
+        return browser
+            .runScript(browser.currentBrowser(), "document.getElementById('" + id + "').value")
+            .toString();
+    }
+    // Types into a field as the user does: a click in it, then the keys.
+    void type(const QString& id, const QString& text) {
+        click(id);
+        QTest::keyClicks(browser.currentView()->focusProxy(), text);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return valueOf(id) == text; }));
+    }
+    void logIn(const QString& user, const QString& password) {
+        type("user", user);
+        type("pass", password);
+        QTest::keyClick(browser.currentView()->focusProxy(), Qt::Key_Return);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] {
+            return browser.window()->tabs().tabText(browser.window()->tabSet().currentTab(), 2) ==
+                   "欢迎";
+        }));
+    }
+    PasswordManager& passwords() { return browser.window()->passwords(); }
+    ui::InfoBar* bar() { return passwords().barFor(browser.currentBrowser()); }
+    bool barCame() {
+        return BrowserHarness::waitFor([&] { return bar() != nullptr && bar()->isVisible(); },
+                                       10000);
+    }
+    void press(const QString& caption) {
+        ASSERT_NE(bar(), nullptr);
+        for (QPushButton* button : bar()->findChildren<QPushButton*>()) {
+            if (button->text() == caption) {
+                button->click();
+                return;
+            }
+        }
+        FAIL() << "no button " << caption.toStdString() << " on " << bar()->text().toStdString();
+    }
+    PasswordStore& store() {
+        PasswordStore* opened = nullptr;
+        bool answered = false;
+        browser.window()->passwordVault().withStore([&](PasswordStore* s) {
+            opened = s;
+            answered = true;
+        });
+        [&] { ASSERT_TRUE(BrowserHarness::waitFor([&] { return answered; })); }();
+        [&] { ASSERT_NE(opened, nullptr); }();
+        return *opened;
+    }
+    std::string origin(const std::string& host = "127.0.0.1") {
+        const std::string address = https.url("/", host);
+        return address.substr(0, address.size() - 1);
+    }
+
+    HttpsServer https;
+    std::mutex mutex;
+    std::map<std::string, std::string> pages;
+    std::vector<std::string> posted;
+};
+
+// Every file under a folder that holds text.
+std::vector<std::filesystem::path> filesHolding(const std::filesystem::path& folder,
+                                                const std::string& text) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) {
+            continue;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (bytes.find(text) != std::string::npos) {
+            found.push_back(it->path());
+        }
+    }
+    return found;
+}
+
+// A login offers to keep the password; kept (in the keyring's store), it fills the form of the
+// next visit as the page loads, the page having asked for nothing. No file the browser or the
+// engine wrote holds the password or the user name in the clear.
+TEST_F(PasswordsE2E, ALoginIsKeptAndFilledOnTheNextVisit) {
+    serve("/login", loginPage());
+    ASSERT_TRUE(openPage("/login"));
+    ASSERT_NO_FATAL_FAILURE(logIn("zhang.san", kPassword));
+    ASSERT_TRUE(barCame());
+    EXPECT_EQ(bar()->text(), "要保存 127.0.0.1 的密码吗？");
+    press("保存");
+    EXPECT_EQ(bar(), nullptr);
+    ASSERT_EQ(store().loginsFor(origin()).size(), 1u);
+    EXPECT_EQ(store().loginsFor(origin())[0].username, "zhang.san");
+    EXPECT_EQ(store().loginsFor(origin())[0].password, kPassword);
+    if (qEnvironmentVariableIsSet("TARVEL_KEYRING")) {
+        EXPECT_EQ(browser.window()->passwordVault().protection(),
+                  PasswordVault::Protection::Keyring);
+    }
+
+    ASSERT_TRUE(openPage("/login"));
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return valueOf("user") == "zhang.san" && valueOf("pass") == kPassword; }));
+    ASSERT_NO_FATAL_FAILURE(click("go"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return posted.size() == 2; }));
+    EXPECT_NE(posted[1].find("user=zhang.san"), std::string::npos);
+    EXPECT_FALSE(barCame()) << "the same password offered again";
+
+    browser.restart();
+    for (const auto& folder :
+         {browser.runDirectory(), std::filesystem::path(qgetenv("HOME").toStdString())}) {
+        for (const std::string& secret : {std::string(kPassword), std::string("zhang.san")}) {
+            const auto found = filesHolding(folder, secret);
+            EXPECT_TRUE(found.empty()) << secret << " in the clear in " << found.front();
+        }
+    }
+}
+
+// Two users of a site: nothing filled at load; a click in the user-name field lists both, and
+// the one chosen is filled. Sending another password for that user offers 更新.
+TEST_F(PasswordsE2E, TwoUsersAreChosenFromAListAndAChangeOffersAnUpdate) {
+    serve("/login", loginPage());
+    store().save(origin(), "alice", "pa55-alice");
+    store().save(origin(), "bob", "pa55-bob");
+    ASSERT_TRUE(openPage("/login"));
+    // Clicked again while the browser's word on the form has not come yet.
+    LoginChooser* chooser = passwords().chooser();
+    for (int i = 0; i < 10 && !chooser->isVisible(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(click("user"));
+        BrowserHarness::waitFor([&] { return chooser->isVisible(); }, 1000);
+    }
+    ASSERT_TRUE(chooser->isVisible());
+    EXPECT_EQ(valueOf("pass"), "");
+    ASSERT_EQ(chooser->list()->count(), 2);
+    QStringList names{chooser->list()->item(0)->text(), chooser->list()->item(1)->text()};
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"alice", "bob"}));
+    const int bob = chooser->list()->item(0)->text() == "bob" ? 0 : 1;
+    QListWidget* list = chooser->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(bob)).center());
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return valueOf("user") == "bob" && valueOf("pass") == "pa55-bob"; }));
+    EXPECT_FALSE(chooser->isVisible());
+
+    ASSERT_TRUE(openPage("/login?again"));
+    ASSERT_NO_FATAL_FAILURE(logIn("bob", "new-pa55"));
+    ASSERT_TRUE(barCame());
+    EXPECT_EQ(bar()->text(), "要更新 127.0.0.1 上 bob 的密码吗？");
+    press("更新");
+    const auto logins = store().loginsFor(origin());
+    ASSERT_EQ(logins.size(), 2u);
+    for (const SavedLogin& login : logins) {
+        EXPECT_EQ(login.password, login.username == "bob" ? "new-pa55" : "pa55-alice");
+    }
+}
+
+// 不保存 keeps nothing; 一律不保存（此网站） keeps the site from asking again, while another site
+// still asks.
+TEST_F(PasswordsE2E, DeclinedPasswordsAreNotKeptNorAskedForAgain) {
+    serve("/login", loginPage());
+    ASSERT_TRUE(openPage("/login"));
+    ASSERT_NO_FATAL_FAILURE(logIn("u1", "p1"));
+    ASSERT_TRUE(barCame());
+    press("不保存");
+    EXPECT_TRUE(store().all().empty());
+
+    ASSERT_TRUE(openPage("/login"));
+    ASSERT_NO_FATAL_FAILURE(logIn("u2", "p2"));
+    ASSERT_TRUE(barCame());
+    press("一律不保存（此网站）");
+    EXPECT_TRUE(store().neverSaves(origin()));
+    ASSERT_TRUE(openPage("/login"));
+    ASSERT_NO_FATAL_FAILURE(logIn("u3", "p3"));
+    EXPECT_FALSE(barCame());
+
+    ASSERT_TRUE(openPage("/login", "localhost"));
+    ASSERT_NO_FATAL_FAILURE(logIn("u4", "p4"));
+    ASSERT_TRUE(barCame());
+    EXPECT_EQ(bar()->text(), "要保存 localhost 的密码吗？");
+    EXPECT_TRUE(store().all().empty());
+}
+
+// A private window offers nothing, yet fills what the browser keeps.
+TEST_F(PasswordsE2E, APrivateWindowFillsButOffersNothing) {
+    serve("/login", loginPage());
+    store().save(origin(), "wang", "pw-wang");
+    browser.window()->activateWindow();
+    QTest::keyClick(browser.currentView()->focusProxy(), Qt::Key_N,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    MainWindow* window = nullptr;
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* found = qobject_cast<MainWindow*>(widget);
+            if (found != nullptr && found->isPrivate() && found->isVisible()) {
+                window = found;
+            }
+        }
+        return window != nullptr && window->tabStrip().state(1) != ui::TabStrip::Loading &&
+               !window->tabs().tabText(1, 1).isEmpty();
+    }));
+    window->commands().loadInCurrentTab(QString::fromStdString(https.url("/login")));
+    const auto view = [&]() -> QWebEngineView* {
+        for (auto* candidate : window->browserArea()->findChildren<QWebEngineView*>()) {
+            if (candidate->isVisible()) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    };
+    const auto value = [&](const QString& id) {
+        QWebEngineView* shown = view();
+        return shown != nullptr
+                   ? BrowserHarness::runScript(shown, "document.getElementById('" + id +
+                                                          "') && document.getElementById('" + id +
+                                                          "').value")
+                         .toString()
+                   : QString();
+    };
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return value("pass") == "pw-wang"; }));
+    EXPECT_EQ(value("user"), "wang");
+    BrowserHarness::runScript(view(),
+                              "document.getElementById('pass').value = 'other';"
+                              "document.getElementById('f').requestSubmit();");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return posted.size() == 1; }));
+    const BrowserKey page = window->commands().currentBrowser();
+    EXPECT_FALSE(
+        BrowserHarness::waitFor([&] { return window->passwords().barFor(page) != nullptr; }, 3000));
+    EXPECT_EQ(store().loginsFor(origin()).at(0).password, "pw-wang");
+    window->close();
+}
+
+// Never filled: a password field the user cannot see, and a login frame of another origin
+// (localhost) inside the site's page. A login in that frame offers to keep it for the frame's
+// own origin, relayed by the top frame without the page around it reading it.
+TEST_F(PasswordsE2E, HiddenFieldsAndOtherOriginsFramesAreNotFilled) {
+    serve("/frame", loginPage());
+    serve("/outer", titled("外层",
+                           "<form><input id='huser' type='text' style='display:none'>"
+                           "<input id='hpass' type='password' style='display:none'></form>"
+                           "<iframe id='login' style='width:600px;height:200px' src='" +
+                               https.url("/frame", "localhost") +
+                               "'></iframe><script>window.heard = [];"
+                               "addEventListener('message', (e) => "
+                               "window.heard.push(JSON.stringify(e.data)));</script>"));
+    store().save(origin(), "outer-user", "outer-pass");
+    ASSERT_TRUE(openPage("/outer"));
+    QTest::qWait(1500);  // time enough for a fill at load
+    EXPECT_EQ(valueOf("hpass"), "");
+    EXPECT_EQ(valueOf("huser"), "");
+
+    // The frame's own login, typed into it.
+    const QPoint frame = centreOf("login");
+    QTest::mouseClick(browser.currentView()->focusProxy(), Qt::LeftButton, {},
+                      frame + QPoint(-240, -80));
+    QTest::keyClicks(browser.currentView()->focusProxy(), "frame-user");
+    QTest::keyClick(browser.currentView()->focusProxy(), Qt::Key_Tab);
+    QTest::keyClicks(browser.currentView()->focusProxy(), "frame-pass");
+    QTest::keyClick(browser.currentView()->focusProxy(), Qt::Key_Return);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return posted.size() == 1; }));
+    ASSERT_TRUE(barCame());
+    EXPECT_EQ(bar()->text(), "要保存 localhost 的密码吗？");
+    press("保存");
+    ASSERT_EQ(store().loginsFor(origin("localhost")).size(), 1u);
+    EXPECT_EQ(store().loginsFor(origin("localhost"))[0].password, "frame-pass");
+    const QString heard =
+        browser.runScript(browser.currentBrowser(), "window.heard.join('\\n')").toString();
+    EXPECT_FALSE(heard.contains("frame-pass")) << heard.toStdString();
+    EXPECT_FALSE(heard.contains("frame-user")) << heard.toStdString();
+}
+
+// A login form a script builds after the page has loaded is found and filled, and a login the
+// script sends itself (then emptying the form) is offered.
+TEST_F(PasswordsE2E, AFormBuiltByScriptIsFilledAndItsLoginOffered) {
+    serve("/late", titled("稍后",
+                          "<div id='box'></div><script>setTimeout(() => {"
+                          "document.getElementById('box').innerHTML = "
+                          "\"<input id='user' type='email'><input id='pass' "
+                          "type='password'><a id='go' href='javascript:void 0'>登录</a>\";"
+                          "document.getElementById('go').onclick = () => {"
+                          "fetch('/welcome', {method: 'POST', body: 'x'}).then(() => {"
+                          "document.getElementById('box').innerHTML = '已登录'; });};"
+                          "}, 800);</script>"));
+    store().save(origin(), "li@example.cn", "late-pass");
+    ASSERT_TRUE(openPage("/late"));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser
+                   .runScript(browser.currentBrowser(),
+                              "document.getElementById('pass') && "
+                              "document.getElementById('pass').value")
+                   .toString() == "late-pass";
+    }));
+    EXPECT_EQ(valueOf("user"), "li@example.cn");
+    store().clear();
+    ASSERT_NO_FATAL_FAILURE(click("go"));
+    ASSERT_TRUE(barCame());
+    EXPECT_EQ(bar()->text(), "要保存 127.0.0.1 的密码吗？");
+    press("保存");
+    ASSERT_EQ(store().loginsFor(origin()).size(), 1u);
+    EXPECT_EQ(store().loginsFor(origin())[0].username, "li@example.cn");
+}
+
+// Past a refused certificate nothing is offered (the engine not told to trust the test server's
+// certificate).
+class PasswordsCertificateE2E : public PasswordsE2E {
+protected:
+    bool wantsTrustedCertificates() const override { return false; }
+};
+
+TEST_F(PasswordsCertificateE2E, NothingIsOfferedPastACertificateError) {
+    serve("/login", loginPage());
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(https.url("/login")));
+    PageCover* cover = browser.window()->pageSafety().cover();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
+    cover->advancedToggle()->click();
+    cover->advancedButton()->click();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.window()->tabs().tabText(browser.window()->tabSet().currentTab(), 2) ==
+               "登录";
+    }));
+    ASSERT_NO_FATAL_FAILURE(logIn("u", "p"));
+    EXPECT_FALSE(barCame());
+}
+
+}  // namespace
+}  // namespace tarvel::test
