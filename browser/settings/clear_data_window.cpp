@@ -21,7 +21,7 @@ ClearDataWindow::ClearDataWindow(QWidget* owner)
     setCaptionHeight(kCaption);
     setCaptionText("清除浏览数据");
     setFont(ui::uiFont(9));
-    setFixedSize(420, 300);
+    setFixedSize(420, 328);
     auto* label = new QLabel("时间范围", this);
     label->setGeometry(24, kCaption + 16, 70, 24);
     range_ = new QComboBox(this);
@@ -39,13 +39,14 @@ ClearDataWindow::ClearDataWindow(QWidget* owner)
     cache_ = box("缓存的图片和文件（不论时间）", 112, defaults.cache);
     siteSettings_ = box("网站设置（缩放等）", 140, defaults.siteSettings);
     downloads_ = box("下载记录（不论时间；下载的文件保留）", 168, defaults.downloads);
+    passwords_ = box("密码（不论时间）", 196, defaults.passwords);
     auto* note = new QLabel("收藏夹和已保存的下载文件不会被清除。", this);
-    note->setGeometry(24, kCaption + 196, 380, 20);
+    note->setGeometry(24, kCaption + 224, 380, 20);
     note->setStyleSheet(QStringLiteral("color: #666;"));
     auto* cancel = new QPushButton("取消", this);
-    cancel->setGeometry(220, kCaption + 226, 80, 28);
+    cancel->setGeometry(220, kCaption + 254, 80, 28);
     auto* confirm = new QPushButton("清除数据", this);
-    confirm->setGeometry(312, kCaption + 226, 90, 28);
+    confirm->setGeometry(312, kCaption + 254, 90, 28);
     confirm->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this] { finish(0); });
     connect(confirm, &QPushButton::clicked, this, [this] { finish(1); });
@@ -70,6 +71,7 @@ ClearedData ClearDataWindow::choice() const {
     data.cache = cache_->isChecked();
     data.siteSettings = siteSettings_->isChecked();
     data.downloads = downloads_->isChecked();
+    data.passwords = passwords_->isChecked();
     return data;
 }
 

@@ -16,6 +16,8 @@ struct ClearedData {
     bool cache = true;     // the engine's cache, whatever its time
     bool siteSettings = false;
     bool downloads = false;  // the downloads list (not the files)
+    bool passwords =
+        false;  // the saved passwords and the sites never saved for, whatever their time
 };
 
 // 清除浏览数据 (Ctrl+Shift+Delete, and 设置 → 隐私): the time range and the kinds of data, as
@@ -32,6 +34,7 @@ public:
     QCheckBox* cacheBox() const { return cache_; }
     QCheckBox* siteSettingsBox() const { return siteSettings_; }
     QCheckBox* downloadsBox() const { return downloads_; }
+    QCheckBox* passwordsBox() const { return passwords_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,6 +46,7 @@ private:
     QCheckBox* cache_;
     QCheckBox* siteSettings_;
     QCheckBox* downloads_;
+    QCheckBox* passwords_;
 };
 
 }  // namespace tarvel

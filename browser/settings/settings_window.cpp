@@ -20,6 +20,7 @@
 #include "browser/filtering/filter_settings_page.h"
 #include "browser/gestures/gesture_settings_page.h"
 #include "browser/navigation/search_engines.h"
+#include "browser/passwords/password_settings_page.h"
 #include "browser/plugins/plugin_host.h"
 #include "browser/session/session_keeper.h"
 #include "browser/settings/cache_clearing.h"
@@ -38,7 +39,8 @@ constexpr char kContactNumber[] = "2876543109";
 
 SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                                SiteSettings* settings, std::function<void()> clearData,
-                               QString engineVersion, ContentFilter* filter, BossKey* bossKey)
+                               QString engineVersion, ContentFilter* filter, BossKey* bossKey,
+                               PasswordVault* passwords)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       runDirectory_(std::move(runDirectory)),
       settings_(settings),
@@ -81,6 +83,9 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
         tabs->addTab(new TabSettingsPage(*settings_), "标签页");
         tabs->addTab(new GestureSettingsPage(*settings_), "鼠标手势");
         tabs->addTab(new ReadingSettingsPage(*settings_), "阅读");
+    }
+    if (passwords != nullptr && settings_ != nullptr) {
+        tabs->addTab(new PasswordSettingsPage(*passwords, *settings_), "密码");
     }
     if (clearData_ || (bossKey != nullptr && settings_ != nullptr)) {
         tabs->addTab(makePrivacyPage(bossKey), "隐私");
@@ -285,9 +290,10 @@ void SettingsWindow::confirm() {
 
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings, std::function<void()> clearData,
-                        QString engineVersion, ContentFilter* filter, BossKey* bossKey) {
+                        QString engineVersion, ContentFilter* filter, BossKey* bossKey,
+                        PasswordVault* passwords) {
     ui::runModal(new SettingsWindow(runDirectory, owner, settings, std::move(clearData),
-                                    std::move(engineVersion), filter, bossKey));
+                                    std::move(engineVersion), filter, bossKey, passwords));
 }
 
 }  // namespace tarvel

@@ -16,6 +16,7 @@ namespace tarvel {
 class SiteSettings;
 class ContentFilter;
 class BossKey;
+class PasswordVault;
 
 // "设置": the home page, the libraries in the plugin folder, and cache clearing; on pages of
 // their own, what the start brings back and the search engine of the address box (kept in
@@ -25,11 +26,12 @@ class SettingsWindow : public ui::SkinnedWindow {
 public:
     // clearData, when given, is what 隐私 → 清除浏览数据… runs (once this window has closed);
     // engineVersion, when given, shows on the page 关于; filter, when given, has the page
-    // 广告过滤; bossKey, when given, has its part on the page 隐私.
+    // 广告过滤; bossKey, when given, has its part on the page 隐私; passwords, when given, has the
+    // page 密码.
     SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                    SiteSettings* settings = nullptr, std::function<void()> clearData = {},
                    QString engineVersion = {}, ContentFilter* filter = nullptr,
-                   BossKey* bossKey = nullptr);
+                   BossKey* bossKey = nullptr, PasswordVault* passwords = nullptr);
 
     QLineEdit* homePageBox() const { return homePage_; }
     QTreeWidget* pluginList() const { return plugins_; }
@@ -70,6 +72,6 @@ private:
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings = nullptr, std::function<void()> clearData = {},
                         QString engineVersion = {}, ContentFilter* filter = nullptr,
-                        BossKey* bossKey = nullptr);
+                        BossKey* bossKey = nullptr, PasswordVault* passwords = nullptr);
 
 }  // namespace tarvel

@@ -444,7 +444,7 @@ void MainWindow::connectToolbar() {
         const QPointer<MainWindow> self(this);
         openSettingsWindow(
             runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
-            engine_.versionText(), &contentFilter(), bossKey());
+            engine_.versionText(), &contentFilter(), bossKey(), &passwordVault());
         if (self == nullptr) {
             return;  // the window went while 设置 was open
         }
@@ -1037,6 +1037,13 @@ void MainWindow::clearData(const ClearedData& data, std::function<void()> done) 
     }
     if (data.downloads) {
         downloads_->clear();
+    }
+    if (data.passwords) {
+        passwordVault().withStore([](PasswordStore* store) {
+            if (store != nullptr) {
+                store->clear();
+            }
+        });
     }
     HistoryService* history = data.history ? historyService() : nullptr;
     if (history == nullptr) {
