@@ -16,6 +16,7 @@
 #include "browser/passwords/password_vault.h"
 #include "browser/safety/page_cover.h"
 #include "browser/safety/page_safety.h"
+#include "browser/settings/clear_data_window.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 #include "tests/support/https_server.h"
@@ -152,7 +153,8 @@ std::vector<std::filesystem::path> filesHolding(const std::filesystem::path& fol
 
 // A login offers to keep the password; kept (in the keyring's store), it fills the form of the
 // next visit as the page loads, the page having asked for nothing. No file the browser or the
-// engine wrote holds the password or the user name in the clear.
+// engine wrote holds the password or the user name in the clear; after a restart the keyring's
+// key opens the store again, and 清除浏览数据 can clear it.
 TEST_F(PasswordsE2E, ALoginIsKeptAndFilledOnTheNextVisit) {
     serve("/login", loginPage());
     ASSERT_TRUE(openPage("/login"));
@@ -185,6 +187,14 @@ TEST_F(PasswordsE2E, ALoginIsKeptAndFilledOnTheNextVisit) {
             EXPECT_TRUE(found.empty()) << secret << " in the clear in " << found.front();
         }
     }
+    // Kept across the restart; 清除浏览数据 → 密码 clears it.
+    EXPECT_EQ(store().loginsFor(origin()).size(), 1u);
+    ClearedData passwordsOnly;
+    passwordsOnly.history = false;
+    passwordsOnly.cache = false;
+    passwordsOnly.passwords = true;
+    browser.window()->clearData(passwordsOnly);
+    EXPECT_TRUE(store().all().empty());
 }
 
 // Two users of a site: nothing filled at load; a click in the user-name field lists both, and

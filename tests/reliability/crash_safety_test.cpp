@@ -1,6 +1,6 @@
-// A program that writes history, favourites and sessions is killed (SIGKILL) at random moments:
-// after every kill the databases open, pass SQLite's integrity check, and hold every write the
-// program had reported as done; the session is always a whole one, never half of one.
+// A program that writes history, favourites, sessions and passwords is killed (SIGKILL) at random
+// moments: after every kill the databases open, pass SQLite's integrity check, and hold every write
+// the program had reported as done; the session is always a whole one, never half of one.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "browser/history/history_store.h"
+#include "browser/passwords/password_store.h"
 #include "browser/session/session_store.h"
 #include "browser/storage/browser_database.h"
 #include "collect/store/connection.h"
@@ -29,10 +30,15 @@ struct Confirmed {
     std::set<long> visits;
     std::set<long> favourites;
     std::set<long> sessions;
+    std::set<long> passwords;
     long next = 0;
 
     void add(char kind, long n) {
-        (kind == 'v' ? visits : kind == 'f' ? favourites : sessions).insert(n);
+        (kind == 'v'   ? visits
+         : kind == 'f' ? favourites
+         : kind == 'p' ? passwords
+                       : sessions)
+            .insert(n);
         next = std::max(next, n + 1);
     }
 };
@@ -135,7 +141,19 @@ TEST(CrashSafety, EveryConfirmedWriteSurvivesAKill) {
                 EXPECT_EQ(session.tabs[tab].history, QByteArray(64, static_cast<char>(number)));
             }
         }
+        PasswordStore passwords;
+        ASSERT_EQ(passwords.open(PasswordStore::fileIn(run.path()), std::string(32, 'k')),
+                  PasswordStore::Opened::Ready);
+        std::set<std::string> kept;
+        for (const SavedLogin& login : passwords.loginsFor("https://login.test")) {
+            kept.insert(login.username + " " + login.password);
+        }
+        for (long n : confirmed.passwords) {
+            EXPECT_EQ(kept.count("user" + std::to_string(n) + " password " + std::to_string(n)), 1u)
+                << "password " << n;
+        }
     }
+    EXPECT_GT(confirmed.passwords.size(), 4u);
     EXPECT_GT(confirmed.visits.size(), 8u);  // the writer got somewhere each time
     EXPECT_GT(confirmed.sessions.size(), 4u);
 }

@@ -1,12 +1,14 @@
 // Records visits, adds favourites and saves sessions in a run directory without end, printing
 // each write once it has returned: "v N" for a visit, "f N" for a favourite, "s N" for a session
-// of N % 7 + 1 tabs whose addresses all name N. The crash-safety test kills it.
+// of N % 7 + 1 tabs whose addresses all name N, "p N" for a password saved for user N (keyed
+// with kCrashPasswordKey). The crash-safety test kills it.
 //   crash_writer RUN_DIRECTORY FIRST_NUMBER
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "browser/history/history_store.h"
+#include "browser/passwords/password_store.h"
 #include "browser/session/session_store.h"
 #include "browser/storage/browser_database.h"
 #include "collect/store/connection.h"
@@ -31,6 +33,11 @@ int main(int argc, char** argv) {
         return 4;
     }
     tarvel::SessionStore sessions(&browserDb.database());
+    tarvel::PasswordStore passwords;
+    if (passwords.open(tarvel::PasswordStore::fileIn(run), std::string(32, 'k')) !=
+        tarvel::PasswordStore::Opened::Ready) {
+        return 5;
+    }
     for (long n = std::atol(argv[2]);; ++n) {
         const std::string number = std::to_string(n);
         history.recordVisit({"http://visit.test/" + number, "页面 " + number, "ym"});
@@ -48,6 +55,10 @@ int main(int argc, char** argv) {
         session.current = static_cast<int>(n % 7);
         if (sessions.save(session)) {
             std::printf("s %ld\n", n);
+            std::fflush(stdout);
+        }
+        if (passwords.save("https://login.test", "user" + number, "password " + number) != 0) {
+            std::printf("p %ld\n", n);
             std::fflush(stdout);
         }
     }
