@@ -82,7 +82,7 @@ void PasswordManager::listenTo(PageEvents& events) {
         }
     });
     connect(&events, &PageEvents::pageLoaded, this, [this](BrowserKey browser, int) {
-        if (bars_.count(browser) != 0) {
+        if (bars_.barFor(browser) != nullptr) {
             loadedSinceBar_.insert(browser);
         }
     });
@@ -95,11 +95,7 @@ void PasswordManager::listenTo(PageEvents& events) {
     });
     connect(&events, &PageEvents::tabShown, this, [this](BrowserKey shown) {
         chooser_->hide();
-        for (const auto& [browser, bar] : bars_) {
-            if (bar) {
-                bar->setVisible(browser == shown);
-            }
-        }
+        bars_.showFor(shown);
     });
 }
 
@@ -249,13 +245,12 @@ void PasswordManager::onSent(BrowserKey browser, const QString& origin, const QS
 
 void PasswordManager::offer(BrowserKey browser, const QString& origin, const QString& username,
                             const QString& password, std::int64_t updating) {
-    closeBar(browser);
     const QString host = hostOf(origin);
     auto* bar = new ui::InfoBar(updating != 0
                                     ? QString("要更新 %1 上 %2 的密码吗？")
                                           .arg(host, username.isEmpty() ? "（无用户名）" : username)
                                     : QString("要保存 %1 的密码吗？").arg(host));
-    bars_[browser] = bar;
+    bars_.set(browser, bar);
     loadedSinceBar_.erase(browser);
     if (updating != 0) {
         bar->addButton("更新", [this, origin, username, password, updating] {
@@ -275,8 +270,7 @@ void PasswordManager::offer(BrowserKey browser, const QString& origin, const QSt
         });
     }
     connect(bar, &ui::InfoBar::closed, this, [this, browser, bar] {
-        if (const auto found = bars_.find(browser); found != bars_.end() && found->second == bar) {
-            bars_.erase(found);
+        if (bars_.forget(browser, bar)) {
             loadedSinceBar_.erase(browser);
         }
     });
@@ -326,21 +320,11 @@ void PasswordManager::deliver(BrowserKey browser, const QString& origin, QJsonOb
 
 void PasswordManager::closeBar(BrowserKey browser) {
     loadedSinceBar_.erase(browser);
-    const auto found = bars_.find(browser);
-    if (found == bars_.end()) {
-        return;
-    }
-    const QPointer<ui::InfoBar> bar = found->second;
-    bars_.erase(found);
-    if (bar) {
-        bar->hide();
-        bar->deleteLater();
-    }
+    bars_.close(browser);
 }
 
 ui::InfoBar* PasswordManager::barFor(BrowserKey browser) const {
-    const auto found = bars_.find(browser);
-    return found != bars_.end() ? found->second.data() : nullptr;
+    return bars_.barFor(browser);
 }
 
 }  // namespace tarvel

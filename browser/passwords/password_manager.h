@@ -11,12 +11,10 @@
 
 #include "browser/engine/engine.h"
 #include "browser/passwords/password_store.h"
+#include "common/ui/tab_bars.h"
 
 namespace tarvel {
 
-namespace ui {
-class InfoBar;
-}
 class LoginChooser;
 class PageEvents;
 class PasswordVault;
@@ -73,7 +71,7 @@ private:
     LoginChooser* chooser_;
     BrowserKey choosingIn_ = 0;
     QString choosingFor_;
-    std::map<BrowserKey, QPointer<ui::InfoBar>> bars_;
+    ui::TabBars bars_;
     std::set<BrowserKey> loadedSinceBar_;
 };
 

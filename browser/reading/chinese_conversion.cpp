@@ -65,13 +65,8 @@ void ChineseConversion::listenTo(PageEvents& events) {
         restored_.erase(browser);
         closeBar(browser);
     });
-    connect(&events, &PageEvents::tabShown, this, [this](BrowserKey shown) {
-        for (const auto& [browser, bar] : bars_) {
-            if (bar) {
-                bar->setVisible(browser == shown);
-            }
-        }
-    });
+    connect(&events, &PageEvents::tabShown, this,
+            [this](BrowserKey shown) { bars_.showFor(shown); });
     connect(&events, &PageEvents::contextMenuShown, this,
             [this](BrowserKey browser, QMenu* menu) { addMenuItems(browser, menu); });
 }
@@ -245,22 +240,20 @@ void ChineseConversion::onLoadEnded(BrowserKey browser) {
 }
 
 void ChineseConversion::offer(BrowserKey browser, const QString& host) {
-    closeBar(browser);
     auto* bar = new ui::InfoBar("此网页为繁体中文");
-    bars_[browser] = bar;
+    bars_.set(browser, bar);
     bar->addButton("转换为简体", [this, browser] {
-        bars_.erase(browser);
+        bars_.forget(browser);
         convert(browser, Direction::ToSimplified);
     });
     bar->addButton("总是转换此网站", [this, browser, host] {
-        bars_.erase(browser);
+        bars_.forget(browser);
         setAlwaysSimplified(host, true);
         convert(browser, Direction::ToSimplified);
     });
     // Closed with ✕: not offered again for the site in this run.
     connect(bar, &ui::InfoBar::closed, this, [this, browser, host, bar] {
-        if (const auto found = bars_.find(browser); found != bars_.end() && found->second == bar) {
-            bars_.erase(found);
+        if (bars_.forget(browser, bar)) {
             declined_.insert(host);
         }
     });
@@ -271,21 +264,11 @@ void ChineseConversion::offer(BrowserKey browser, const QString& host) {
 }
 
 void ChineseConversion::closeBar(BrowserKey browser) {
-    const auto found = bars_.find(browser);
-    if (found == bars_.end()) {
-        return;
-    }
-    const QPointer<ui::InfoBar> bar = found->second;
-    bars_.erase(found);
-    if (bar) {
-        bar->hide();
-        bar->deleteLater();
-    }
+    bars_.close(browser);
 }
 
 ui::InfoBar* ChineseConversion::barFor(BrowserKey browser) const {
-    const auto found = bars_.find(browser);
-    return found != bars_.end() ? found->second.data() : nullptr;
+    return bars_.barFor(browser);
 }
 
 void ChineseConversion::addMenuItems(BrowserKey browser, QMenu* menu) {

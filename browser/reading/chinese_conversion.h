@@ -9,6 +9,7 @@
 #include <string>
 
 #include "browser/engine/engine.h"
+#include "common/ui/tab_bars.h"
 
 class QMenu;
 
@@ -82,7 +83,7 @@ private:
     QPointer<ChineseConversion> sharedWith_;  // gone with its window: then this one's own
     Hooks hooks_;
     std::map<std::string, std::string> runSites_;
-    std::map<BrowserKey, QPointer<ui::InfoBar>> bars_;
+    ui::TabBars bars_;
     std::set<BrowserKey> restored_;  // put back while their site is converted always
     std::set<QString> declined_;     // hosts whose bar was closed in this run
 };
