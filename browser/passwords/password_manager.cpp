@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "browser/engine/page_events.h"
+#include "browser/filtering/filter_request.h"
 #include "browser/passwords/frame_seal.h"
 #include "browser/passwords/login_chooser.h"
 #include "browser/passwords/password_csv.h"
@@ -50,24 +51,45 @@ PasswordManager::PasswordManager(Engine& engine, PasswordVault& vault, SiteSetti
                               Engine::ScriptWorld::Own);
     engine_.addPageInputFilter(this);
     connect(chooser_, &LoginChooser::chosen, this, [this](int row) {
+        if (row < 0 || row >= static_cast<int>(choosing_.size())) {
+            return;
+        }
         const BrowserKey browser = choosingIn_;
         const QString origin = choosingFor_;
-        vault_.withStore([this, browser, origin, row](PasswordStore* store) {
+        const std::int64_t id = choosing_[row];
+        vault_.withStore([this, browser, origin, id](PasswordStore* store) {
             if (store == nullptr) {
                 return;
             }
-            const auto logins = store->loginsFor(text(origin));
-            if (row < 0 || row >= static_cast<int>(logins.size())) {
-                return;
+            for (const SavedLogin& login : candidates(*store, origin)) {
+                if (login.id == id) {
+                    store->markUsed(id);
+                    deliver(browser, origin,
+                            {{"type", "fill"},
+                             {"username", QString::fromStdString(login.username)},
+                             {"password", QString::fromStdString(login.password)},
+                             {"onLoad", false}});
+                }
             }
-            store->markUsed(logins[row].id);
-            deliver(browser, origin,
-                    {{"type", "fill"},
-                     {"username", QString::fromStdString(logins[row].username)},
-                     {"password", QString::fromStdString(logins[row].password)},
-                     {"onLoad", false}});
         });
     });
+}
+
+std::vector<SavedLogin> PasswordManager::candidates(const PasswordStore& store,
+                                                    const QString& origin) {
+    std::vector<SavedLogin> found = store.loginsFor(text(origin));
+    // Then the logins of the site's other hosts (same scheme, same registrable domain), for
+    // the user to pick: never filled by themselves.
+    const QUrl target(origin);
+    const std::string domain(registrableDomain(text(target.host())));
+    for (SavedLogin& login : store.all()) {
+        const QUrl other(QString::fromStdString(login.origin));
+        if (login.origin != text(origin) && other.scheme() == target.scheme() &&
+            registrableDomain(text(other.host())) == domain) {
+            found.push_back(std::move(login));
+        }
+    }
+    return found;
 }
 
 void PasswordManager::listenTo(PageEvents& events) {
@@ -171,13 +193,14 @@ void PasswordManager::onForms(BrowserKey browser, const QString& origin) {
         if (store == nullptr || !engine_.exists(browser)) {
             return;
         }
-        const auto logins = store->loginsFor(text(origin));
+        const auto logins = candidates(*store, origin);
         if (logins.empty()) {
             return;
         }
         deliver(browser, origin, {{"type", "offer"}, {"count", static_cast<int>(logins.size())}});
         // Filled as the page loads only over HTTPS, and only when there is no choice to make.
-        if (logins.size() == 1 && origin.startsWith(QLatin1String("https://"))) {
+        if (logins.size() == 1 && logins[0].origin == text(origin) &&
+            origin.startsWith(QLatin1String("https://"))) {
             store->markUsed(logins[0].id);
             deliver(browser, origin,
                     {{"type", "fill"},
@@ -197,8 +220,14 @@ void PasswordManager::onChoose(BrowserKey browser, const QString& origin, const 
             return;
         }
         QStringList names;
-        for (const SavedLogin& login : store->loginsFor(text(origin))) {
-            names << QString::fromStdString(login.username);
+        choosing_.clear();
+        for (const SavedLogin& login : candidates(*store, origin)) {
+            QString name = QString::fromStdString(login.username);
+            if (login.origin != text(origin)) {
+                name += "（" + QUrl(QString::fromStdString(login.origin)).host() + "）";
+            }
+            names << name;
+            choosing_.push_back(login.id);
         }
         if (names.isEmpty()) {
             return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "browser/engine/engine.h"
 #include "browser/passwords/password_store.h"
@@ -24,7 +25,8 @@ class SiteSettings;
 // forms and tells what the user sends from them; this offers to keep it (a bar over the page,
 // never in a private window or on a page shown past a certificate error), and fills what is kept
 // for the frame's own origin — at once over HTTPS when there is one login, from a list under the
-// field otherwise, and over plain HTTP only on a click.
+// field otherwise, and over plain HTTP only on a click; the list also offers the logins of the
+// site's other hosts, filled only when picked.
 class PasswordManager : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +64,8 @@ private:
               std::int64_t updating);
     void deliver(BrowserKey browser, const QString& origin, QJsonObject message);
     void closeBar(BrowserKey browser);
+    // The logins that may fill a frame of origin: its own, then its site's other hosts'.
+    static std::vector<SavedLogin> candidates(const PasswordStore& store, const QString& origin);
 
     Engine& engine_;
     PasswordVault& vault_;
@@ -71,6 +75,7 @@ private:
     LoginChooser* chooser_;
     BrowserKey choosingIn_ = 0;
     QString choosingFor_;
+    std::vector<std::int64_t> choosing_;  // the logins listed, by row
     ui::TabBars bars_;
     std::set<BrowserKey> loadedSinceBar_;
 };

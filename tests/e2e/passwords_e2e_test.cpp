@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -16,10 +17,13 @@
 #include "browser/passwords/password_vault.h"
 #include "browser/safety/page_cover.h"
 #include "browser/safety/page_safety.h"
+#include "browser/session/session_store.h"
 #include "browser/settings/clear_data_window.h"
+#include "browser/storage/browser_database.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 #include "tests/support/https_server.h"
+#include "tests/support/loopback_server.h"
 
 namespace tarvel::test {
 namespace {
@@ -57,6 +61,14 @@ protected:
                                 response.set_content(titled("欢迎"), "text/html; charset=utf-8");
                             });
         https.start();
+        http.server().Get(
+            ".*", [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(mutex);
+                const auto found = pages.find(request.path);
+                response.set_content(found != pages.end() ? found->second : titled("无"),
+                                     "text/html; charset=utf-8");
+            });
+        http.start();
         startAt("/a");
     }
     virtual bool wantsTrustedCertificates() const { return true; }
@@ -93,6 +105,21 @@ protected:
         }));
     }
     PasswordManager& passwords() { return browser.window()->passwords(); }
+    // A click in the user-name field brings the list of saved logins (clicked again while the
+    // browser's word on the form has not come yet).
+    void openChooser() {
+        LoginChooser* chooser = passwords().chooser();
+        for (int i = 0; i < 10 && !chooser->isVisible(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(click("user"));
+            BrowserHarness::waitFor([&] { return chooser->isVisible(); }, 1000);
+        }
+        ASSERT_TRUE(chooser->isVisible());
+    }
+    void choose(int row) {
+        QListWidget* list = passwords().chooser()->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
     ui::InfoBar* bar() { return passwords().barFor(browser.currentBrowser()); }
     bool barCame() {
         return BrowserHarness::waitFor([&] { return bar() != nullptr && bar()->isVisible(); },
@@ -125,6 +152,7 @@ protected:
     }
 
     HttpsServer https;
+    LoopbackServer http;
     std::mutex mutex;
     std::map<std::string, std::string> pages;
     std::vector<std::string> posted;
@@ -178,6 +206,19 @@ TEST_F(PasswordsE2E, ALoginIsKeptAndFilledOnTheNextVisit) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return posted.size() == 2; }));
     EXPECT_NE(posted[1].find("user=zhang.san"), std::string::npos);
     EXPECT_FALSE(barCame()) << "the same password offered again";
+    // The session keeps the filled page's entry, as the engine gives it, without the password.
+    {
+        BrowserDatabase kept;
+        ASSERT_EQ(kept.open(browser.runDirectory()), BrowserDatabase::Opened::Ready);
+        const SavedSession session = SessionStore(&kept.database()).load();
+        ASSERT_FALSE(session.tabs.empty());
+        for (const SavedTab& tab : session.tabs) {
+            EXPECT_FALSE(tab.history.contains(QByteArray(kPassword)));
+            EXPECT_FALSE(tab.history.contains(
+                QByteArray(reinterpret_cast<const char*>(QString(kPassword).utf16()),
+                           static_cast<qsizetype>(std::strlen(kPassword) * 2))));
+        }
+    }
 
     browser.restart();
     for (const auto& folder :
@@ -204,22 +245,14 @@ TEST_F(PasswordsE2E, TwoUsersAreChosenFromAListAndAChangeOffersAnUpdate) {
     store().save(origin(), "alice", "pa55-alice");
     store().save(origin(), "bob", "pa55-bob");
     ASSERT_TRUE(openPage("/login"));
-    // Clicked again while the browser's word on the form has not come yet.
     LoginChooser* chooser = passwords().chooser();
-    for (int i = 0; i < 10 && !chooser->isVisible(); ++i) {
-        ASSERT_NO_FATAL_FAILURE(click("user"));
-        BrowserHarness::waitFor([&] { return chooser->isVisible(); }, 1000);
-    }
-    ASSERT_TRUE(chooser->isVisible());
+    ASSERT_NO_FATAL_FAILURE(openChooser());
     EXPECT_EQ(valueOf("pass"), "");
     ASSERT_EQ(chooser->list()->count(), 2);
     QStringList names{chooser->list()->item(0)->text(), chooser->list()->item(1)->text()};
     names.sort();
     EXPECT_EQ(names, (QStringList{"alice", "bob"}));
-    const int bob = chooser->list()->item(0)->text() == "bob" ? 0 : 1;
-    QListWidget* list = chooser->list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(bob)).center());
+    choose(chooser->list()->item(0)->text() == "bob" ? 0 : 1);
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return valueOf("user") == "bob" && valueOf("pass") == "pa55-bob"; }));
     EXPECT_FALSE(chooser->isVisible());
@@ -401,6 +434,37 @@ TEST_F(PasswordsCertificateE2E, NothingIsOfferedPastACertificateError) {
     }));
     ASSERT_NO_FATAL_FAILURE(logIn("u", "p"));
     EXPECT_FALSE(barCame());
+}
+
+// Over plain HTTP a saved login waits for a click in the field: never filled as the page loads.
+TEST_F(PasswordsE2E, APlainHttpPageFillsOnlyOnAClick) {
+    serve("/login", loginPage());
+    const std::string address = http.url("/login");
+    store().save("http://127.0.0.1:" + std::to_string(http.port()), "zhao", "http-pass");
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(address));
+    ASSERT_TRUE(waitForAddress(address));
+    EXPECT_FALSE(BrowserHarness::waitFor([&] { return valueOf("pass") != ""; }, 2000));
+    ASSERT_NO_FATAL_FAILURE(openChooser());
+    ASSERT_EQ(passwords().chooser()->list()->count(), 1);
+    choose(0);
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return valueOf("user") == "zhao" && valueOf("pass") == "http-pass"; }));
+}
+
+// A login of another host of the site (y.a.localhost for x.a.localhost) is offered in the list,
+// named by its host, and filled only once picked; a login of another site is not offered.
+TEST_F(PasswordsE2E, AnotherHostsLoginIsFilledOnlyWhenPicked) {
+    serve("/login", loginPage());
+    store().save(origin("y.a.localhost"), "sun", "sub-pass");
+    store().save(origin("other.localhost"), "no", "not-this");
+    ASSERT_TRUE(openPage("/login", "x.a.localhost"));
+    EXPECT_FALSE(BrowserHarness::waitFor([&] { return valueOf("pass") != ""; }, 2000));
+    ASSERT_NO_FATAL_FAILURE(openChooser());
+    ASSERT_EQ(passwords().chooser()->list()->count(), 1);
+    EXPECT_EQ(passwords().chooser()->list()->item(0)->text(), "sun（y.a.localhost）");
+    choose(0);
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return valueOf("user") == "sun" && valueOf("pass") == "sub-pass"; }));
 }
 
 }  // namespace
