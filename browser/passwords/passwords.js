@@ -173,10 +173,15 @@
         fresh.forEach((f) => seen.add(f));
         report({type: "forms"});
     }
+    // At most every 200 ms, however busy the page is with changes of its own.
     let looking = 0;
     const lookSoon = () => {
-        clearTimeout(looking);
-        looking = setTimeout(lookForForms, 200);
+        if (looking === 0) {
+            looking = setTimeout(() => {
+                looking = 0;
+                lookForForms();
+            }, 200);
+        }
     };
     document.addEventListener("DOMContentLoaded", lookSoon);
     addEventListener("load", lookSoon);
