@@ -8,6 +8,7 @@
 
 #include "browser/engine/page_events.h"
 #include "browser/filtering/filter_request.h"
+#include "browser/passwords/frame_message.h"
 #include "browser/passwords/frame_seal.h"
 #include "browser/passwords/login_chooser.h"
 #include "browser/passwords/password_csv.h"
@@ -122,69 +123,44 @@ void PasswordManager::listenTo(PageEvents& events) {
 }
 
 bool PasswordManager::eventFilter(QObject*, QEvent* event) {
-    // A press anywhere in a page, or Esc, puts the list away (a press in a login field brings it
-    // back after).
-    if (chooser_->isVisible() && (event->type() == QEvent::MouseButtonPress ||
-                                  (event->type() == QEvent::KeyPress &&
-                                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape))) {
+    // A press anywhere in a page, the wheel, or Esc puts the list away (a press in a login field
+    // brings it back after).
+    if (chooser_->isVisible() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel ||
+         (event->type() == QEvent::KeyPress &&
+          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape))) {
         chooser_->hide();
     }
     return false;
 }
 
-void PasswordManager::onMessage(BrowserKey browser, const QString& message) {
-    const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
-    if (object.value("kind").toString() != QLatin1String("passwords")) {
-        return;
-    }
-    if (object.contains("message")) {
-        onFrameMessage(browser, object.value("message").toObject(), false, {});
-        return;
-    }
-    // A frame's word relayed by the top frame: it must be sealed with the run's key and name
-    // the origin the top frame saw send it.
-    const QJsonObject relayed = object.value("relayed").toObject();
-    const auto plain =
-        unseal({QByteArray::fromBase64(relayed.value("iv").toString().toLatin1()),
-                QByteArray::fromBase64(relayed.value("data").toString().toLatin1())});
-    if (!plain) {
-        return;
-    }
-    const QJsonObject inside = QJsonDocument::fromJson(*plain).object();
-    if (inside.value("origin").toString() != relayed.value("origin").toString()) {
-        return;
-    }
-    const QJsonArray offset = relayed.value("offset").toArray();
-    onFrameMessage(browser, inside, true, QPoint(offset.at(0).toDouble(), offset.at(1).toDouble()));
-}
-
-void PasswordManager::onFrameMessage(BrowserKey browser, const QJsonObject& message, bool relayed,
-                                     QPoint offset) {
-    const QString origin =
-        QString::fromStdString(loginOrigin(text(message.value("origin").toString())));
-    if (origin.isEmpty()) {
+void PasswordManager::onMessage(BrowserKey browser, const QString& said) {
+    const auto message = readFrameMessage(said);
+    if (!message) {
         return;
     }
     // The top frame speaks for the page it is: an old document's word after the tab went on
     // is not taken.
-    if (!relayed && hooks_.pageAddress &&
-        QString::fromStdString(loginOrigin(text(hooks_.pageAddress(browser)))) != origin) {
+    if (!message->relayed && hooks_.pageAddress &&
+        QString::fromStdString(loginOrigin(text(hooks_.pageAddress(browser)))) != message->origin) {
         return;
     }
-    const QString type = message.value("type").toString();
-    if (type == QLatin1String("forms")) {
-        onForms(browser, origin);
-    } else if (type == QLatin1String("sent")) {
-        onSent(browser, origin, message.value("username").toString(),
-               message.value("password").toString());
-    } else if (type == QLatin1String("choose")) {
-        const QJsonArray box = message.value("rect").toArray();
+    const QJsonObject& body = message->body;
+    if (message->type == QLatin1String("forms")) {
+        onForms(browser, message->origin);
+    } else if (message->type == QLatin1String("sent")) {
+        onSent(browser, message->origin, body.value("username").toString(),
+               body.value("password").toString());
+    } else if (message->type == QLatin1String("choose")) {
+        const QJsonArray box = body.value("rect").toArray();
         const double zoom = engine_.zoom(browser) > 0 ? engine_.zoom(browser) : 1.0;
-        const QRectF css(box.at(0).toDouble() + offset.x(), box.at(1).toDouble() + offset.y(),
-                         box.at(2).toDouble(), box.at(3).toDouble());
-        onChoose(browser, origin,
-                 QRect(QPointF(css.x() * zoom, css.y() * zoom).toPoint(),
-                       QSizeF(css.width() * zoom, css.height() * zoom).toSize()));
+        const QRectF css(box.at(0).toDouble() + message->offset.x(),
+                         box.at(1).toDouble() + message->offset.y(), box.at(2).toDouble(),
+                         box.at(3).toDouble());
+        const QRectF shown(css.x() * zoom, css.y() * zoom, css.width() * zoom, css.height() * zoom);
+        if (shown.isValid() && QRectF(-1e5, -1e5, 2e5, 2e5).contains(shown)) {
+            onChoose(browser, message->origin, shown.toRect());
+        }
     }
 }
 

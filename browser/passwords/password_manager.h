@@ -51,9 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void onMessage(BrowserKey browser, const QString& text);
-    void onFrameMessage(BrowserKey browser, const QJsonObject& message, bool relayed,
-                        QPoint offset);
+    void onMessage(BrowserKey browser, const QString& said);
     void onForms(BrowserKey browser, const QString& origin);
     void onSent(BrowserKey browser, const QString& origin, const QString& username,
                 const QString& password);
