@@ -2,7 +2,8 @@
 // the process to a loopback page's onload (the page tells the server), and the memory of the
 // whole process tree (PSS and RSS) three seconds after loading, with 1 and 10 tabs. Tarvel's home
 // page is that page, so its designed start page comes first, as its users see it. Every run has
-// a fresh profile; the programs take turns round by round. Ratios are to the bare engine view.
+// a fresh profile; the programs take turns round by round. Ratios are to the bare engine view
+// composited in software, as Tarvel composites on this machine: the median of each round's ratio.
 // Needs an X display and Debian's chromium and falkon (bench/run peers installs them).
 //   bench_peers [ROUNDS]      (default 3)
 #include <unistd.h>
@@ -260,8 +261,22 @@ int main(int argc, char** argv) {
         }
     }
 
-    const Figures& bare = figures["bare engine view"];
-    const auto ratio = [](double value, double base) { return base > 0 ? value / base : 0.0; };
+    // The floor is the bare view composited as Tarvel composites here: like for like. Each
+    // figure's ratio is the median of the rounds' ratios (a round's programs ran side by side in
+    // time, so they met the same machine).
+    const Figures& floor = figures["bare, software"];
+    const auto ratio = [&rounds](const std::vector<double>& values,
+                                 const std::vector<double>& base) {
+        std::vector<double> each;
+        for (int round = 0; round < rounds && round < static_cast<int>(values.size()) &&
+                            round < static_cast<int>(base.size());
+             ++round) {
+            if (base[round] > 0) {
+                each.push_back(values[round] / base[round]);
+            }
+        }
+        return each.empty() ? 0.0 : median(each);
+    };
     std::printf("%-18s %-46s %16s %18s %18s %18s %18s\n", "program", "engine", "to the page, ms",
                 "PSS 1 tab, MiB", "PSS 10 tabs, MiB", "RSS 1 tab, MiB", "RSS 10 tabs, MiB");
     for (const Peer& peer : peers) {
@@ -269,16 +284,36 @@ int main(int argc, char** argv) {
         std::printf(
             "%-18s %-46s %8.0f (%4.2f×) %10.0f (%4.2f×) %10.0f (%4.2f×) %10.0f (%4.2f×) "
             "%10.0f (%4.2f×)\n",
-            peer.name.c_str(), peer.engine.c_str(), median(f.toPage),
-            ratio(median(f.toPage), median(bare.toPage)), median(f.pssOne),
-            ratio(median(f.pssOne), median(bare.pssOne)), median(f.pssTen),
-            ratio(median(f.pssTen), median(bare.pssTen)), median(f.rssOne),
-            ratio(median(f.rssOne), median(bare.rssOne)), median(f.rssTen),
-            ratio(median(f.rssTen), median(bare.rssTen)));
+            peer.name.c_str(), peer.engine.c_str(), median(f.toPage), ratio(f.toPage, floor.toPage),
+            median(f.pssOne), ratio(f.pssOne, floor.pssOne), median(f.pssTen),
+            ratio(f.pssTen, floor.pssTen), median(f.rssOne), ratio(f.rssOne, floor.rssOne),
+            median(f.rssTen), ratio(f.rssTen, floor.rssTen));
     }
     const Figures& tarvel = figures["Tarvel"];
-    std::printf("Tarvel's start page: %.0f ms (%.2f× the bare view's page); medians of %d rounds\n",
-                median(tarvel.toStartPage), ratio(median(tarvel.toStartPage), median(bare.toPage)),
-                rounds);
+    const Figures& bare = figures["bare engine view"];
+    std::printf(
+        "ratios: the median of the rounds' ratios to the bare view composited in software; "
+        "%d rounds\n",
+        rounds);
+    std::printf("Tarvel's start page: %.0f ms (%.2f× the floor's page)\n",
+                median(tarvel.toStartPage), ratio(tarvel.toStartPage, floor.toPage));
+    std::printf(
+        "against the bare view as Qt WebEngine composites by default: to the page %.2f×, "
+        "PSS 1 tab %.2f×, PSS 10 tabs %.2f×\n",
+        ratio(tarvel.toPage, bare.toPage), ratio(tarvel.pssOne, bare.pssOne),
+        ratio(tarvel.pssTen, bare.pssTen));
+    const Figures& falkon = figures["Falkon"];
+    const Figures& chromium = figures["Chromium"];
+    const double toPage = ratio(tarvel.toPage, floor.toPage);
+    const double pssOne = ratio(tarvel.pssOne, floor.pssOne);
+    std::printf(
+        "goals: to the page %.2f× <= 1.25× %s, ahead of Falkon (%.2f×) %s and Chromium "
+        "(%.2f×) %s; PSS 1 tab %.2f× <= 1.0× %s; PSS 10 tabs %.0f MiB < Falkon's %.0f %s\n",
+        toPage, toPage <= 1.25 ? "met" : "NOT MET", ratio(falkon.toPage, floor.toPage),
+        median(tarvel.toPage) < median(falkon.toPage) ? "met" : "NOT MET",
+        ratio(chromium.toPage, floor.toPage),
+        median(tarvel.toPage) < median(chromium.toPage) ? "met" : "NOT MET", pssOne,
+        pssOne <= 1.0 ? "met" : "NOT MET", median(tarvel.pssTen), median(falkon.pssTen),
+        median(tarvel.pssTen) < median(falkon.pssTen) ? "met" : "NOT MET");
     return 0;
 }

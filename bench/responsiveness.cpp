@@ -3,13 +3,20 @@
 // and takes 30 key releases in its first five seconds, opens 20 tabs of Chinese pages, restores
 // a 20-tab session, deletes 10,000 history rows, imports 100,000 favourites, downloads 1 GB
 // from a loopback server and converts a page of 10,000 characters between Traditional and
-// Simplified Chinese. Needs an X display.
-//   bench_responsiveness [start|tabs|restore|delete|import|download|convert ...] (default: all)
-//   BENCH_HISTORY_ROWS: the history's rows for start (default 1000000)
+// Simplified Chinese; then types 30 keys into the address box once the 1,000,000 rows are
+// indexed (the ranking), takes a picture of a whole page three screens long, shows a long article
+// in 阅读模式, and strokes the mouse while 10 tabs load. Needs an X display (and xdotool).
+//   bench_responsiveness [start|tabs|restore|delete|import|download|convert|ranking|screenshot|
+//                         reader|strokes ...] (default: all of these)
+//   bench_responsiveness ads: 20 tabs of ad-heavy pages with the content filter on, alone in its
+//                         process (the engine takes the loopback server for its proxy)
+//   BENCH_HISTORY_ROWS: the history's rows for start and ranking (default 1000000)
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -23,13 +30,17 @@
 #include <random>
 #include <string>
 
+#include "bench/ad_page.h"
 #include "bench/generated_history.h"
 #include "bench/stall_probe.h"
 #include "browser/downloads/downloads_list.h"
 #include "browser/engine/engine.h"
 #include "browser/engine/software_compositing.h"
+#include "browser/filtering/content_filter.h"
 #include "browser/history/history_window.h"
 #include "browser/reading/chinese_conversion.h"
+#include "browser/reading/reader_view.h"
+#include "browser/screenshot/screenshot_tool.h"
 #include "browser/session/session_keeper.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/page_event_handler.h"
@@ -222,9 +233,8 @@ void startOnHome(BrowserHarness& browser) {
 
 // Starts on a large history; a key is released every 150 ms from the window's showing on, as
 // someone typing at once: 30 in the first five seconds.
-void startScenario(int rows) {
-    tarvel::test::TempDir dir;
-    const fs::path run = dir / "Tarvel";
+// A run directory holding a generated history of rows (made once, then copied).
+void withHistory(const fs::path& run, int rows) {
     const fs::path kept =
         fs::temp_directory_path() / ("tarvel-bench-history-" + std::to_string(rows) + ".db");
     if (!fs::exists(kept)) {
@@ -235,6 +245,12 @@ void startScenario(int rows) {
     }
     fs::create_directories(run / "cnn");
     fs::copy_file(kept, run / "cnn" / "convenient2.db");
+}
+
+void startScenario(int rows) {
+    tarvel::test::TempDir dir;
+    const fs::path run = dir / "Tarvel";
+    withHistory(run, rows);
 
     BrowserHarness browser(run);
     browser.page("/home", chinesePage(0));
@@ -499,6 +515,211 @@ void downloadScenario() {
     fs::remove(target);
 }
 
+// Once the history's rows are indexed, 30 keys typed into the address box, 150 ms apart: each
+// text's rows are ranked by how and where they match and by the page's use.
+void rankingScenario(int rows) {
+    tarvel::test::TempDir dir;
+    const fs::path run = dir / "Tarvel";
+    withHistory(run, rows);
+    BrowserHarness browser(run);
+    browser.page("/home", chinesePage(0));
+    startOnHome(browser);
+    pause(8000);  // the index is built on its own thread: 1.7 s for 1,000,000 rows
+    const std::string typed = "xinwenzhongxintianqiyubaobeiji";
+    std::size_t sent = 0;
+    tarvel::ui::EditBox* box = browser.window()->toolbar().addressBox();
+    box->setFocus();
+    box->clear();
+    StallProbe probe;
+    probe.start();
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        if (sent < typed.size()) {
+            QTest::keyClick(box, typed[sent++]);
+        }
+    });
+    keys.start(150);
+    const bool ok = waitUntil([&] { return sent == typed.size(); }, 60) &&
+                    waitUntil([&] { return !browser.window()->suggestionsPending(); }, 60);
+    pause(500);
+    probe.stop();
+    report("ranked, " + std::to_string(rows) + "-row history, 30 keys", probe, ok);
+}
+
+// 网页截图 → 整个网页 of a page over three screens long with a fixed header: scrolled,
+// each screen taken and joined, until the picture is on the clipboard.
+void screenshotScenario() {
+    BrowserHarness browser;
+    browser.page("/home", chinesePage(0));
+    std::string body =
+        "<div style='position:fixed;top:0;left:0;right:0;height:40px;"
+        "background:#c00;color:#fff'>新闻中心</div><div style='height:40px'></div>";
+    std::mt19937 random(9);
+    for (int i = 0; i < 20; ++i) {
+        body += "<p style='font-size:18px;background:hsl(" + std::to_string(i * 5) + ",60%,90%)'>" +
+                words(random, 30) + "</p>";
+    }
+    browser.page("/long",
+                 "<!DOCTYPE html><html><head><meta charset='utf-8'><title>长页"
+                 "</title></head><body>" +
+                     body + "</body></html>");
+    startOnHome(browser);
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/long")));
+    waitUntil([&] { return finishedLoads(browser) >= 3; }, 60);
+    pause(1000);
+    const double height =
+        browser.runScript(browser.currentBrowser(), "document.documentElement.scrollHeight")
+            .toDouble();
+    const double screen = browser.runScript(browser.currentBrowser(), "innerHeight").toDouble();
+    bool copied = false;
+    QObject::connect(&browser.window()->screenshot(), &tarvel::ScreenshotTool::copied,
+                     [&](const QImage&) { copied = true; });
+    StallProbe probe;
+    probe.start();
+    browser.window()->screenshot().captureWholePage();
+    const bool ok = waitUntil([&] { return copied; }, 120);
+    pause(300);
+    probe.stop();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+            dialog->reject();
+        }
+    }
+    report("whole-page screenshot, " + QString::number(height / screen, 'f', 1).toStdString() +
+               " screens",
+           probe, ok && height >= 3 * screen);
+}
+
+// 阅读模式 (F9) on a long Chinese article: 200 paragraphs, some 40,000 characters, beside a
+// column of links; from the command until the article shows.
+void readerScenario() {
+    BrowserHarness browser;
+    browser.page("/home", chinesePage(0));
+    std::mt19937 random(11);
+    std::string article = "<h1>" + words(random, 5) + "</h1><p class='byline'>记者 王明</p>";
+    for (int i = 0; i < 200; ++i) {
+        article += "<p>" + words(random, 50) + "，" + words(random, 40) + "。</p>";
+    }
+    std::string side = "<div class='side'>";
+    for (int i = 0; i < 60; ++i) {
+        side += "<a href='/s/" + std::to_string(i) + "'>" + words(random, 3) + "</a><br>";
+    }
+    browser.page("/story", "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" +
+                               words(random, 4) +
+                               "</title></head><body><div class='nav'>首页 新闻 体育</div>" + side +
+                               "</div><article>" + article + "</article></body></html>");
+    startOnHome(browser);
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/story")));
+    waitUntil([&] { return finishedLoads(browser) >= 3; }, 60);
+    tarvel::ReaderView& reader = browser.window()->readerView();
+    const tarvel::BrowserKey page = browser.currentBrowser();
+    waitUntil([&] { return reader.looksReadable(page); }, 30);
+    pause(500);
+    bool found = false;
+    QObject::connect(&reader, &tarvel::ReaderView::opened,
+                     [&](tarvel::BrowserKey, bool shown) { found = shown; });
+    StallProbe probe;
+    probe.start();
+    reader.toggle(page);
+    const bool ok = waitUntil([&] { return found && reader.isOpen(page); }, 60);
+    pause(500);
+    probe.stop();
+    report("reader view of a 40,000-character article", probe, ok);
+}
+
+// Right-button strokes (↓ to the bottom, ↑ to the top, through the X server) on the current page
+// while 10 tabs of Chinese pages open behind it, one every 300 ms.
+void strokesScenario() {
+    BrowserHarness browser;
+    for (int i = 0; i < 10; ++i) {
+        browser.page("/news/" + std::to_string(i), chinesePage(i + 1));
+    }
+    browser.page("/home", chinesePage(0));
+    startOnHome(browser);
+    browser.window()->activateWindow();
+    QWidget* view = browser.currentView()->focusProxy();
+    const QPoint centre = view->mapToGlobal(view->rect().center());
+    StallProbe probe;
+    probe.start();
+    const int before = finishedLoads(browser);
+    int opened = 0;
+    QTimer opener;
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+        if (opened < 10) {
+            browser.window()->commands().openInNewTab(
+                QString::fromStdString(browser.url("/news/" + std::to_string(opened++))));
+        }
+    });
+    opener.start(300);
+    int strokes = 0;
+    QProcess xdotool;
+    const auto strokeOnce = [&] {
+        const int dy = strokes % 2 == 0 ? 160 : -160;
+        QStringList args{"mousemove", QString::number(centre.x()), QString::number(centre.y()),
+                         "mousedown", "3"};
+        for (int step = 1; step <= 8; ++step) {
+            args << "mousemove" << QString::number(centre.x())
+                 << QString::number(centre.y() + dy * step / 8) << "sleep"
+                 << "0.02";
+        }
+        args << "mouseup"
+             << "3";
+        xdotool.start("xdotool", args);
+        ++strokes;
+    };
+    QTimer stroker;
+    QObject::connect(&stroker, &QTimer::timeout, [&] {
+        if (strokes < 12 && xdotool.state() == QProcess::NotRunning) {
+            strokeOnce();
+        }
+    });
+    stroker.start(250);
+    const bool ok = waitUntil(
+        [&] {
+            return finishedLoads(browser) >= before + 10 && strokes >= 12 &&
+                   xdotool.state() == QProcess::NotRunning;
+        },
+        120);
+    opener.stop();
+    stroker.stop();
+    pause(1000);
+    probe.stop();
+    report("12 mouse strokes while 10 tabs load", probe, ok);
+}
+
+// Twenty tabs of ad-heavy portal pages (40 ad requests and 6 ad frames each) opened one after
+// another with the content filter on; alone in its process, the engine's proxy being the
+// loopback server that stands for the ad services.
+void adsScenario() {
+    BrowserHarness browser;
+    tarvel::bench::serveAdSite(browser);
+    for (int i = 0; i < 20; ++i) {
+        browser.page("/ad" + std::to_string(i), tarvel::bench::adPage(i));
+    }
+    browser.page("/home", chinesePage(0));
+    startOnHome(browser);
+    tarvel::ContentFilter& filter = browser.window()->contentFilter();
+    waitUntil([&] { return filter.isReady() && !filter.isReading(); }, 60);
+    pause(1000);
+    StallProbe probe;
+    probe.start();
+    const int before = finishedLoads(browser);
+    int opened = 0;
+    QTimer opener;
+    QObject::connect(&opener, &QTimer::timeout, [&] {
+        if (opened < 20) {
+            browser.window()->tabs().newBrowser(
+                QString::fromStdString(browser.url("/ad" + std::to_string(opened++))));
+        }
+    });
+    opener.start(150);
+    const bool ok = waitUntil([&] { return finishedLoads(browser) >= before + 20; }, 120);
+    opener.stop();
+    pause(2000);
+    probe.stop();
+    report("open 20 tabs of ad-heavy pages, filter on", probe, ok && filter.isEnabled());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -511,7 +732,8 @@ int main(int argc, char** argv) {
     tarvel::chooseSoftwareCompositing();
     QStringList chosen = app.arguments().mid(1);
     if (chosen.isEmpty()) {
-        chosen = {"start", "tabs", "restore", "delete", "import", "download", "convert"};
+        chosen = {"start",   "tabs",    "restore",    "delete", "import", "download",
+                  "convert", "ranking", "screenshot", "reader", "strokes"};
     }
     const int rows = qEnvironmentVariableIsSet("BENCH_HISTORY_ROWS")
                          ? qEnvironmentVariableIntValue("BENCH_HISTORY_ROWS")
@@ -541,6 +763,21 @@ int main(int argc, char** argv) {
     }
     if (chosen.contains("convert")) {
         convertScenario();
+    }
+    if (chosen.contains("ranking")) {
+        rankingScenario(rows);
+    }
+    if (chosen.contains("screenshot")) {
+        screenshotScenario();
+    }
+    if (chosen.contains("reader")) {
+        readerScenario();
+    }
+    if (chosen.contains("strokes")) {
+        strokesScenario();
+    }
+    if (chosen.contains("ads")) {
+        adsScenario();
     }
     return 0;
 }
