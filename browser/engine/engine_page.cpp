@@ -6,6 +6,14 @@ EnginePage::EnginePage(QWebEngineProfile* profile, BrowserKey key, EngineEvents*
                        QObject* parent)
     : QWebEnginePage(profile, parent), key_(key), events_(events) {}
 
+bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (url.scheme().compare(QLatin1String("qrc"), Qt::CaseInsensitive) == 0 &&
+        type != NavigationTypeTyped) {
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
 void EnginePage::javaScriptAlert(const QUrl& origin, const QString& message) {
     PageDialog dialog{PageDialog::Alert, origin.toString(), message, {}, false};
     if (events_ == nullptr || !events_->onPageDialog(key_, dialog)) {

@@ -18,6 +18,8 @@ public:
 
 protected:
     void javaScriptAlert(const QUrl& origin, const QString& message) override;
+    // The browser's own resources (qrc:) load only when the user typed their address.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultText,
                           QString* result) override;

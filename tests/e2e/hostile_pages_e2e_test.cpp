@@ -187,6 +187,41 @@ TEST_F(KeyboardE2E, ALocalPageSendsNothingOutAndStillShowsWhatIsBesideIt) {
     EXPECT_EQ(requestsFor("/leak"), 0);
 }
 
+// A web page reaches for the user's files and the engine's and the browser's own addresses:
+// it reads none of them, and none of them replaces it in its tab.
+TEST_F(KeyboardE2E, AWebPageReachesNoLocalOrInternalAddress) {
+    const QString file =
+        QUrl::fromLocalFile(
+            QString::fromStdString((browser.runDirectory() / "cnn" / "cc.ini").string()))
+            .toString();
+    const QStringList targets = {file,
+                                 "file:///etc/passwd",
+                                 "chrome://gpu",
+                                 "chrome://settings",
+                                 "qrc:/page/passwords.js",
+                                 "qrc:/qtwebchannel/qwebchannel.js",
+                                 "devtools://devtools/bundled/inspector.html",
+                                 "view-source:" + QString::fromStdString(browser.url("/a"))};
+    browser.page("/reach", titled("伸手", "<script>window.mark = 'still here';</script>"));
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/reach")));
+    ASSERT_TRUE(waitForAddress(browser.url("/reach")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    const BrowserKey tab = browser.currentBrowser();
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        browser.runScript(tab, "window.read = 'waiting'; fetch('" + target +
+                                   "').then(r => r.text()).then(t => window.read = 'read ' + "
+                                   "t.length, () => window.read = 'refused');");
+        EXPECT_TRUE(BrowserHarness::waitFor(
+            [&] { return browser.runScript(tab, "window.read").toString() == "refused"; }, 5000))
+            << browser.runScript(tab, "window.read").toString().toStdString();
+        browser.runScript(tab, "location.href = '" + target + "';");
+        QTest::qWait(700);
+        EXPECT_EQ(browser.runScript(tab, "window.mark").toString(), "still here");
+        EXPECT_EQ(browser.window()->tabs().tabText(1, 1).toStdString(), browser.url("/reach"));
+    }
+}
+
 // A page that changes its hash to a megabyte and a half, again and again: the run directory's
 // stores grow by little (each change was kept whole in the session and the history), and the
 // window keeps answering.

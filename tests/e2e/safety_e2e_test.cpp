@@ -1,5 +1,6 @@
 // What the open web may not do without the user, on the real engine: pop-ups.
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -230,6 +231,64 @@ TEST_F(SafetyE2E, ACertificateInterstitialIsPassedForOneHostOnly) {
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
     QTest::qWait(500);
     EXPECT_NE(title(), "另一个");
+}
+
+// A certificate of each kind the engine refuses stops the page and is named as Chromium names
+// it: expired, made for another host (both from an authority the engine trusts, put in the NSS
+// database of the test's HOME before the engine starts), and signed by no one known; what the
+// server sent never shows behind it.
+class CertificateKindsE2E : public BrowserE2E {
+protected:
+    void SetUp() override {
+        if (QProcess::execute("certutil", {"-H"}) < 0) {
+            GTEST_SKIP() << "no certutil (libnss3-tools)";
+        }
+        ASSERT_TRUE(authority.trustIn(qgetenv("HOME").toStdString()));
+        startAt("/a");
+    }
+    TestAuthority authority;
+};
+
+TEST_F(CertificateKindsE2E, EachKindIsStoppedAndNamed) {
+    struct Case {
+        HttpsServer::Kind kind;
+        const char* names;
+        bool trusted;
+        const char* error;
+    };
+    const auto* safety = &browser.window()->pageSafety();
+    for (const Case& c :
+         {Case{HttpsServer::Kind::Expired, "IP:127.0.0.1", true, "NET::ERR_CERT_DATE_INVALID"},
+          Case{HttpsServer::Kind::SelfSigned, "DNS:www.example.cn", true,
+               "NET::ERR_CERT_COMMON_NAME_INVALID"},
+          Case{HttpsServer::Kind::SelfSigned, "IP:127.0.0.1", false,
+               "NET::ERR_CERT_AUTHORITY_INVALID"}}) {
+        SCOPED_TRACE(c.error);
+        HttpsServer https(c.kind, c.names, c.trusted ? &authority : nullptr);
+        https.server().Get("/.*", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(titled("不应显示"), "text/html; charset=utf-8");
+        });
+        https.start();
+        PageCover* cover = safety->cover();
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(https.url("/x")));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
+        EXPECT_TRUE(cover->text().contains(c.error)) << cover->text().toStdString();
+        EXPECT_NE(browser.runScript(browser.currentBrowser(), "document.title").toString(),
+                  "不应显示");
+        cover->mainButton()->click();
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return !cover->isVisible(); }));
+    }
+    // The authority's own certificate for the host is taken without a word.
+    HttpsServer good(HttpsServer::Kind::SelfSigned, "IP:127.0.0.1", &authority);
+    good.server().Get("/.*", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(titled("可信"), "text/html; charset=utf-8");
+    });
+    good.start();
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(good.url("/ok")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "document.title").toString() == "可信";
+    }));
+    EXPECT_FALSE(safety->cover()->isVisible());
 }
 
 // The engine's page for a network error came from no server: an https address that could not
