@@ -44,7 +44,9 @@ struct Confirmed {
 };
 
 // Runs the writer for a while, kills it, and reads what it reported.
-void runAndKill(const std::filesystem::path& run, int milliseconds, Confirmed& confirmed) {
+// With fileLimit, no file the writer writes may grow past that many bytes (a full disk).
+void runAndKill(const std::filesystem::path& run, int milliseconds, Confirmed& confirmed,
+                long fileLimit = 0) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     const pid_t child = ::fork();
@@ -52,6 +54,9 @@ void runAndKill(const std::filesystem::path& run, int milliseconds, Confirmed& c
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
+        if (fileLimit > 0) {
+            ::setenv("CRASH_WRITER_FILE_LIMIT", std::to_string(fileLimit).c_str(), 1);
+        }
         ::execl(CRASH_WRITER, CRASH_WRITER, run.c_str(), std::to_string(confirmed.next).c_str(),
                 static_cast<char*>(nullptr));
         ::_exit(127);
@@ -60,9 +65,10 @@ void runAndKill(const std::filesystem::path& run, int milliseconds, Confirmed& c
     FILE* lines = ::fdopen(out[0], "r");
     char kind = 0;
     long n = 0;
-    // The kill comes at a random moment once the writer writes (it may start slowly).
-    const bool writing = std::fscanf(lines, " %c %ld", &kind, &n) == 2;
-    if (writing) {
+    // The kill comes at a random moment once the writer writes (it may start slowly); on a full
+    // disk it may write nothing at all.
+    const bool writing = fileLimit > 0 || std::fscanf(lines, " %c %ld", &kind, &n) == 2;
+    if (writing && fileLimit == 0) {
         confirmed.add(kind, n);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -89,6 +95,65 @@ std::string integrity(SqliteDatabase& db) {
     return answer;
 }
 
+// The stores open whole, pass SQLite's check and hold every write the writer confirmed; the
+// session is the last confirmed one or a later whole one.
+void expectEveryConfirmedWrite(const std::filesystem::path& run, const Confirmed& confirmed) {
+    SqliteDatabase historyDb;
+    HistoryStore history(historyDb);
+    history.open(run);
+    ASSERT_TRUE(historyDb.isOpen());
+    EXPECT_EQ(integrity(historyDb), "ok");
+    for (long n : confirmed.visits) {
+        SqliteRecordset records;
+        records.bindDatabase(historyDb);
+        records.openQuery("SELECT * FROM bglist WHERE zurl = 'http://visit.test/" +
+                          std::to_string(n) + "'");
+        EXPECT_EQ(records.recordCount(), 1) << "visit " << n;
+        records.close();
+    }
+    historyDb.close();
+
+    SqliteDatabase favouritesDb;
+    ASSERT_TRUE(
+        vuzaziz::connectStore(favouritesDb, (run / "cnn" / "Collection.db").string(), "crash", {}));
+    EXPECT_EQ(integrity(favouritesDb), "ok");
+    vuzaziz::FavouritesStore favourites(favouritesDb, {});
+    for (long n : confirmed.favourites) {
+        EXPECT_TRUE(favourites.addressExists("http://favourite.test/" + std::to_string(n)))
+            << "favourite " << n;
+    }
+    favouritesDb.close();
+
+    BrowserDatabase browserDb;
+    ASSERT_EQ(browserDb.open(run), BrowserDatabase::Opened::Ready);
+    EXPECT_EQ(integrity(browserDb.database()), "ok");
+    if (!confirmed.sessions.empty()) {
+        const SavedSession session = SessionStore(&browserDb.database()).load();
+        ASSERT_FALSE(session.tabs.empty());
+        const QString first = session.tabs.front().address;
+        const long number = first.section('/', 3, 3).toLong();
+        EXPECT_GE(number, *confirmed.sessions.rbegin());  // the last confirmed one or later
+        EXPECT_EQ(static_cast<long>(session.tabs.size()), number % 7 + 1);
+        EXPECT_EQ(session.current, static_cast<int>(number % 7));
+        for (std::size_t tab = 0; tab < session.tabs.size(); ++tab) {
+            EXPECT_EQ(session.tabs[tab].address,
+                      QString("http://s.test/%1/%2").arg(number).arg(tab));
+            EXPECT_EQ(session.tabs[tab].history, QByteArray(64, static_cast<char>(number)));
+        }
+    }
+    PasswordStore passwords;
+    ASSERT_EQ(passwords.open(PasswordStore::fileIn(run), std::string(32, 'k')),
+              PasswordStore::Opened::Ready);
+    std::set<std::string> kept;
+    for (const SavedLogin& login : passwords.loginsFor("https://login.test")) {
+        kept.insert(login.username + " " + login.password);
+    }
+    for (long n : confirmed.passwords) {
+        EXPECT_EQ(kept.count("user" + std::to_string(n) + " password " + std::to_string(n)), 1u)
+            << "password " << n;
+    }
+}
+
 TEST(CrashSafety, EveryConfirmedWriteSurvivesAKill) {
     TempDir run;
     std::filesystem::create_directories(run / "cnn");
@@ -98,64 +163,39 @@ TEST(CrashSafety, EveryConfirmedWriteSurvivesAKill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         runAndKill(run.path(), static_cast<int>(random() % 300), confirmed);
 
-        SqliteDatabase historyDb;
-        HistoryStore history(historyDb);
-        history.open(run.path());
-        ASSERT_TRUE(historyDb.isOpen());
-        EXPECT_EQ(integrity(historyDb), "ok");
-        for (long n : confirmed.visits) {
-            SqliteRecordset records;
-            records.bindDatabase(historyDb);
-            records.openQuery("SELECT * FROM bglist WHERE zurl = 'http://visit.test/" +
-                              std::to_string(n) + "'");
-            EXPECT_EQ(records.recordCount(), 1) << "visit " << n;
-            records.close();
-        }
-        historyDb.close();
-
-        SqliteDatabase favouritesDb;
-        ASSERT_TRUE(vuzaziz::connectStore(favouritesDb, (run / "cnn" / "Collection.db").string(),
-                                          "crash", {}));
-        EXPECT_EQ(integrity(favouritesDb), "ok");
-        vuzaziz::FavouritesStore favourites(favouritesDb, {});
-        for (long n : confirmed.favourites) {
-            EXPECT_TRUE(favourites.addressExists("http://favourite.test/" + std::to_string(n)))
-                << "favourite " << n;
-        }
-        favouritesDb.close();
-
-        BrowserDatabase browserDb;
-        ASSERT_EQ(browserDb.open(run.path()), BrowserDatabase::Opened::Ready);
-        EXPECT_EQ(integrity(browserDb.database()), "ok");
-        if (!confirmed.sessions.empty()) {
-            const SavedSession session = SessionStore(&browserDb.database()).load();
-            ASSERT_FALSE(session.tabs.empty());
-            const QString first = session.tabs.front().address;
-            const long number = first.section('/', 3, 3).toLong();
-            EXPECT_GE(number, *confirmed.sessions.rbegin());  // the last confirmed one or later
-            EXPECT_EQ(static_cast<long>(session.tabs.size()), number % 7 + 1);
-            EXPECT_EQ(session.current, static_cast<int>(number % 7));
-            for (std::size_t tab = 0; tab < session.tabs.size(); ++tab) {
-                EXPECT_EQ(session.tabs[tab].address,
-                          QString("http://s.test/%1/%2").arg(number).arg(tab));
-                EXPECT_EQ(session.tabs[tab].history, QByteArray(64, static_cast<char>(number)));
-            }
-        }
-        PasswordStore passwords;
-        ASSERT_EQ(passwords.open(PasswordStore::fileIn(run.path()), std::string(32, 'k')),
-                  PasswordStore::Opened::Ready);
-        std::set<std::string> kept;
-        for (const SavedLogin& login : passwords.loginsFor("https://login.test")) {
-            kept.insert(login.username + " " + login.password);
-        }
-        for (long n : confirmed.passwords) {
-            EXPECT_EQ(kept.count("user" + std::to_string(n) + " password " + std::to_string(n)), 1u)
-                << "password " << n;
-        }
+        ASSERT_NO_FATAL_FAILURE(expectEveryConfirmedWrite(run.path(), confirmed));
     }
     EXPECT_GT(confirmed.passwords.size(), 4u);
     EXPECT_GT(confirmed.visits.size(), 8u);  // the writer got somewhere each time
     EXPECT_GT(confirmed.sessions.size(), 4u);
+}
+
+// The disk fills while the writer writes (no file may grow past what it holds, and a little):
+// every write it confirmed is kept, every store opens whole, and once the disk has room again the
+// writes go on.
+TEST(CrashSafety, AFullDiskLosesNothingConfirmed) {
+    TempDir run;
+    std::filesystem::create_directories(run / "cnn");
+    Confirmed confirmed;
+    runAndKill(run.path(), 400, confirmed);
+    // The largest database (its log aside) and a little: past that the disk is full.
+    std::uintmax_t largest = 0;
+    for (const auto& file : std::filesystem::directory_iterator(run / "cnn")) {
+        const std::string name = file.path().filename().string();
+        if (name.ends_with(".db")) {
+            largest = std::max(largest, file.file_size());
+        }
+    }
+    const std::size_t free = confirmed.visits.size() + confirmed.passwords.size();
+    runAndKill(run.path(), 1200, confirmed, static_cast<long>(largest) + 8 * 1024);
+    const std::size_t whileFull = confirmed.visits.size() + confirmed.passwords.size() - free;
+    ASSERT_NO_FATAL_FAILURE(expectEveryConfirmedWrite(run.path(), confirmed));
+    // The writes stopped once the disk was full: fewer in three times as long as before.
+    EXPECT_LT(whileFull, free) << "confirmed while full: " << whileFull << ", before: " << free;
+    const std::size_t full = confirmed.visits.size();
+    runAndKill(run.path(), 400, confirmed);
+    EXPECT_GT(confirmed.visits.size(), full);
+    ASSERT_NO_FATAL_FAILURE(expectEveryConfirmedWrite(run.path(), confirmed));
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // each write once it has returned: "v N" for a visit, "f N" for a favourite, "s N" for a session
 // of N % 7 + 1 tabs whose addresses all name N, "p N" for a password saved for user N (keyed
 // with kCrashPasswordKey). The crash-safety test kills it.
+// With CRASH_WRITER_FILE_LIMIT set, no file it writes may grow past that many bytes, as on a
+// full disk (the kernel refuses the write), and favourites are left out.
 //   crash_writer RUN_DIRECTORY FIRST_NUMBER
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +24,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path run = argv[1];
+    const char* fileLimit = std::getenv("CRASH_WRITER_FILE_LIMIT");
+    if (fileLimit != nullptr) {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+        const rlimit limit{static_cast<rlim_t>(std::atoll(fileLimit)),
+                           static_cast<rlim_t>(std::atoll(fileLimit))};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     tarvel::SqliteDatabase historyDb;
     tarvel::HistoryStore history(historyDb);
     history.open(run);
@@ -40,13 +52,16 @@ int main(int argc, char** argv) {
     }
     for (long n = std::atol(argv[2]);; ++n) {
         const std::string number = std::to_string(n);
-        history.recordVisit({"http://visit.test/" + number, "页面 " + number, "ym"});
-        std::printf("v %ld\n", n);
-        std::fflush(stdout);
-        favourites.addEntry("常用类", "栏目", "收藏 " + number, "http://favourite.test/" + number,
-                            "");
-        std::printf("f %ld\n", n);
-        std::fflush(stdout);
+        if (history.recordVisit({"http://visit.test/" + number, "页面 " + number, "ym"})) {
+            std::printf("v %ld\n", n);
+            std::fflush(stdout);
+        }
+        if (fileLimit == nullptr) {
+            favourites.addEntry("常用类", "栏目", "收藏 " + number,
+                                "http://favourite.test/" + number, "");
+            std::printf("f %ld\n", n);
+            std::fflush(stdout);
+        }
         tarvel::SavedSession session;
         for (long tab = 0; tab <= n % 7; ++tab) {
             session.tabs.push_back({QString("http://s.test/%1/%2").arg(n).arg(tab), "标签",
