@@ -32,6 +32,31 @@
 #include "common/ui/plain_message_box.h"
 
 int main(int argc, char** argv) {
+    // The run directory is this process's before any store in it opens. The first start takes it
+    // at once, and keys its encrypted stores on threads of their own while the window system
+    // starts (the history and cnn/browser.db: each is ready before the main window uses it). A
+    // start that finds it taken (a running Tarvel holds it) hands its addresses over below and
+    // opens nothing.
+    const std::filesystem::path runDirectory = tarvel::runDirectory();
+    static std::unique_ptr<tarvel::RunLock> runLock = tarvel::RunLock::take(runDirectory);
+    static tarvel::SqliteDatabase historyDatabase;  // open until the program ends
+    static tarvel::HistoryStore history(historyDatabase);
+    // The main window suggests from an index of its own, on its own thread; this connection
+    // only records visits.
+    history.useSuggestionIndex(false);
+    static tarvel::BrowserDatabase store;  // cnn/browser.db: preferences and per-site settings
+    std::thread historyOpening;
+    std::thread storeOpening;
+    const auto openStores = [&runDirectory, &historyOpening, &storeOpening] {
+        // The folders come first, so the stores in them work from the very first run on.
+        tarvel::ensureWorkingFolders(runDirectory);
+        historyOpening = std::thread([&runDirectory] { history.open(runDirectory); });
+        storeOpening = std::thread([&runDirectory] { store.open(runDirectory); });
+    };
+    if (runLock) {
+        openStores();
+    }
+
     // The engine shares the window system's OpenGL contexts; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -46,41 +71,36 @@ int main(int argc, char** argv) {
         }
     });
 
-    const std::filesystem::path runDirectory = tarvel::runDirectory();
     // One Tarvel per run directory: a later start hands its addresses (a link from another
     // program) to the running one and ends here.
     const QStringList addresses =
         tarvel::commandLineAddresses(QApplication::arguments().mid(1), QDir::currentPath());
     if (tarvel::handOverToRunningInstance(runDirectory, addresses)) {
+        if (historyOpening.joinable()) {
+            historyOpening.join();
+            storeOpening.join();
+        }
         return 0;
     }
-    // The run directory is this process's before any store in it opens. Another start holding
-    // it (begun at the same instant) takes the addresses once it listens.
-    static const std::unique_ptr<tarvel::RunLock> runLock = tarvel::RunLock::take(runDirectory);
     if (!runLock) {
-        for (int tries = 0; tries < 100; ++tries) {
+        // Another start holding it (begun at the same instant) takes the addresses once it
+        // listens; one that has ended lets it go.
+        for (int tries = 0; tries < 100 && !runLock; ++tries) {
             if (tarvel::handOverToRunningInstance(runDirectory, addresses, 200)) {
                 return 0;
             }
-            QThread::msleep(100);
+            runLock = tarvel::RunLock::take(runDirectory);
+            if (!runLock) {
+                QThread::msleep(100);
+            }
         }
-        tarvel::ui::showPlainMessageBox("Tarvel浏览器已在运行。", "Tarvel浏览器", QMessageBox::Ok,
-                                        QMessageBox::Information);
-        return 1;
+        if (!runLock) {
+            tarvel::ui::showPlainMessageBox("Tarvel浏览器已在运行。", "Tarvel浏览器",
+                                            QMessageBox::Ok, QMessageBox::Information);
+            return 1;
+        }
+        openStores();
     }
-    // The folders come first, so the stores in them work from the very first run on.
-    tarvel::ensureWorkingFolders(runDirectory);
-    // Keying an encrypted store takes a while: the history and cnn/browser.db open on threads of
-    // their own, beside the steps that follow, and each is ready before the main window uses it.
-    // A start that hands its addresses over never opens them.
-    static tarvel::SqliteDatabase historyDatabase;  // open until the program ends
-    static tarvel::HistoryStore history(historyDatabase);
-    // The main window suggests from an index of its own, on its own thread; this connection
-    // only records visits.
-    history.useSuggestionIndex(false);
-    static tarvel::BrowserDatabase store;  // cnn/browser.db: preferences and per-site settings
-    std::thread historyOpening([&runDirectory] { history.open(runDirectory); });
-    std::thread storeOpening([&runDirectory] { store.open(runDirectory); });
     tarvel::chooseSoftwareCompositing();
     const tarvel::PluginChoice plugin = tarvel::selectPlugin(runDirectory);
     tarvel::writeStartPage(runDirectory);
