@@ -58,7 +58,7 @@ PasswordManager::PasswordManager(Engine& engine, PasswordVault& vault, SiteSetti
         const BrowserKey browser = choosingIn_;
         const QString origin = choosingFor_;
         const std::int64_t id = choosing_[row];
-        vault_.withStore([this, browser, origin, id](PasswordStore* store) {
+        withStore([this, browser, origin, id](PasswordStore* store) {
             if (store == nullptr) {
                 return;
             }
@@ -73,6 +73,16 @@ PasswordManager::PasswordManager(Engine& engine, PasswordVault& vault, SiteSetti
                 }
             }
         });
+    });
+}
+
+void PasswordManager::withStore(std::function<void(PasswordStore*)> use) {
+    // The store may open after this window has gone (the keyring answers when it answers).
+    const QPointer<PasswordManager> self(this);
+    vault_.withStore([self, use = std::move(use)](PasswordStore* store) {
+        if (self != nullptr) {
+            use(store);
+        }
     });
 }
 
@@ -165,7 +175,7 @@ void PasswordManager::onMessage(BrowserKey browser, const QString& said) {
 }
 
 void PasswordManager::onForms(BrowserKey browser, const QString& origin) {
-    vault_.withStore([this, browser, origin](PasswordStore* store) {
+    withStore([this, browser, origin](PasswordStore* store) {
         if (store == nullptr || !engine_.exists(browser)) {
             return;
         }
@@ -191,7 +201,7 @@ void PasswordManager::onChoose(BrowserKey browser, const QString& origin, const 
     if (browser != hooks_.currentBrowser()) {
         return;
     }
-    vault_.withStore([this, browser, origin, field](PasswordStore* store) {
+    withStore([this, browser, origin, field](PasswordStore* store) {
         if (store == nullptr || browser != hooks_.currentBrowser()) {
             return;
         }
@@ -221,7 +231,7 @@ void PasswordManager::onSent(BrowserKey browser, const QString& origin, const QS
         (hooks_.passedCertificate && hooks_.passedCertificate(hostOf(origin)))) {
         return;
     }
-    vault_.withStore([this, browser, origin, username, password](PasswordStore* store) {
+    withStore([this, browser, origin, username, password](PasswordStore* store) {
         if (store == nullptr || !engine_.exists(browser) || store->neverSaves(text(origin))) {
             return;
         }
@@ -267,7 +277,7 @@ void PasswordManager::offer(BrowserKey browser, const QString& origin, const QSt
                        [this, origin, username, password] { keep(origin, username, password, 0); });
         bar->addButton("不保存");
         bar->addButton("一律不保存（此网站）", [this, origin] {
-            vault_.withStore([origin](PasswordStore* store) {
+            withStore([origin](PasswordStore* store) {
                 if (store != nullptr) {
                     store->addNeverSaved(text(origin));
                 }
@@ -288,7 +298,7 @@ void PasswordManager::offer(BrowserKey browser, const QString& origin, const QSt
 
 void PasswordManager::keep(const QString& origin, const QString& username, const QString& password,
                            std::int64_t updating) {
-    vault_.withStore([this, origin, username, password, updating](PasswordStore* store) {
+    withStore([this, origin, username, password, updating](PasswordStore* store) {
         if (store == nullptr) {
             return;
         }

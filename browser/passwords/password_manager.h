@@ -62,6 +62,8 @@ private:
               std::int64_t updating);
     void deliver(BrowserKey browser, const QString& origin, QJsonObject message);
     void closeBar(BrowserKey browser);
+    // The vault's store for use, unless this window has gone by the time it is open.
+    void withStore(std::function<void(PasswordStore*)> use);
     // The logins that may fill a frame of origin: its own, then its site's other hosts'.
     static std::vector<SavedLogin> candidates(const PasswordStore& store, const QString& origin);
 
