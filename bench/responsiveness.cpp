@@ -27,6 +27,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -148,6 +149,25 @@ void report(const std::string& scenario, const StallProbe& probe, bool ok = true
                       : "no");
     std::fflush(stdout);
 }
+
+// Opens count pages one after another, one every intervalMs, each with open(its number).
+class Opener {
+public:
+    Opener(int count, int intervalMs, std::function<void(int)> open) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, count, open = std::move(open)] {
+            if (opened_ < count) {
+                open(opened_++);
+            } else {
+                timer_.stop();
+            }
+        });
+        timer_.start(intervalMs);
+    }
+
+private:
+    QTimer timer_;
+    int opened_ = 0;
+};
 
 // The size Tarvel's window had, which the baseline's window takes.
 QSize windowSize(1600, 1000);
@@ -307,14 +327,7 @@ void bareTabs() {
     pause(1000);
     StallProbe probe;
     probe.start();
-    int opened = 0;
-    QTimer opener;
-    QObject::connect(&opener, &QTimer::timeout, [&] {
-        if (opened < 20) {
-            bare.open(bare.url("/news/" + std::to_string(opened++)));
-        }
-    });
-    opener.start(150);
+    Opener opener(20, 150, [&](int n) { bare.open(bare.url("/news/" + std::to_string(n))); });
     const bool ok = waitUntil([&] { return bare.loads() >= 21; }, 120);
     pause(2000);
     probe.stop();
@@ -359,17 +372,11 @@ void tabsAndRestore(bool tabs, bool restore) {
     StallProbe probe;
     probe.start();
     const int before = finishedLoads(browser);
-    int opened = 0;
-    QTimer opener;
-    QObject::connect(&opener, &QTimer::timeout, [&] {
-        if (opened < 20) {
-            browser.window()->tabs().newBrowser(
-                QString::fromStdString(browser.url("/news/" + std::to_string(opened++))));
-        }
+    Opener opener(20, 150, [&](int n) {
+        browser.window()->tabs().newBrowser(
+            QString::fromStdString(browser.url("/news/" + std::to_string(n))));
     });
-    opener.start(150);
     bool ok = waitUntil([&] { return finishedLoads(browser) >= before + 20; }, 120);
-    opener.stop();
     pause(2000);
     probe.stop();
     if (tabs) {
@@ -642,15 +649,10 @@ void strokesScenario() {
     StallProbe probe;
     probe.start();
     const int before = finishedLoads(browser);
-    int opened = 0;
-    QTimer opener;
-    QObject::connect(&opener, &QTimer::timeout, [&] {
-        if (opened < 10) {
-            browser.window()->commands().openInNewTab(
-                QString::fromStdString(browser.url("/news/" + std::to_string(opened++))));
-        }
+    Opener opener(10, 300, [&](int n) {
+        browser.window()->commands().openInNewTab(
+            QString::fromStdString(browser.url("/news/" + std::to_string(n))));
     });
-    opener.start(300);
     int strokes = 0;
     QProcess xdotool;
     const auto strokeOnce = [&] {
@@ -680,7 +682,6 @@ void strokesScenario() {
                    xdotool.state() == QProcess::NotRunning;
         },
         120);
-    opener.stop();
     stroker.stop();
     pause(1000);
     probe.stop();
@@ -704,17 +705,11 @@ void adsScenario() {
     StallProbe probe;
     probe.start();
     const int before = finishedLoads(browser);
-    int opened = 0;
-    QTimer opener;
-    QObject::connect(&opener, &QTimer::timeout, [&] {
-        if (opened < 20) {
-            browser.window()->tabs().newBrowser(
-                QString::fromStdString(browser.url("/ad" + std::to_string(opened++))));
-        }
+    Opener opener(20, 150, [&](int n) {
+        browser.window()->tabs().newBrowser(
+            QString::fromStdString(browser.url("/ad" + std::to_string(n))));
     });
-    opener.start(150);
     const bool ok = waitUntil([&] { return finishedLoads(browser) >= before + 20; }, 120);
-    opener.stop();
     pause(2000);
     probe.stop();
     report("open 20 tabs of ad-heavy pages, filter on", probe, ok && filter.isEnabled());
