@@ -193,13 +193,8 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     profile_->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     profile_->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     // The browser's own scripts in each main frame talk to it through the page's web channel.
-    QWebEngineScript host;
-    host.setName(QStringLiteral("tarvel-page-host"));
-    host.setSourceCode(PageHost::script());
-    host.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    host.setWorldId(QWebEngineScript::ApplicationWorld);
-    host.setRunsOnSubFrames(false);
-    profile_->scripts()->insert(host);
+    installScript(QStringLiteral("tarvel-page-host"), PageHost::script(),
+                  QWebEngineScript::ApplicationWorld, false);
 
     interceptor_ = new ReferrerInterceptor(this);
     interceptor_->setUserActed(
@@ -833,6 +828,14 @@ void WebEngine::setPageSheets(PageSheets sheets) {
 }
 
 void WebEngine::setDocumentScript(const QString& name, const QString& source, ScriptWorld world) {
+    installScript(name, source,
+                  world == ScriptWorld::Own ? QWebEngineScript::ApplicationWorld
+                                            : QWebEngineScript::MainWorld,
+                  true);
+}
+
+void WebEngine::installScript(const QString& name, const QString& source, quint32 world,
+                              bool subFrames) {
     if (profile_ == nullptr) {
         return;
     }
@@ -847,9 +850,8 @@ void WebEngine::setDocumentScript(const QString& name, const QString& source, Sc
     script.setName(name);
     script.setSourceCode(source);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(world == ScriptWorld::Own ? QWebEngineScript::ApplicationWorld
-                                                : QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
+    script.setWorldId(world);
+    script.setRunsOnSubFrames(subFrames);
     scripts->insert(script);
 }
 

@@ -100,6 +100,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A script run as each document (of main frames only, or of every frame) is made, in world;
+    // one of the same name is replaced, an empty one taken away.
+    void installScript(const QString& name, const QString& source, quint32 world, bool subFrames);
     struct Browser {
         QPointer<QWebEngineView> view;
         EnginePage* page = nullptr;

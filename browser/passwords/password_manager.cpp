@@ -24,10 +24,6 @@ QString hostOf(const QString& origin) {
     return QUrl(origin).host();
 }
 
-QString json(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
 std::string text(const QString& string) {
     return string.toStdString();
 }
@@ -62,15 +58,13 @@ PasswordManager::PasswordManager(Engine& engine, PasswordVault& vault, SiteSetti
             if (store == nullptr) {
                 return;
             }
-            for (const SavedLogin& login : candidates(*store, origin)) {
-                if (login.id == id) {
-                    store->markUsed(id);
-                    deliver(browser, origin,
-                            {{"type", "fill"},
-                             {"username", QString::fromStdString(login.username)},
-                             {"password", QString::fromStdString(login.password)},
-                             {"onLoad", false}});
-                }
+            if (const auto login = store->login(id)) {
+                store->markUsed(id);
+                deliver(browser, origin,
+                        {{"type", "fill"},
+                         {"username", QString::fromStdString(login->username)},
+                         {"password", QString::fromStdString(login->password)},
+                         {"onLoad", false}});
             }
         });
     });
@@ -320,17 +314,17 @@ void PasswordManager::keep(const QString& origin, const QString& username, const
 
 void PasswordManager::deliver(BrowserKey browser, const QString& origin, QJsonObject message) {
     message.insert("origin", origin);
-    const QString plain = json(message);
-    const Sealed sealed = seal(plain.toUtf8());
+    const Sealed sealed = seal(QJsonDocument(message).toJson(QJsonDocument::Compact));
     const bool top =
         hooks_.pageAddress &&
         QString::fromStdString(loginOrigin(text(hooks_.pageAddress(browser)))) == origin;
-    const QJsonObject sealedObject{{"iv", QString::fromLatin1(sealed.iv.toBase64())},
-                                   {"data", QString::fromLatin1(sealed.data.toBase64())}};
-    engine_.runInPage(browser, "globalThis.__tarvelPasswords && __tarvelPasswords.deliver(" +
-                                   json({{"o", origin}}).mid(5).chopped(1) + ", " +
-                                   (top ? plain : QStringLiteral("null")) + ", " +
-                                   json(sealedObject) + ");");
+    const QJsonArray arguments{origin, top ? QJsonValue(message) : QJsonValue(QJsonValue::Null),
+                               QJsonObject{{"iv", QString::fromLatin1(sealed.iv.toBase64())},
+                                           {"data", QString::fromLatin1(sealed.data.toBase64())}}};
+    engine_.runInPage(
+        browser, "globalThis.__tarvelPasswords && __tarvelPasswords.deliver(..." +
+                     QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)) +
+                     ");");
 }
 
 void PasswordManager::closeBar(BrowserKey browser) {

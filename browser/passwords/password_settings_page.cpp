@@ -221,12 +221,10 @@ void PasswordSettingsPage::toggleSelectedPassword() {
     if (!confirm_(QString("显示 %1 上 %2 的密码？").arg(item->text(0), item->text(1)))) {
         return;
     }
-    for (const SavedLogin& login : store()->all()) {
-        if (login.id == id) {
-            item->setText(2, QString::fromStdString(login.password));
-            item->setData(2, kShownRole, true);
-            show_->setText("隐藏密码");
-        }
+    if (const auto login = store()->login(id)) {
+        item->setText(2, QString::fromStdString(login->password));
+        item->setData(2, kShownRole, true);
+        show_->setText("隐藏密码");
     }
 }
 
@@ -235,10 +233,8 @@ void PasswordSettingsPage::copySelectedPassword() {
     if (id == 0 || store() == nullptr) {
         return;
     }
-    for (const SavedLogin& login : store()->all()) {
-        if (login.id == id) {
-            QApplication::clipboard()->setText(QString::fromStdString(login.password));
-        }
+    if (const auto login = store()->login(id)) {
+        QApplication::clipboard()->setText(QString::fromStdString(login->password));
     }
 }
 
@@ -247,25 +243,23 @@ void PasswordSettingsPage::editSelected() {
     if (id == 0 || store() == nullptr) {
         return;
     }
-    for (const SavedLogin& login : store()->all()) {
-        if (login.id != id) {
-            continue;
-        }
-        const auto edited = ui::runModal(
-            new LoginEditWindow(QString::fromStdString(login.origin),
-                                QString::fromStdString(login.username),
-                                QString::fromStdString(login.password), window()),
-            [](LoginEditWindow* edit, int result) {
-                return edit != nullptr && result == 1
-                           ? std::optional<std::pair<QString, QString>>(
-                                 {edit->usernameBox()->text(), edit->passwordBox()->text()})
-                           : std::nullopt;
-            });
-        if (edited && store() != nullptr) {
-            store()->update(id, edited->first.toStdString(), edited->second.toStdString());
-            refill();
-        }
+    const auto login = store()->login(id);
+    if (!login) {
         return;
+    }
+    const auto edited = ui::runModal(
+        new LoginEditWindow(QString::fromStdString(login->origin),
+                            QString::fromStdString(login->username),
+                            QString::fromStdString(login->password), window()),
+        [](LoginEditWindow* edit, int result) {
+            return edit != nullptr && result == 1
+                       ? std::optional<std::pair<QString, QString>>(
+                             {edit->usernameBox()->text(), edit->passwordBox()->text()})
+                       : std::nullopt;
+        });
+    if (edited && store() != nullptr) {
+        store()->update(id, edited->first.toStdString(), edited->second.toStdString());
+        refill();
     }
 }
 

@@ -124,6 +124,13 @@ std::vector<SavedLogin> PasswordStore::all() const {
     return logins;
 }
 
+std::optional<SavedLogin> PasswordStore::login(std::int64_t id) const {
+    BoundStatement row(database_.handle(),
+                       (std::string("SELECT ") + kColumns + " FROM logins WHERE zid = ?").c_str(),
+                       {id});
+    return row.step() ? std::optional<SavedLogin>(loginOf(row)) : std::nullopt;
+}
+
 std::int64_t PasswordStore::save(const std::string& origin, const std::string& username,
                                  const std::string& password) {
     const std::int64_t at = now();

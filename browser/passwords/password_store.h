@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     std::vector<SavedLogin> loginsFor(const std::string& origin) const;
     // Every login, by origin and user name.
     std::vector<SavedLogin> all() const;
+    // The login of that id, when there is one.
+    std::optional<SavedLogin> login(std::int64_t id) const;
     // Keeps a login: a new one, or a new password for the origin's user of that name. Its id
     // (0 when it could not be written).
     std::int64_t save(const std::string& origin, const std::string& username,

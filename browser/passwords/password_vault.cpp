@@ -9,6 +9,14 @@
 #include "common/text/file_replace.h"
 
 namespace tarvel {
+namespace {
+
+// The key file's key as the other keys to try: none when there is no file.
+std::vector<std::string> orEmpty(const std::string& fileKey) {
+    return fileKey.empty() ? std::vector<std::string>{} : std::vector<std::string>{fileKey};
+}
+
+}  // namespace
 
 std::string randomKey() {
     std::string key(32, '\0');
@@ -66,10 +74,7 @@ void PasswordVault::onKeyRead(QKeychain::Job* job) {
         const QByteArray data = read->binaryData();
         if (data.size() == 32) {
             // A file key still there is the key of a move to the keyring cut short.
-            openWith(
-                data.toStdString(),
-                fileKey.empty() ? std::vector<std::string>{} : std::vector<std::string>{fileKey},
-                Protection::Keyring);
+            openWith(data.toStdString(), orEmpty(fileKey), Protection::Keyring);
             return;
         }
         keyringProblem_ = QStringLiteral("钥匙环中的密钥已损坏");
@@ -101,9 +106,7 @@ void PasswordVault::makeKeyringKey(const std::string& fileKey) {
             useRunDirectoryKey();
             return;
         }
-        openWith(key,
-                 fileKey.empty() ? std::vector<std::string>{} : std::vector<std::string>{fileKey},
-                 Protection::Keyring);
+        openWith(key, orEmpty(fileKey), Protection::Keyring);
     });
     job->start();
 }

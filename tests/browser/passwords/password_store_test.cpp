@@ -47,6 +47,9 @@ TEST(PasswordStoreTest, KeepsOneLoginPerOriginAndUser) {
     EXPECT_EQ(passwordOf("https://a.cn:8443", "张三"), "port");
     EXPECT_EQ(store.all().size(), 4u);
 
+    ASSERT_TRUE(store.login(second));
+    EXPECT_EQ(store.login(second)->password, "p2");
+    EXPECT_FALSE(store.login(9999));
     EXPECT_TRUE(store.update(second, "li4", "p3"));
     EXPECT_EQ(passwordOf("https://a.cn", "li4"), "p3");
     EXPECT_FALSE(store.update(9999, "x", "y"));
