@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -122,9 +123,13 @@ public:
 // see Engine::setPageSheets). Pages of any site may link them, whatever their content policy.
 inline constexpr char kPageSheetScheme[] = "tarvel-sheet";
 
-// Makes the style sheet a page linked at an address of kPageSheetScheme (UTF-8; empty when
-// there is none); asked on the interface thread, so it must be quick.
-using PageSheets = std::function<QByteArray(const QUrl& address)>;
+// Makes the style sheet a frame linked at an address of kPageSheetScheme (UTF-8; empty when
+// there is none), or refuses it (nullopt: the link fails, as one to an address that is not
+// there). origin: the origin of the document that asked (scheme, host and port), as the engine
+// saw it; empty when it is opaque or unknown. Asked on the interface thread, so it must be
+// quick.
+using PageSheets =
+    std::function<std::optional<QByteArray>(const QUrl& address, const QUrl& origin)>;
 
 // A load that ended in the engine's page for a network error (see onLoadEnd).
 constexpr int kNetworkErrorPage = -1;

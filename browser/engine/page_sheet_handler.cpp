@@ -23,14 +23,21 @@ Q_CONSTRUCTOR_FUNCTION(registerPageSheetScheme)
 
 void PageSheetHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     const QUrl address = job->requestUrl();
-    QByteArray sheet;
+    std::optional<QByteArray> sheet = QByteArray();
     if (sheets_ && address.toEncoded().size() <= kLongestAddress) {
-        sheet = sheets_(address);
+        // The origin of the document that asked, as the engine knows it: what the page says
+        // of itself in the address is its own word.
+        sheet = sheets_(address, job->initiator());
+    }
+    if (!sheet) {
+        // Failed, not empty: an empty sheet would be kept by its address, for other frames too.
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
     }
     // A page's own encoding would otherwise be taken for the sheet's (GBK on many sites).
-    sheet.prepend("@charset \"utf-8\";\n");
+    sheet->prepend("@charset \"utf-8\";\n");
     auto* body = new QBuffer(job);
-    body->setData(sheet);
+    body->setData(*sheet);
     body->open(QIODevice::ReadOnly);
     job->reply("text/css", body);
 }

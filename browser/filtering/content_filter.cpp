@@ -2,7 +2,6 @@
 
 #include <QUrl>
 
-#include <atomic>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "browser/filtering/default_lists.h"
 #include "browser/filtering/filter_set.h"
 #include "browser/filtering/list_update.h"
+#include "browser/filtering/sites_off.h"
 #include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 #include "common/ui/queued_answer.h"
@@ -21,36 +21,38 @@ namespace tarvel {
 struct ContentFilter::State {
     std::shared_ptr<const FilterSet> filters;
     bool enabled = true;
-    std::set<std::string> sitesOff;
-    QString script;  // the hiding script; empty while there is nothing to hide
     std::map<std::string, std::size_t> counts;  // the rules read from each list
+};
 
-    bool offOn(std::string_view host) const {
-        while (!host.empty()) {
-            if (sitesOff.contains(std::string(host))) {
-                return true;
-            }
-            const std::size_t dot = host.find('.');
-            if (dot == std::string_view::npos) {
-                break;
-            }
-            host.remove_prefix(dot + 1);
-        }
-        return false;
-    }
+struct ContentFilter::Profile {
+    std::shared_ptr<SitesOff> sites;
+    bool kept = false;  // the normal windows', kept with the site settings
+    QString script;     // the hiding script; empty while there is nothing to hide
+    // The scripts made for the profile so far, the last one's number in its sheets' addresses.
+    // A profile counts its own: a page sees no change made in another's.
+    unsigned scripts = 0;
 };
 
 namespace {
 
 constexpr auto kScriptName = "tarvel-element-hiding";
 // Where a frame's script asks for its style sheets: "hiding/N/host", with "?" and keys for
-// the generic rules of classes and ids. N is new with each script (the lists or the sites
-// switched off changed), as the engine keeps a sheet it was given by its address.
+// the generic rules of classes and ids. N is new with each of the profile's scripts (the lists
+// or its sites switched off changed), as the engine keeps a sheet it was given by its address.
 constexpr std::string_view kSiteSheetPath = "hiding/";
-std::string siteSheetAddress() {
-    static std::atomic<unsigned> made = 0;
+std::string siteSheetAddress(unsigned number) {
     return std::string(kPageSheetScheme) + ':' + std::string(kSiteSheetPath) +
-           std::to_string(++made) + '/';
+           std::to_string(number) + '/';
+}
+
+// The host of a document's origin as its location names it (an international name in its
+// ASCII form, an IPv6 address in brackets); empty for an opaque one.
+QString hostOfOrigin(const QUrl& origin) {
+    const QString host = origin.host(QUrl::FullyEncoded);
+    if (host.contains(QLatin1Char(':'))) {
+        return QLatin1Char('[') + host + QLatin1Char(']');
+    }
+    return QString::fromLatin1(QUrl::toAce(host)).toLower();
 }
 
 // The most classes and ids one sheet is made for (a frame asks in pieces far smaller).
@@ -88,8 +90,9 @@ RequestType typeOf(ResourceKind kind) {
 
 class Decider : public RequestFilter {
 public:
-    explicit Decider(std::shared_ptr<const ContentFilter::State> state)
-        : state_(std::move(state)) {}
+    Decider(std::shared_ptr<const ContentFilter::State> state,
+            std::shared_ptr<const SitesOff> sitesOff)
+        : state_(std::move(state)), sitesOff_(std::move(sitesOff)) {}
 
     bool blocks(const QByteArray& address, const QByteArray& page, ResourceKind kind) override {
         const ContentFilter::State& state = *state_;
@@ -98,7 +101,7 @@ public:
         }
         const FilterRequest request(std::string_view(address.constData(), address.size()),
                                     std::string_view(page.constData(), page.size()), typeOf(kind));
-        if (!state.sitesOff.empty() && state.offOn(request.pageHost)) {
+        if (sitesOff_->covers(request.pageHost)) {
             return false;
         }
         return state.filters->network().decide(request).blocked;
@@ -106,6 +109,7 @@ public:
 
 private:
     std::shared_ptr<const ContentFilter::State> state_;
+    std::shared_ptr<const SitesOff> sitesOff_;  // the profile's
 };
 
 std::string fileText(const std::filesystem::path& path) {
@@ -122,12 +126,15 @@ ContentFilter::ContentFilter(SiteSettings* settings, SqliteDatabase* database,
     : QObject(parent),
       settings_(settings),
       subscriptions_(database, runDirectory / "cnn" / "filters"),
-      state_(std::make_shared<State>()) {
+      state_(std::make_shared<State>()),
+      kept_(std::make_shared<Profile>()) {
+    kept_->sites = std::make_shared<SitesOff>();
+    kept_->kept = true;
     if (settings_ != nullptr) {
         state_->enabled = Preferences(*settings_).get(preferences::kContentFilter);
         for (const auto& [site, value] : settings_->sitesWith(site_values::kFilter)) {
             if (value == "off") {
-                state_->sitesOff.insert(site);
+                kept_->sites->set(site, true);
             }
         }
     }
@@ -174,43 +181,35 @@ void ContentFilter::reload() {
         }
     }
     using Counts = std::map<std::string, std::size_t>;
-    auto done =
-        ui::answerOn<std::shared_ptr<const FilterSet>, QString, Counts, std::set<std::string>>(
-            this, std::function<void(std::shared_ptr<const FilterSet>, QString, Counts,
-                                     std::set<std::string>)>(
-                      [this](std::shared_ptr<const FilterSet> filters, QString script,
-                             Counts counts, std::set<std::string> sitesOff) {
-                          const bool first = state_->filters == nullptr;
-                          state_->filters = std::move(filters);
-                          state_->script = std::move(script);
-                          state_->counts = std::move(counts);
-                          if (sitesOff != state_->sitesOff) {
-                              refreshScript();  // a site was switched while the lists were read
-                          }
-                          reading_ = false;
-                          if (first) {
-                              readyAfter_ = started_.isValid() ? started_.elapsed() : -1;
-                              emit ready();
-                          }
-                          emit changed();
-                          emit listsChanged();
-                          if (readAgain_) {
-                              readAgain_ = false;
-                              reload();
-                          }
-                      }));
-    reader_ =
-        std::thread([files, ownRules = myRules().toStdString(), sitesOff = state_->sitesOff, done] {
-            auto filters = std::make_shared<FilterSet>();
-            Counts counts;
-            for (const auto& [name, path] : files) {
-                counts[name] = filters->addList(fileText(path)).rules;
-            }
-            filters->addList(ownRules);
-            filters->build();
-            const std::string script = filters->hiding().script(siteSheetAddress());
-            done(std::move(filters), QString::fromStdString(script), std::move(counts), sitesOff);
-        });
+    auto done = ui::answerOn<std::shared_ptr<const FilterSet>, Counts>(
+        this, std::function<void(std::shared_ptr<const FilterSet>, Counts)>(
+                  [this](std::shared_ptr<const FilterSet> filters, Counts counts) {
+                      const bool first = state_->filters == nullptr;
+                      state_->filters = std::move(filters);
+                      state_->counts = std::move(counts);
+                      refreshScripts();
+                      reading_ = false;
+                      if (first) {
+                          readyAfter_ = started_.isValid() ? started_.elapsed() : -1;
+                          emit ready();
+                      }
+                      emit changed();
+                      emit listsChanged();
+                      if (readAgain_) {
+                          readAgain_ = false;
+                          reload();
+                      }
+                  }));
+    reader_ = std::thread([files, ownRules = myRules().toStdString(), done] {
+        auto filters = std::make_shared<FilterSet>();
+        Counts counts;
+        for (const auto& [name, path] : files) {
+            counts[name] = filters->addList(fileText(path)).rules;
+        }
+        filters->addList(ownRules);
+        filters->build();
+        done(std::move(filters), std::move(counts));
+    });
 }
 
 void ContentFilter::updateLists(bool all) {
@@ -306,59 +305,83 @@ void ContentFilter::setEnabled(bool enabled) {
     emit changed();
 }
 
-bool ContentFilter::isOffOn(const QString& host) const {
-    return state_->offOn(host.toLower().toStdString());
+bool ContentFilter::isOffOn(const QString& host, const Profile* profile) const {
+    return (profile != nullptr ? *profile : *kept_).sites->covers(host.toLower().toStdString());
 }
 
-void ContentFilter::setOffOn(const QString& host, bool off, bool keep) {
+void ContentFilter::setOffOn(const QString& host, bool off, Profile* profile) {
+    Profile& own = profile != nullptr ? *profile : *kept_;
     const std::string site = host.toLower().toStdString();
     if (site.empty()) {
         return;
     }
-    if (off) {
-        state_->sitesOff.insert(site);
-    } else {
-        // Back on: the host and every parent domain it was switched off by.
-        std::erase_if(state_->sitesOff, [&](const std::string& name) {
-            return site == name || (site.size() > name.size() && site.ends_with("." + name));
-        });
-    }
-    if (keep && settings_ != nullptr) {
+    own.sites->set(site, off);
+    if (own.kept && settings_ != nullptr) {
         if (off) {
             settings_->setValue(site, site_values::kFilter, "off");
         } else {
+            const std::set<std::string> still = own.sites->own();
             for (const auto& [name, value] : settings_->sitesWith(site_values::kFilter)) {
-                if (!state_->sitesOff.contains(name)) {
+                if (!still.contains(name)) {
                     settings_->remove(name, site_values::kFilter);
                 }
             }
         }
     }
-    refreshScript();
+    if (own.kept) {
+        refreshScripts();  // the private windows see the kept sites too
+    } else {
+        refreshScript(own);
+    }
     emit changed();
 }
 
-void ContentFilter::refreshScript() {
+void ContentFilter::refreshScript(Profile& profile) {
     if (state_->filters != nullptr) {
-        state_->script =
-            QString::fromStdString(state_->filters->hiding().script(siteSheetAddress()));
+        profile.script = QString::fromStdString(
+            state_->filters->hiding().script(siteSheetAddress(++profile.scripts)));
     }
 }
 
-void ContentFilter::attach(Engine& engine, QObject* window) {
-    engine.setRequestFilter(std::make_shared<Decider>(state_));
-    const auto sheets = [state = state_](const QUrl& address) {
+void ContentFilter::refreshScripts() {
+    refreshScript(*kept_);
+    std::erase_if(privateProfiles_, [](const std::weak_ptr<Profile>& p) { return p.expired(); });
+    for (const std::weak_ptr<Profile>& weak : privateProfiles_) {
+        if (const std::shared_ptr<Profile> profile = weak.lock()) {
+            refreshScript(*profile);
+        }
+    }
+}
+
+std::shared_ptr<ContentFilter::Profile> ContentFilter::attach(Engine& engine, QObject* window,
+                                                              bool privateWindow) {
+    std::shared_ptr<Profile> profile = kept_;
+    if (privateWindow) {
+        profile = std::make_shared<Profile>();
+        profile->sites = std::make_shared<SitesOff>(kept_->sites);
+        refreshScript(*profile);
+        privateProfiles_.push_back(profile);
+    }
+    engine.setRequestFilter(std::make_shared<Decider>(state_, profile->sites));
+    const auto sheets = [state = state_, sites = std::shared_ptr<const SitesOff>(profile->sites)](
+                            const QUrl& address, const QUrl& origin) -> std::optional<QByteArray> {
         const QString path = address.path(QUrl::FullyDecoded);
-        if (!path.startsWith(QLatin1String(kSiteSheetPath.data(), kSiteSheetPath.size())) ||
-            !state->enabled || state->filters == nullptr) {
-            return QByteArray();
+        if (!path.startsWith(QLatin1String(kSiteSheetPath.data(), kSiteSheetPath.size()))) {
+            return std::nullopt;
         }
         // The host as the frame has it (an international name in its ASCII form), and as the
-        // lists may write it.
+        // lists may write it. A frame gets the sheets of its own host alone: another's, empty
+        // or not, would tell it where the filter is off, in this window or another.
         const QString host = path.section(QLatin1Char('/'), 2);
-        const std::string ascii = host.toStdString();
+        if (host.isEmpty() || host.toLower() != hostOfOrigin(origin)) {
+            return std::nullopt;
+        }
+        if (!state->enabled || state->filters == nullptr) {
+            return QByteArray();
+        }
+        const std::string ascii = host.toLower().toStdString();
         const std::string unicode = QUrl::fromAce(host.toLatin1()).toStdString();
-        if (state->offOn(ascii) || state->offOn(unicode)) {
+        if (sites->covers(ascii) || sites->covers(unicode)) {
             return QByteArray();
         }
         const ElementHiding& hiding = state->filters->hiding();
@@ -378,24 +401,33 @@ void ContentFilter::attach(Engine& engine, QObject* window) {
         }
         return QByteArray::fromStdString(hiding.genericSheet(ascii, keys));
     };
-    const auto place = [this, &engine, sheets] {
-        engine.setPageSheets(sheets);
+    engine.setPageSheets(sheets);
+    const auto place = [this, &engine, weak = std::weak_ptr<Profile>(profile),
+                        placed = std::make_shared<QString>()] {
+        const std::shared_ptr<Profile> own = weak.lock();
+        const QString script = own != nullptr && state_->enabled ? own->script : QString();
+        if (script == *placed) {
+            return;  // another profile's change
+        }
+        *placed = script;
         // In the page's world: a world of its own would cost every frame several milliseconds
         // more, and the page gains nothing from it (the script holds no rules).
-        engine.setDocumentScript(QString::fromLatin1(kScriptName),
-                                 state_->enabled ? state_->script : QString(),
+        engine.setDocumentScript(QString::fromLatin1(kScriptName), script,
                                  Engine::ScriptWorld::Page);
     };
     place();
     connect(this, &ContentFilter::changed, window, place);
+    return profile;
 }
 
-bool ContentFilter::blocksPopup(const QString& address, const QString& page) const {
+bool ContentFilter::blocksPopup(const QString& address, const QString& page,
+                                const Profile* profile) const {
     if (!state_->enabled || state_->filters == nullptr) {
         return false;
     }
     const std::string pageText = page.toStdString();
-    if (state_->offOn(FilterRequest(pageText, pageText, RequestType::Document).pageHost)) {
+    if ((profile != nullptr ? *profile : *kept_)
+            .sites->covers(FilterRequest(pageText, pageText, RequestType::Document).pageHost)) {
         return false;
     }
     return state_->filters->network().decidePopup(address.toStdString(), pageText).blocked;

@@ -24,8 +24,8 @@ struct ListUpdate;
 
 // 广告过滤, one for the whole browser: its lists, read on a worker at start, decide every
 // request of every window's pages and hide ad elements in their frames, except on the sites
-// the user switched it off on. Private windows filter too, and what they switch off lasts as
-// long as the run.
+// the user switched it off on. Private windows filter too; what one switches off stays in its
+// own profile and goes with it (SitesOff).
 class ContentFilter : public QObject {
     Q_OBJECT
 public:
@@ -59,15 +59,21 @@ public:
     qint64 readyAfter() const { return readyAfter_; }
     bool isEnabled() const;
     void setEnabled(bool enabled);
-    // Whether the filter is off on pages of host (it or a parent domain switched off).
-    bool isOffOn(const QString& host) const;
-    // keep: kept with the site's settings; otherwise for this run (a private window's).
-    void setOffOn(const QString& host, bool off, bool keep);
+    // The filter as one profile's pages have it: the sites switched off there and the hiding
+    // script of its frames. The normal windows share one; each private window has its own.
+    struct Profile;
     // Puts the filter before the requests of engine's pages and its hiding in their frames,
-    // for as long as window lives.
-    void attach(Engine& engine, QObject* window);
+    // for as long as window lives, and gives the profile they go by (a private window's own).
+    std::shared_ptr<Profile> attach(Engine& engine, QObject* window, bool privateWindow = false);
+    // Whether the filter is off on the profile's pages of host (it or a parent domain switched
+    // off); profile null: the normal windows'.
+    bool isOffOn(const QString& host, const Profile* profile = nullptr) const;
+    // Switches the filter off or back on for host in the profile: kept with the site's
+    // settings for the normal windows, for as long as it lives for a private window's.
+    void setOffOn(const QString& host, bool off, Profile* profile = nullptr);
     // Whether a pop-up to address, opened by the page at page, is an ad the lists name.
-    bool blocksPopup(const QString& address, const QString& page) const;
+    bool blocksPopup(const QString& address, const QString& page,
+                     const Profile* profile = nullptr) const;
     // The lists' rules, once ready (null before).
     std::shared_ptr<const FilterSet> filters() const;
 
@@ -77,16 +83,19 @@ signals:
     void ready();
     // A subscribed list was updated, failed to be, or the lists were read again.
     void listsChanged();
-    // The lists, the switch or a site's choice changed: every engine's script was replaced.
+    // The lists, the switch or a site's choice changed: the profiles' scripts were replaced.
     void changed();
 
 private:
-    void refreshScript();
+    void refreshScript(Profile& profile);
+    void refreshScripts();
     void updated(const std::vector<ListUpdate>& updates);
 
     SiteSettings* settings_;
     FilterSubscriptions subscriptions_;
     std::shared_ptr<State> state_;
+    std::shared_ptr<Profile> kept_;  // the normal windows'
+    std::vector<std::weak_ptr<Profile>> privateProfiles_;
     std::thread reader_;
     bool reading_ = false;
     bool readAgain_ = false;

@@ -9,7 +9,6 @@
 #include <QUrl>
 
 #include "browser/engine/page_events.h"
-#include "browser/filtering/content_filter.h"
 #include "common/ui/edit_marks.h"
 
 namespace tarvel {
@@ -34,13 +33,13 @@ QString collapseScript(const QStringList& addresses) {
 
 }  // namespace
 
-PageFilter::PageFilter(ContentFilter& filter, Engine& engine, ui::EditMarks& marks,
-                       bool privateWindow, Hooks hooks, QObject* parent)
+PageFilter::PageFilter(ContentFilter& filter, std::shared_ptr<ContentFilter::Profile> profile,
+                       Engine& engine, ui::EditMarks& marks, Hooks hooks, QObject* parent)
     : QObject(parent),
       filter_(filter),
+      profile_(std::move(profile)),
       engine_(engine),
       marks_(marks),
-      private_(privateWindow),
       hooks_(std::move(hooks)),
       mark_(marks.addRight()) {
     connect(mark_, &QToolButton::clicked, this, [this] {
@@ -113,7 +112,7 @@ QMenu* PageFilter::markMenu() {
     const BrowserKey browser = hooks_.currentBrowser();
     const QString host = pageHost(browser);
     const auto it = blocked_.find(browser);
-    if (it != blocked_.end() && !filter_.isOffOn(host)) {
+    if (it != blocked_.end() && !filter_.isOffOn(host, profile_.get())) {
         const QFontMetrics metrics(menu->font());
         for (const QString& address : it->second.first) {
             QAction* item = menu->addAction(metrics.elidedText(address, Qt::ElideMiddle, 420));
@@ -127,11 +126,11 @@ QMenu* PageFilter::markMenu() {
         }
         menu->addSeparator();
     }
-    const bool off = filter_.isOffOn(host);
+    const bool off = filter_.isOffOn(host, profile_.get());
     QAction* toggle = menu->addAction(off ? "在此网站上启用广告过滤" : "在此网站上停用广告过滤");
     toggle->setEnabled(!host.isEmpty());
     connect(toggle, &QAction::triggered, this, [this, host, off, browser] {
-        filter_.setOffOn(host, !off, !private_);
+        filter_.setOffOn(host, !off, profile_.get());
         engine_.reload(browser);  // the page as the filter now has it
     });
     return menu;
@@ -142,7 +141,8 @@ void PageFilter::showMark() {
     const QString host = pageHost(browser);
     const auto it = blocked_.find(browser);
     const int count = it != blocked_.end() ? it->second.count : 0;
-    const bool off = filter_.isEnabled() && !host.isEmpty() && filter_.isOffOn(host);
+    const bool off =
+        filter_.isEnabled() && !host.isEmpty() && filter_.isOffOn(host, profile_.get());
     // Green while it filters, grey where the user switched it off.
     const QColor ink = off ? QColor(0x5f, 0x63, 0x68) : QColor(0x1a, 0x73, 0x3c);
     if (mark_->palette().color(QPalette::ButtonText) != ink) {

@@ -4,15 +4,16 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "browser/engine/engine.h"
+#include "browser/filtering/content_filter.h"
 
 class QMenu;
 class QToolButton;
 
 namespace tarvel {
 
-class ContentFilter;
 class PageEvents;
 namespace ui {
 class EditMarks;
@@ -29,9 +30,10 @@ public:
         std::function<BrowserKey()> currentBrowser;
         std::function<QString(BrowserKey)> pageAddress;
     };
-    // privateWindow: a site switched off here stays off for this run only.
-    PageFilter(ContentFilter& filter, Engine& engine, ui::EditMarks& marks, bool privateWindow,
-               Hooks hooks, QObject* parent);
+    // profile: the filter's profile of engine's pages (a private window's own, where a site
+    // switched off stays off for as long as the window lives).
+    PageFilter(ContentFilter& filter, std::shared_ptr<ContentFilter::Profile> profile,
+               Engine& engine, ui::EditMarks& marks, Hooks hooks, QObject* parent);
 
     void listenTo(PageEvents& events);
     // The addresses blocked on the browser's page since it started loading.
@@ -44,9 +46,9 @@ private:
     QString pageHost(BrowserKey browser) const;
 
     ContentFilter& filter_;
+    std::shared_ptr<ContentFilter::Profile> profile_;
     Engine& engine_;
     ui::EditMarks& marks_;
-    bool private_;
     Hooks hooks_;
     QToolButton* mark_;
     struct Blocked {

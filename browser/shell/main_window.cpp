@@ -903,16 +903,17 @@ void MainWindow::makeContentFilter() {
         contentFilter_->start();
     }
     ContentFilter& filter = contentFilter();
-    filter.attach(engine_, this);
+    std::shared_ptr<ContentFilter::Profile> profile = filter.attach(engine_, this, private_);
     PageFilter::Hooks hooks;
     hooks.currentBrowser = [this] { return commands_->currentBrowser(); };
     hooks.pageAddress = [this](BrowserKey b) { return tabs_->tabText(tabs_->indexOf(b), 1); };
-    pageFilter_ =
-        new PageFilter(filter, engine_, toolbar_->addressMarks(), private_, std::move(hooks), this);
+    pageSafety_->popups().setAdCheck(
+        [&filter, profile](const QString& address, const QString& opener) {
+            return filter.blocksPopup(address, opener, profile.get());
+        });
+    pageFilter_ = new PageFilter(filter, std::move(profile), engine_, toolbar_->addressMarks(),
+                                 std::move(hooks), this);
     pageFilter_->listenTo(events_->events());
-    pageSafety_->popups().setAdCheck([&filter](const QString& address, const QString& opener) {
-        return filter.blocksPopup(address, opener);
-    });
 }
 
 void MainWindow::makeSession(SqliteDatabase* database) {

@@ -1,0 +1,67 @@
+#include "browser/filtering/sites_off.h"
+
+#include <vector>
+
+namespace tarvel {
+namespace {
+
+// host and its parent domains, longest first.
+std::vector<std::string_view> namesOf(std::string_view host) {
+    std::vector<std::string_view> names;
+    while (!host.empty()) {
+        names.push_back(host);
+        const std::size_t dot = host.find('.');
+        if (dot == std::string_view::npos) {
+            break;
+        }
+        host.remove_prefix(dot + 1);
+    }
+    return names;
+}
+
+}  // namespace
+
+bool SitesOff::covers(std::string_view host) const {
+    if (empty()) {
+        return false;
+    }
+    for (const std::string_view name : namesOf(host)) {
+        if (const auto it = choices_.find(name); it != choices_.end()) {
+            if (it->second) {
+                return true;
+            }
+        } else if (kept_ != nullptr && kept_->choices_.contains(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SitesOff::set(std::string_view host, bool off) {
+    if (host.empty()) {
+        return;
+    }
+    if (off) {
+        choices_.insert_or_assign(std::string(host), true);
+        return;
+    }
+    for (const std::string_view name : namesOf(host)) {
+        if (kept_ != nullptr && kept_->choices_.contains(name)) {
+            choices_.insert_or_assign(std::string(name), false);  // on here, still off there
+        } else if (const auto it = choices_.find(name); it != choices_.end()) {
+            choices_.erase(it);
+        }
+    }
+}
+
+std::set<std::string> SitesOff::own() const {
+    std::set<std::string> sites;
+    for (const auto& [site, off] : choices_) {
+        if (off) {
+            sites.insert(site);
+        }
+    }
+    return sites;
+}
+
+}  // namespace tarvel
