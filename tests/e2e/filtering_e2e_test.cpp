@@ -36,6 +36,11 @@ protected:
                                                      "<img id='mine-img' src='/my-ad/1.png'>"
                                                      "<img id='photo' src='/photo.png'>"
                                                      "<iframe id='frame' src='/frame'></iframe>"
+                                                     "<iframe id='blank'></iframe><script>"
+                                                     "document.getElementById('blank')"
+                                                     ".contentDocument.body.innerHTML = "
+                                                     "\"<div class='ad-banner-box' "
+                                                     "id='filled'>填入的广告</div>\";</script>"
                                                      "<a id='pop' href='/pop-ad' "
                                                      "target='_blank'>点我</a>"
                                                      "<script>setTimeout(() => { const d = "
@@ -137,6 +142,14 @@ TEST_F(FilteringE2E, AnAdPageLosesItsAdsUntilTheSiteIsSwitchedOff) {
     EXPECT_TRUE(shown("photo"));
     EXPECT_FALSE(shown("spared"));
     EXPECT_FALSE(shown("site", true));
+    // A frame without an address of its own, filled by the page, goes by the page's site.
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser
+                   .runScript(browser.currentBrowser(),
+                              "getComputedStyle(document.getElementById('blank').contentDocument"
+                              ".getElementById('filled')).display")
+                   .toString() == "none";
+    }));
     // An ad a script adds later is hidden as it comes.
     ASSERT_TRUE(BrowserHarness::waitFor([&] {
         return browser.runScript(browser.currentBrowser(), "!!document.getElementById('late')")
@@ -256,6 +269,7 @@ TEST_F(FilteringE2E, APageLearnsNothingOfWhereTheFilterIsOff) {
                 "  .then((all) => { window.found = all; });"
                 "</script>"),
             "text/html");
+        response.set_header("Connection", "close");  // no kept connection holds the server
     });
     hostile.start();
     const std::string probePage =

@@ -110,6 +110,14 @@ public:
         calls << QString("restore %1").arg(browser);
     }
 
+    void setRequestFilter(std::shared_ptr<RequestFilter> filter) override {
+        requestFilter = std::move(filter);
+    }
+    void setDocumentScript(const QString& name, const QString& source, ScriptWorld) override {
+        scripts[name] = source;
+    }
+    void setPageSheets(PageSheets sheets) override { pageSheets = std::move(sheets); }
+
     EngineEvents* events() const { return events_; }
 
     // A browser the engine now has, reported as created.
@@ -138,6 +146,9 @@ public:
     std::map<BrowserKey, QByteArray> histories;
     std::set<BrowserKey> back;
     std::set<BrowserKey> forward;
+    std::shared_ptr<RequestFilter> requestFilter;
+    std::map<QString, QString> scripts;  // by name
+    PageSheets pageSheets;
     bool closedAll = false;
     bool quitted = false;
     BrowserKey nextKey = 100;
