@@ -49,9 +49,9 @@
 #include "browser/shell/toolbar.h"
 #include "collect/favourites_library.h"
 #include "collect/windows/favourites_window.h"
-#include "collect/windows/transfer_window.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/tab_strip.h"
+#include "common/ui/transfer_window.h"
 #include "tests/e2e/browser_harness.h"
 #include "tests/support/loopback_server.h"
 
@@ -490,7 +490,7 @@ void importScenario() {
 
     StallProbe probe;
     probe.start();
-    vuzaziz::TransferWindow* transfer =
+    tarvel::ui::TransferWindow* transfer =
         library.window()->importFrom(QString::fromStdString(file.string()));
     const bool ok = waitUntil([&] { return transfer->ended(); }, 600);
     pause(500);

@@ -21,7 +21,6 @@
 #include "collect/windows/category_tabs.h"
 #include "collect/windows/favourites_host.h"
 #include "collect/windows/section_bar.h"
-#include "collect/windows/transfer_window.h"
 #include "common/text/ini_file.h"
 #include "common/text/leading_number.h"
 #include "common/ui/balloon_tip.h"
@@ -29,9 +28,12 @@
 #include "common/ui/plain_message_box.h"
 #include "common/ui/text_prompt.h"
 #include "common/ui/theme.h"
+#include "common/ui/transfer_window.h"
 
 namespace vuzaziz {
 namespace {
+
+using tarvel::ui::TransferWindow;
 
 constexpr int kBand = 56;  // the picture band at the top, which also moves the window
 constexpr int kTop = 63;   // where the tabs and the section bar begin

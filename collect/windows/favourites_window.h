@@ -10,12 +10,15 @@ class QTimer;
 class QPushButton;
 class QTreeWidget;
 
+namespace tarvel::ui {
+class TransferWindow;
+}
+
 namespace vuzaziz {
 
 class CategoryTabs;
 class FavouritesHost;
 class SectionBar;
-class TransferWindow;
 
 // 收藏夹: categories as tabs, the sections of the current category as headers, the entries of
 // the current section as a list. Every change goes straight to the store. Not modal.
@@ -50,9 +53,9 @@ public:
     void exportFavourites();
     // Reads a bookmark file (Chrome, Firefox, Edge) into the favourites, on a thread of its
     // own; the window that shows its progress (modal to this one) says how it went.
-    TransferWindow* importFrom(const QString& path);
+    tarvel::ui::TransferWindow* importFrom(const QString& path);
     // Writes every category, section and entry to a bookmark file, replacing it whole.
-    TransferWindow* exportTo(const QString& path);
+    tarvel::ui::TransferWindow* exportTo(const QString& path);
     // 网址操作 (on the selected entry).
     void openEntry();
     void deleteEntry();

@@ -19,15 +19,16 @@
 #include "collect/windows/category_tabs.h"
 #include "collect/windows/search_window.h"
 #include "collect/windows/section_bar.h"
-#include "collect/windows/transfer_window.h"
 #include "common/text/ini_file.h"
 #include "common/ui/balloon_tip.h"
+#include "common/ui/transfer_window.h"
 #include "tests/collect/windows/dialog_answerer.h"
 #include "tests/support/temp_dir.h"
 
 namespace vuzaziz {
 namespace {
 
+using tarvel::ui::TransferWindow;
 using Messages = std::vector<std::pair<QString, QString>>;
 
 class FavouritesWindowTest : public testing::Test {

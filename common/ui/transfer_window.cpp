@@ -1,4 +1,4 @@
-#include "collect/windows/transfer_window.h"
+#include "common/ui/transfer_window.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -6,22 +6,22 @@
 
 #include "common/ui/theme.h"
 
-namespace vuzaziz {
+namespace tarvel::ui {
 namespace {
 
-constexpr int kCaption = tarvel::ui::kCaptionHeight;
+constexpr int kCaption = kCaptionHeight;
 
 }  // namespace
 
 TransferWindow::TransferWindow(const QString& caption, const QString& doing, Work work,
                                QWidget* owner)
-    : tarvel::ui::SkinnedWindow(owner, tarvel::ui::SkinnedWindow::Close) {
+    : SkinnedWindow(owner, SkinnedWindow::Close) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setCaptionHeight(kCaption);
     setCaptionText(caption);
     setWindowTitle(caption);
-    setFont(tarvel::ui::uiFont(9));
+    setFont(uiFont(9));
     setFixedSize(380, kCaption + 150);
     label_ = new QLabel(doing, this);
     label_->setGeometry(16, kCaption + 10, 348, 70);
@@ -42,7 +42,11 @@ TransferWindow::TransferWindow(const QString& caption, const QString& doing, Wor
     });
     setCloseRoutine([this] {
         cancel();
-        return ended_.load();  // the window stays until the work has stopped
+        if (!ended_) {
+            return false;  // the window stays until the work has stopped
+        }
+        poll();  // its end is told even when it is closed at once
+        return true;
     });
     connect(&timer_, &QTimer::timeout, this, &TransferWindow::poll);
     timer_.start(100);
@@ -98,4 +102,4 @@ void TransferWindow::poll() {
     emit workEnded();
 }
 
-}  // namespace vuzaziz
+}  // namespace tarvel::ui

@@ -15,12 +15,13 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace vuzaziz {
+namespace tarvel::ui {
 
-// 导入收藏夹 / 导出收藏夹 while it runs: what is done of how much, and 取消. The work runs on a
-// thread of its own (with a connection of its own), so the windows stay responsive; when it
-// ends the window says how it went and offers 关闭. Closing it early asks the work to stop.
-class TransferWindow : public tarvel::ui::SkinnedWindow {
+// An import or export while it runs (导入收藏夹, 导入密码…): what is done of how much, and 取消.
+// The work runs on a thread of its own (with a database connection of its own), so the windows
+// stay responsive; when it ends the window says how it went and offers 关闭. Closing it early
+// asks the work to stop.
+class TransferWindow : public SkinnedWindow {
     Q_OBJECT
 public:
     // Progress: done of total (total 0 while not known); false asks the work to stop.
@@ -32,12 +33,15 @@ public:
     ~TransferWindow() override;
 
     bool ended() const { return ended_; }
+    // What the work last told of its progress.
+    std::size_t done() const { return done_; }
+    std::size_t total() const { return total_; }
     QString summary() const;
     // 取消: the work stops at its next step.
     void cancel() { stop_ = true; }
 
 signals:
-    // The work ended and its summary is shown.
+    // The work ended and its summary is shown (told too when the window is closed first).
     void workEnded();
 
 private:
@@ -57,4 +61,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace vuzaziz
+}  // namespace tarvel::ui
