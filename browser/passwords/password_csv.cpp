@@ -63,9 +63,21 @@ int columnOf(const Row& header, std::initializer_list<const char*> names) {
     return -1;
 }
 
+// The column of the header that names a file as written by writePasswordsCsv: its cells that
+// begin with ' had that ' put before them.
+constexpr char kGuardColumn[] = "tarvel_formula_guard";
+
+// A cell a spreadsheet would take for a formula (or for its mark, ') begins with one of these.
+bool needsMark(const std::string& field) {
+    static constexpr std::string_view kFirst = "=+-@\t\r'";
+    return !field.empty() && kFirst.find(field.front()) != std::string_view::npos;
+}
+
+// The field quoted, a ' before it when it needs the mark.
 void quoted(std::string& out, const std::string& field) {
-    std::string buffer(field.size() * 2 + 2, '\0');
-    buffer.resize(csv_write(buffer.data(), buffer.size(), field.data(), field.size()));
+    const std::string marked = needsMark(field) ? "'" + field : field;
+    std::string buffer(marked.size() * 2 + 2, '\0');
+    buffer.resize(csv_write(buffer.data(), buffer.size(), marked.data(), marked.size()));
     out += buffer;
 }
 
@@ -106,13 +118,17 @@ CsvPasswords readPasswordsCsv(std::string_view bytes) {
     const int username = columnOf(header, {"username", "login_username"});
     const int password = columnOf(header, {"password", "login_password"});
     const int realm = columnOf(header, {"httprealm"});
+    const bool marked = columnOf(header, {kGuardColumn}) >= 0;
     if (url < 0 || username < 0 || password < 0) {
         return read;
     }
     read.understood = true;
-    const auto field = [](const Row& row, int column) {
-        return column >= 0 && static_cast<std::size_t>(column) < row.size() ? row[column]
-                                                                            : std::string();
+    const auto field = [marked](const Row& row, int column) {
+        if (column < 0 || static_cast<std::size_t>(column) >= row.size()) {
+            return std::string();
+        }
+        const std::string& cell = row[column];
+        return marked && !cell.empty() && cell.front() == '\'' ? cell.substr(1) : cell;
     };
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const Row& row = rows[i];
@@ -130,7 +146,7 @@ CsvPasswords readPasswordsCsv(std::string_view bytes) {
 }
 
 std::string writePasswordsCsv(const std::vector<SavedLogin>& logins) {
-    std::string out = "name,url,username,password\r\n";
+    std::string out = std::string("name,url,username,password,") + kGuardColumn + "\r\n";
     for (const SavedLogin& login : logins) {
         const QUrl url(QString::fromStdString(login.origin));
         quoted(out, url.host().toStdString());
@@ -140,7 +156,7 @@ std::string writePasswordsCsv(const std::vector<SavedLogin>& logins) {
         quoted(out, login.username);
         out += ',';
         quoted(out, login.password);
-        out += "\r\n";
+        out += ",\r\n";
     }
     return out;
 }

@@ -27,13 +27,18 @@ struct CsvPasswords {
 };
 
 // Reads the CSV files Chromium ("name,url,username,password[,note]") and Firefox ("url,username,
-// password,httpRealm,formActionOrigin,…") write: the columns are found by their header, in any
-// order and case; a UTF-8 byte-order mark is skipped; fields may be quoted, with "" for a quote
-// and line breaks inside.
+// password,httpRealm,formActionOrigin,…") write, and Tarvel's own: the columns are found by their
+// header, in any order and case; a UTF-8 byte-order mark is skipped; fields may be quoted, with
+// "" for a quote and line breaks inside. Only in a file whose header has Tarvel's column
+// tarvel_formula_guard is one ' taken off a cell that begins with it (writePasswordsCsv put it
+// there); every other file's cells are read as they are.
 CsvPasswords readPasswordsCsv(std::string_view bytes);
 
-// The logins as Chromium writes them ("name,url,username,password"), every field quoted, lines
-// ending in CRLF.
+// The logins in Chromium's columns ("name,url,username,password") and a last, empty one,
+// tarvel_formula_guard; every field quoted, lines ending in CRLF. A cell that a spreadsheet would
+// run as a formula (it begins with = + - @, a tab or a carriage return) is written with a ' before
+// it, as spreadsheets take text, and so is one that begins with ' itself: readPasswordsCsv takes
+// exactly that ' off again.
 std::string writePasswordsCsv(const std::vector<SavedLogin>& logins);
 
 }  // namespace tarvel

@@ -105,8 +105,7 @@ PasswordSettingsPage::PasswordSettingsPage(PasswordVault& vault, SiteSettings& s
         dialog->open();
     });
     connect(export_, &QPushButton::clicked, this, [this] {
-        if (!confirm_(
-                "导出的文件不受保护：任何能打开它的人都能看到你保存的全部密码。仍要导出吗？")) {
+        if (!confirm_(exportWarning())) {
             return;
         }
         auto* dialog =
@@ -313,6 +312,13 @@ QString PasswordSettingsPage::importFile(const QString& path) {
         said += QString("%1 行不是网页的登录信息，未导入。").arg(read.skipped);
     }
     return said;
+}
+
+QString PasswordSettingsPage::exportWarning() {
+    return "导出的文件不受保护：任何能打开它的人都能看到你保存的全部密码。\n"
+           "这类文件常用电子表格打开，而电子表格会把以 = + - @ 开头的内容当作公式运行，"
+           "因此导出时在这样的用户名和密码前加一个单引号（'），使它们显示为文字；"
+           "Tarvel 导入时会去掉这个单引号，其他浏览器导入时则会保留它。\n仍要导出吗？";
 }
 
 bool PasswordSettingsPage::exportFile(const QString& path) {

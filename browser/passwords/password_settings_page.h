@@ -46,7 +46,10 @@ public:
     // Reads a CSV file, keeps its new logins (a site's user already kept keeps its password)
     // and says what it did.
     QString importFile(const QString& path);
-    // Writes every login to a CSV file only its owner may read, after warning it is unprotected.
+    // The warning 导出… asks to be confirmed.
+    static QString exportWarning();
+    // Writes every login to a CSV file only its owner may read (formulas kept from spreadsheets:
+    // writePasswordsCsv).
     bool exportFile(const QString& path);
 
 private:
