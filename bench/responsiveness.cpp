@@ -8,6 +8,8 @@
 // in 阅读模式, and strokes the mouse while 10 tabs load. Needs an X display (and xdotool).
 //   bench_responsiveness [start|tabs|restore|delete|import|download|convert|ranking|screenshot|
 //                         reader|strokes ...] (default: all of these)
+//   bench_responsiveness passwords: 100,000 logins imported through 设置 → 密码 (among the
+//                         default ones too)
 //   bench_responsiveness ads: 20 tabs of ad-heavy pages with the content filter on, alone in its
 //                         process (the engine takes the loopback server for its proxy)
 //   BENCH_HISTORY_ROWS: the history's rows for start and ranking (default 1000000)
@@ -39,6 +41,8 @@
 #include "browser/engine/software_compositing.h"
 #include "browser/filtering/content_filter.h"
 #include "browser/history/history_window.h"
+#include "browser/passwords/password_settings_page.h"
+#include "browser/passwords/password_vault.h"
 #include "browser/reading/chinese_conversion.h"
 #include "browser/reading/reader_view.h"
 #include "browser/screenshot/screenshot_tool.h"
@@ -47,6 +51,7 @@
 #include "browser/shell/page_event_handler.h"
 #include "browser/shell/tab_list.h"
 #include "browser/shell/toolbar.h"
+#include "browser/site_settings/site_settings.h"
 #include "collect/favourites_library.h"
 #include "collect/windows/favourites_window.h"
 #include "common/ui/edit_box.h"
@@ -54,6 +59,7 @@
 #include "common/ui/transfer_window.h"
 #include "tests/e2e/browser_harness.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/open_browser_store.h"
 
 namespace {
 
@@ -499,6 +505,53 @@ void importScenario() {
     library.closeWindows();
 }
 
+// 100,000 logins from a Chromium file, through 设置 → 密码 → 导入…, into a store that already
+// holds a thousand.
+void passwordImportScenario() {
+    tarvel::test::TempDir dir;
+    const fs::path file = dir / "Chrome Passwords.csv";
+    {
+        std::ofstream out(file);
+        out << "name,url,username,password,note\n";
+        for (int i = 0; i < 100000; ++i) {
+            out << "www.example" << i % 997 << ".cn,https://www.example" << i % 997
+                << ".cn/login,user" << i << ",pw-" << i * 7919 << ",\n";
+        }
+    }
+    tarvel::test::OpenBrowserStore browserStore;
+    tarvel::SiteSettings settings{&browserStore.database()};
+    tarvel::PasswordVault vault{dir.path(), "TarvelBench"};
+    tarvel::PasswordStore* store = nullptr;
+    vault.withStore([&](tarvel::PasswordStore* opened) { store = opened; });
+    waitUntil(
+        [&] {
+            return store != nullptr ||
+                   vault.protection() == tarvel::PasswordVault::Protection::Unavailable;
+        },
+        60);
+    if (store == nullptr) {
+        std::printf("import 100,000 passwords: the store did not open\n");
+        return;
+    }
+    for (int i = 0; i < 1000; ++i) {
+        store->save("https://kept" + std::to_string(i) + ".cn", "user", "kept");
+    }
+    tarvel::PasswordSettingsPage page(vault, settings);
+    page.resize(520, 220);
+    page.show();
+    waitUntil([&] { return page.isEnabled(); }, 60);
+    pause(1000);
+
+    StallProbe probe;
+    probe.start();
+    tarvel::ui::TransferWindow* transfer = page.importFile(QString::fromStdString(file.string()));
+    const bool ok = waitUntil([&] { return transfer->ended(); }, 600);
+    pause(500);
+    probe.stop();
+    report("import 100,000 passwords", probe, ok && page.savedGroup()->childCount() == 101000);
+    transfer->close();
+}
+
 // 1 GB from the loopback server, after the save-as step.
 void downloadScenario() {
     BrowserHarness browser;
@@ -727,8 +780,8 @@ int main(int argc, char** argv) {
     tarvel::chooseSoftwareCompositing();
     QStringList chosen = app.arguments().mid(1);
     if (chosen.isEmpty()) {
-        chosen = {"start",   "tabs",    "restore",    "delete", "import", "download",
-                  "convert", "ranking", "screenshot", "reader", "strokes"};
+        chosen = {"start",    "tabs",    "restore", "delete",     "import", "passwords",
+                  "download", "convert", "ranking", "screenshot", "reader", "strokes"};
     }
     const int rows = qEnvironmentVariableIsSet("BENCH_HISTORY_ROWS")
                          ? qEnvironmentVariableIntValue("BENCH_HISTORY_ROWS")
@@ -751,6 +804,9 @@ int main(int argc, char** argv) {
     }
     if (chosen.contains("import")) {
         importScenario();
+    }
+    if (chosen.contains("passwords")) {
+        passwordImportScenario();
     }
     if (chosen.contains("download")) {
         downloadScenario();

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,8 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QUrl>
-#include <set>
+#include <memory>
+#include <utility>
 
 #include "browser/passwords/login_edit_window.h"
 #include "browser/passwords/password_csv.h"
@@ -21,6 +23,7 @@
 #include "browser/site_settings/preferences.h"
 #include "common/text/file_replace.h"
 #include "common/ui/skinned_message_box.h"
+#include "common/ui/transfer_window.h"
 
 namespace tarvel {
 namespace {
@@ -34,6 +37,85 @@ constexpr qint64 kMostImportBytes = 64 * 1024 * 1024;
 QString siteOf(const std::string& origin) {
     const QUrl url(QString::fromStdString(origin));
     return url.port() != -1 ? url.host() + ":" + QString::number(url.port()) : url.host();
+}
+
+bool matches(const QString& words, const QString& site, const QString& user) {
+    return words.isEmpty() || site.contains(words, Qt::CaseInsensitive) ||
+           user.contains(words, Qt::CaseInsensitive);
+}
+
+// The list's rows of the logins whose site or user name holds words, not in a list yet: made on
+// any thread (they are no widgets), put in the list on the interface thread.
+QList<QTreeWidgetItem*> savedRows(const std::vector<SavedLogin>& logins, const QString& words) {
+    QList<QTreeWidgetItem*> rows;
+    const QString hidden(kHidden);
+    for (const SavedLogin& login : logins) {
+        const QString site = siteOf(login.origin);
+        const QString user = QString::fromStdString(login.username);
+        if (!matches(words, site, user)) {
+            continue;
+        }
+        auto* row = new QTreeWidgetItem({site, user, hidden});
+        row->setData(0, kIdRole, QVariant::fromValue<qlonglong>(login.id));
+        row->setToolTip(0, QString::fromStdString(login.origin));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The rows an import makes for the list once it has kept its logins, for the words searched
+// when it began (the window it runs in keeps the page from being changed meanwhile).
+struct ImportedRows {
+    QString words;
+    QList<QTreeWidgetItem*> rows;
+    bool made = false;
+    ImportedRows() = default;
+    ImportedRows(const ImportedRows&) = delete;
+    ImportedRows& operator=(const ImportedRows&) = delete;
+    ~ImportedRows() { qDeleteAll(rows); }
+};
+
+// Reads a CSV file and imports its logins through a connection of their own (on the thread
+// that calls it), then makes the list's rows; what it did, in the words the window shows.
+QString importSummary(const QString& path, const PasswordVault::Opener& open,
+                      const PasswordStore::Progress& progress, ImportedRows& made) {
+    if (!open) {
+        return "密码库暂不可用。";
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostImportBytes) {
+        return "无法读取文件 " + path + "。";
+    }
+    const QByteArray bytes = file.readAll();
+    CsvPasswords read = readPasswordsCsv(std::string_view(bytes.constData(), bytes.size()));
+    if (!read.understood) {
+        return "此文件不是浏览器导出的密码文件（需要 url、username、password 三列）。";
+    }
+    std::vector<SavedLogin> logins(read.logins.size());
+    for (std::size_t i = 0; i < logins.size(); ++i) {
+        logins[i].origin = std::move(read.logins[i].origin);
+        logins[i].username = std::move(read.logins[i].username);
+        logins[i].password = std::move(read.logins[i].password);
+    }
+    const std::unique_ptr<PasswordStore> store = open();
+    const ImportedLogins imported =
+        store != nullptr ? store->import(logins, progress) : ImportedLogins{0, 0, false, true};
+    if (imported.cancelled) {
+        return "导入已取消，没有保存文件中的任何密码。";
+    }
+    if (imported.failed) {
+        return "密码库无法写入，没有导入任何密码。";
+    }
+    made.rows = savedRows(store->all(), made.words);
+    made.made = true;
+    QString said = QString("已导入 %1 个密码。").arg(imported.added);
+    if (imported.already > 0) {
+        said += QString("%1 个网站的同名用户已有密码，保留原密码。").arg(imported.already);
+    }
+    if (read.skipped > 0) {
+        said += QString("%1 行不是网页的登录信息，未导入。").arg(read.skipped);
+    }
+    return said;
 }
 
 }  // namespace
@@ -95,13 +177,8 @@ PasswordSettingsPage::PasswordSettingsPage(PasswordVault& vault, SiteSettings& s
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        const QPointer<PasswordSettingsPage> self(this);
-        connect(dialog, &QFileDialog::fileSelected, this, [this, self](const QString& file) {
-            const QString said = importFile(file);
-            if (self != nullptr) {
-                ui::SkinnedMessageBox::ask("导入密码", said, {"确定"}, window());
-            }
-        });
+        connect(dialog, &QFileDialog::fileSelected, this,
+                [this](const QString& file) { importFile(file); });
         dialog->open();
     });
     connect(export_, &QPushButton::clicked, this, [this] {
@@ -163,37 +240,35 @@ QTreeWidgetItem* PasswordSettingsPage::neverGroup() const {
 
 void PasswordSettingsPage::refill() {
     PasswordStore* kept = store();
+    if (kept == nullptr) {
+        list_->clear();
+        return;
+    }
+    fillList(savedRows(kept->all(), search_->text().trimmed()));
+}
+
+void PasswordSettingsPage::fillList(QList<QTreeWidgetItem*> rows) {
+    PasswordStore* kept = store();
     list_->clear();
     if (kept == nullptr) {
+        qDeleteAll(rows);
         return;
     }
     const QString words = search_->text().trimmed();
-    const auto matches = [&](const QString& site, const QString& user) {
-        return words.isEmpty() || site.contains(words, Qt::CaseInsensitive) ||
-               user.contains(words, Qt::CaseInsensitive);
-    };
     auto* saved = new QTreeWidgetItem(list_, {"已保存的密码"});
-    for (const SavedLogin& login : kept->all()) {
-        const QString site = siteOf(login.origin);
-        const QString user = QString::fromStdString(login.username);
-        if (!matches(site, user)) {
-            continue;
-        }
-        auto* item = new QTreeWidgetItem(saved, {site, user, kHidden});
-        item->setData(0, kIdRole, QVariant::fromValue<qlonglong>(login.id));
-        item->setToolTip(0, QString::fromStdString(login.origin));
-    }
+    saved->addChildren(rows);
     auto* never = new QTreeWidgetItem(list_, {"一律不保存"});
     for (const std::string& origin : kept->neverSaved()) {
         const QString site = siteOf(origin);
-        if (!matches(site, {})) {
+        if (!matches(words, site, {})) {
             continue;
         }
         auto* item = new QTreeWidgetItem(never, {site});
         item->setData(1, kIdRole, QString::fromStdString(origin));
         item->setToolTip(0, QString::fromStdString(origin));
     }
-    list_->expandAll();
+    saved->setExpanded(true);
+    never->setExpanded(true);
     for (QPushButton* button : {show_, copy_, edit_, remove_}) {
         button->setEnabled(false);
     }
@@ -275,43 +350,25 @@ void PasswordSettingsPage::deleteSelected() {
     refill();
 }
 
-QString PasswordSettingsPage::importFile(const QString& path) {
-    if (store() == nullptr) {
-        return "密码库暂不可用。";
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostImportBytes) {
-        return "无法读取文件 " + path + "。";
-    }
-    const QByteArray bytes = file.readAll();
-    const CsvPasswords read = readPasswordsCsv(std::string_view(bytes.constData(), bytes.size()));
-    if (!read.understood) {
-        return "此文件不是浏览器导出的密码文件（需要 url、username、password 三列）。";
-    }
-    std::set<std::pair<std::string, std::string>> kept;
-    for (const SavedLogin& login : store()->all()) {
-        kept.insert({login.origin, login.username});
-    }
-    int added = 0;
-    int already = 0;
-    for (const CsvLogin& login : read.logins) {
-        if (!kept.insert({login.origin, login.username}).second) {
-            ++already;
-            continue;
+ui::TransferWindow* PasswordSettingsPage::importFile(const QString& path) {
+    auto made = std::make_shared<ImportedRows>();
+    made->words = search_->text().trimmed();
+    auto work = [path, open = vault_.opener(), made](const ui::TransferWindow::Progress& progress) {
+        return importSummary(path, open, progress, *made).toStdString();
+    };
+    auto* transfer = new ui::TransferWindow(
+        "导入密码", "正在导入 " + QFileInfo(path).fileName() + " …", std::move(work), window());
+    // The rows made beside the window are put in as they are: 100,000 of them made here held
+    // the window a fifth of a second.
+    connect(transfer, &ui::TransferWindow::workEnded, this, [this, made] {
+        if (made->made && made->words == search_->text().trimmed()) {
+            fillList(std::exchange(made->rows, {}));
+        } else {
+            refill();
         }
-        if (store()->save(login.origin, login.username, login.password) != 0) {
-            ++added;
-        }
-    }
-    refill();
-    QString said = QString("已导入 %1 个密码。").arg(added);
-    if (already > 0) {
-        said += QString("%1 个网站的同名用户已有密码，保留原密码。").arg(already);
-    }
-    if (read.skipped > 0) {
-        said += QString("%1 行不是网页的登录信息，未导入。").arg(read.skipped);
-    }
-    return said;
+    });
+    transfer->show();
+    return transfer;
 }
 
 QString PasswordSettingsPage::exportWarning() {

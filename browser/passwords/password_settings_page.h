@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -12,6 +13,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tarvel {
+
+namespace ui {
+class TransferWindow;
+}
 
 class PasswordStore;
 class PasswordVault;
@@ -43,9 +48,11 @@ public:
     void copySelectedPassword();
     void editSelected();
     void deleteSelected();
-    // Reads a CSV file, keeps its new logins (a site's user already kept keeps its password)
-    // and says what it did.
-    QString importFile(const QString& path);
+    // Reads a CSV file and keeps its new logins (a site's user already kept keeps its password)
+    // on a thread of its own, in one transaction, in a window that shows how far it is, offers
+    // 取消 (which keeps none of them) and says at the end what it did; the list is filled anew
+    // then.
+    ui::TransferWindow* importFile(const QString& path);
     // The warning 导出… asks to be confirmed.
     static QString exportWarning();
     // Writes every login to a CSV file only its owner may read (formulas kept from spreadsheets:
@@ -54,6 +61,8 @@ public:
 
 private:
     void refill();
+    // Fills the list with the saved logins' rows given and the sites never saved for.
+    void fillList(QList<QTreeWidgetItem*> rows);
     void whenOpen();
     PasswordStore* store() const;
     std::int64_t selectedId() const;

@@ -1,5 +1,7 @@
 #include "browser/passwords/password_store.h"
 
+#include <sqlite3.h>
+
 #include <ctime>
 
 #include "common/db/bound_statement.h"
@@ -173,6 +175,80 @@ bool PasswordStore::update(std::int64_t id, const std::string& username,
                           {std::string_view(username), std::string_view(password),
                            std::string_view(password), now(), id});
     return change.run() && database_.changes() == 1;
+}
+
+ImportedLogins PasswordStore::import(const std::vector<SavedLogin>& logins,
+                                     const Progress& progress) {
+    struct Asking {
+        const Progress& progress;
+        std::size_t total;
+        bool stopped = false;
+        bool goOn(std::size_t done) {
+            stopped = stopped || (progress && !progress(done, total));
+            return !stopped;
+        }
+    } asking{progress, logins.size()};
+    ImportedLogins imported;
+    const auto endWith = [&](bool cancelled) {
+        database_.rollback();
+        database_.execute("DROP TABLE IF EXISTS temp.imported");
+        imported.added = 0;
+        imported.cancelled = cancelled;
+        imported.failed = !cancelled;
+        return imported;
+    };
+    // The gathering writes only the connection's own table: nothing waits for it.
+    if (!database_.execute("PRAGMA temp_store=MEMORY; DROP TABLE IF EXISTS temp.imported; "
+                           "CREATE TEMP TABLE imported (zorigin TEXT NOT NULL, zusername TEXT "
+                           "NOT NULL, zpassword TEXT NOT NULL, UNIQUE (zorigin, zusername))") ||
+        !database_.beginTransaction()) {
+        return endWith(false);
+    }
+    for (std::size_t i = 0; i < logins.size(); ++i) {
+        if (i % 1000 == 0 && !asking.goOn(i)) {
+            return endWith(true);
+        }
+        const SavedLogin& login = logins[i];
+        if (!BoundStatement(database_.handle(),
+                            "INSERT OR IGNORE INTO temp.imported VALUES (?, ?, ?)",
+                            {std::string_view(login.origin), std::string_view(login.username),
+                             std::string_view(login.password)})
+                 .run()) {
+            return endWith(false);
+        }
+    }
+    if (!database_.commit()) {
+        return endWith(false);
+    }
+    // One transaction writes them; a stop asked for meanwhile interrupts it.
+    sqlite3_progress_handler(
+        database_.handle(), 10000,
+        [](void* data) {
+            auto* asked = static_cast<Asking*>(data);
+            return asked->goOn(asked->total) ? 0 : 1;
+        },
+        &asking);
+    const std::int64_t at = now();
+    const bool written =
+        asking.goOn(logins.size()) && database_.execute("BEGIN IMMEDIATE") &&
+        BoundStatement(
+            database_.handle(),
+            "INSERT OR IGNORE INTO main.logins (zorigin, zusername, zpassword, zcreated, "
+            "zused, zchanged) SELECT zorigin, zusername, zpassword, ?, 0, ? FROM "
+            "temp.imported ORDER BY rowid",
+            {at, at})
+            .run();
+    sqlite3_progress_handler(database_.handle(), 0, nullptr, nullptr);
+    if (!written || !asking.goOn(logins.size())) {
+        return endWith(asking.stopped);
+    }
+    imported.added = static_cast<std::size_t>(database_.changes());
+    if (!database_.commit()) {
+        return endWith(false);
+    }
+    database_.execute("DROP TABLE temp.imported");
+    imported.already = logins.size() - imported.added;
+    return imported;
 }
 
 bool PasswordStore::remove(std::int64_t id) {

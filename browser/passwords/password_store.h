@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +23,20 @@ struct SavedLogin {
     std::int64_t changed = 0;  // the password last changed
 };
 
+// What an import kept.
+struct ImportedLogins {
+    std::size_t added = 0;
+    std::size_t already = 0;  // a site's user kept already (or twice among those imported)
+    bool cancelled = false;
+    bool failed = false;  // the store could not be written
+};
+
 // cnn/passwords.db: the saved passwords and the sites never to offer saving for, in a file of
 // its own keyed with a random 256-bit secret (never the history's key). Every change is one
 // transaction through a write-ahead log synchronised at each commit, so a kill mid-write leaves
-// the last complete state. No widgets, no threads: the interface thread owns it.
+// the last complete state. No widgets, no threads: the interface thread owns its connection,
+// and an import opens one of its own on the thread it runs on (the log lets the interface
+// thread read meanwhile).
 class PasswordStore {
 public:
     enum class Opened { Ready, SetAside, Unavailable };
@@ -62,6 +73,14 @@ public:
     std::int64_t save(const std::string& origin, const std::string& username,
                       const std::string& password);
     bool update(std::int64_t id, const std::string& username, const std::string& password);
+    // Progress: done of total; false stops the import.
+    using Progress = std::function<bool(std::size_t done, std::size_t total)>;
+    // Keeps the logins whose site and user name are not kept yet (one kept keeps its password;
+    // the first of two alike is taken), all or none. They are gathered first in a table of this
+    // connection's own, in memory, telling progress every thousand, and written at the end in one
+    // transaction, the only time another connection's write waits for the import. A stop at any
+    // point before that transaction commits keeps none of them.
+    ImportedLogins import(const std::vector<SavedLogin>& logins, const Progress& progress = {});
     bool remove(std::int64_t id);
     bool markUsed(std::int64_t id);
 

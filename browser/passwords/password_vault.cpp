@@ -141,10 +141,24 @@ void PasswordVault::openWith(const std::string& key, const std::vector<std::stri
         // Unreadable with every key there is: damaged, set aside, and a new store begun.
         open = store_.open(file, key, true) != PasswordStore::Opened::Unavailable;
     }
+    if (open) {
+        key_ = key;
+    }
     if (open && protection == Protection::Keyring) {
         std::filesystem::remove(keyFileIn(runDirectory_), ec);  // moved to the keyring
     }
     finish(open ? protection : Protection::Unavailable);
+}
+
+PasswordVault::Opener PasswordVault::opener() const {
+    if (protection_ != Protection::Keyring && protection_ != Protection::RunDirectory) {
+        return {};
+    }
+    return [file = PasswordStore::fileIn(runDirectory_),
+            key = key_]() -> std::unique_ptr<PasswordStore> {
+        auto store = std::make_unique<PasswordStore>();
+        return store->open(file, key) == PasswordStore::Opened::Ready ? std::move(store) : nullptr;
+    };
 }
 
 void PasswordVault::finish(Protection protection) {

@@ -46,6 +46,10 @@ public:
                    : nullptr;
     }
     Protection protection() const { return protection_; }
+    // What opens another connection to the open store (empty while it is not open), for a thread
+    // of its own: it opens the file on the thread that calls it, and gives null when it cannot.
+    using Opener = std::function<std::unique_ptr<PasswordStore>()>;
+    Opener opener() const;
     // Why the keyring was not used (its own words), when it was not.
     const QString& keyringProblem() const { return keyringProblem_; }
     // The damaged store set aside at opening, when there was one.
@@ -70,6 +74,7 @@ private:
     QString service_;
     QString entry_;
     PasswordStore store_;
+    std::string key_;  // the open store's
     Protection protection_ = Protection::Pending;
     bool asked_ = false;
     QString keyringProblem_;

@@ -115,5 +115,59 @@ TEST(PasswordStoreTest, OnlyItsKeyReadsTheFile) {
     EXPECT_TRUE(std::filesystem::exists(dir / "passwords.db.damaged"));
 }
 
+// An import through a connection of its own keeps all or none: a stop at its start, half-way or
+// in its last transaction keeps nothing; while it gathers, the other connection writes at once,
+// and a login kept there meanwhile keeps its password, as one kept before does; the second of two
+// alike in the file is not taken.
+TEST(PasswordStoreTest, AnImportKeepsAllOrNoneAndLetsTheOtherConnectionWrite) {
+    test::TempDir dir;
+    PasswordStore shown;
+    PasswordStore importing;
+    ASSERT_EQ(shown.open(dir / "passwords.db", kKey), PasswordStore::Opened::Ready);
+    ASSERT_EQ(importing.open(dir / "passwords.db", kKey), PasswordStore::Opened::Ready);
+    ASSERT_NE(shown.save("https://a0.cn", "u0", "kept"), 0);
+    std::vector<SavedLogin> logins(5000);
+    for (std::size_t i = 0; i < logins.size(); ++i) {
+        const std::size_t n = i < 4500 ? i : i - 4500;
+        logins[i].origin = "https://a" + std::to_string(n) + ".cn";
+        logins[i].username = "u" + std::to_string(n);
+        logins[i].password = i < 4500 ? "p" + std::to_string(n) : "again";
+    }
+    int finals = 0;
+    const std::vector<std::pair<const char*, PasswordStore::Progress>> stops = {
+        {"at its start", [](std::size_t, std::size_t) { return false; }},
+        {"half-way", [](std::size_t done, std::size_t) { return done < 2000; }},
+        {"in its last transaction",
+         [&finals](std::size_t done, std::size_t total) { return done < total || ++finals < 3; }},
+    };
+    for (const auto& [when, progress] : stops) {
+        const ImportedLogins stopped = importing.import(logins, progress);
+        EXPECT_TRUE(stopped.cancelled) << when;
+        EXPECT_EQ(stopped.added, 0u) << when;
+        EXPECT_EQ(shown.all().size(), 1u) << when;
+    }
+    EXPECT_GE(finals, 3);  // the last transaction asked more than once
+
+    std::int64_t savedMeanwhile = 0;
+    const ImportedLogins imported =
+        importing.import(logins, [&](std::size_t done, std::size_t total) {
+            EXPECT_EQ(total, logins.size());
+            if (done == 1000) {
+                savedMeanwhile = shown.save("https://a1.cn", "u1", "meanwhile");
+            }
+            return true;
+        });
+    EXPECT_NE(savedMeanwhile, 0);
+    EXPECT_FALSE(imported.cancelled || imported.failed);
+    EXPECT_EQ(imported.added, 4498u);
+    EXPECT_EQ(imported.already, 502u);
+    EXPECT_EQ(shown.all().size(), 4500u);
+    EXPECT_EQ(shown.loginsFor("https://a0.cn").at(0).password, "kept");
+    EXPECT_EQ(shown.loginsFor("https://a1.cn").at(0).password, "meanwhile");
+    EXPECT_EQ(shown.loginsFor("https://a2.cn").at(0).password, "p2");
+    EXPECT_EQ(shown.loginsFor("https://a499.cn").at(0).password, "p499");
+    EXPECT_EQ(shown.loginsFor("https://a4499.cn").at(0).used, 0);
+}
+
 }  // namespace
 }  // namespace tarvel
