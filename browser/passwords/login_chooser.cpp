@@ -2,8 +2,10 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 #include "common/ui/theme.h"
 
@@ -12,9 +14,16 @@ namespace {
 
 constexpr int kRowHeight = 30;
 
+std::int64_t steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
-LoginChooser::LoginChooser(QWidget* pageArea) : QFrame(pageArea) {
+LoginChooser::LoginChooser(QWidget* pageArea, Clock clock)
+    : QFrame(pageArea), clock_(clock ? std::move(clock) : Clock(steadyMilliseconds)) {
     setObjectName("loginChooser");
     setStyleSheet(
         "#loginChooser { background: white; border: 1px solid #c8c8cc; }"
@@ -27,6 +36,9 @@ LoginChooser::LoginChooser(QWidget* pageArea) : QFrame(pageArea) {
     list_ = new QListWidget(this);
     list_->setFont(ui::uiFont(10));
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pointer's moves are seen without a button held, and the buttons before the list.
+    list_->viewport()->setMouseTracking(true);
+    list_->viewport()->installEventFilter(this);
     layout->addWidget(list_);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int row = list_->row(item);
@@ -55,8 +67,45 @@ void LoginChooser::showFor(const QStringList& usernames, const QRect& field) {
     }
     setGeometry(x, y, width, height);
     list_->setCurrentRow(-1);
+    // Held anew: from now, until the pointer has moved in it.
+    shownAt_ = clock_();
+    firstMove_.reset();
+    moved_ = false;
+    pressTaken_ = false;
     show();
     raise();
+}
+
+bool LoginChooser::takesInput() const {
+    return isVisible() && moved_ && clock_() - shownAt_ >= kHoldMs;
+}
+
+bool LoginChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != list_->viewport()) {
+        return QFrame::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::MouseMove: {
+            // Moved: seen at two places. A list that comes up under a still pointer may be told
+            // where it stands, which is no move.
+            const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+            if (!firstMove_) {
+                firstMove_ = at;
+            } else if (at != *firstMove_) {
+                moved_ = true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            pressTaken_ = takesInput();
+            return !pressTaken_;
+        case QEvent::MouseButtonRelease:
+            // Only the release of a press that was taken chooses.
+            return !pressTaken_;
+        default:
+            return false;
+    }
 }
 
 void LoginChooser::keyPressEvent(QKeyEvent* event) {
@@ -64,11 +113,12 @@ void LoginChooser::keyPressEvent(QKeyEvent* event) {
         hide();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        list_->currentRow() >= 0) {
-        const int row = list_->currentRow();
-        hide();
-        emit chosen(row);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (list_->currentRow() >= 0 && takesInput()) {
+            const int row = list_->currentRow();
+            hide();
+            emit chosen(row);
+        }
         return;
     }
     QFrame::keyPressEvent(event);

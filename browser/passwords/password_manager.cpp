@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QUrl>
 
 #include "browser/engine/page_events.h"
@@ -267,8 +269,16 @@ void PasswordManager::offer(BrowserKey browser, const QString& origin, const QSt
         });
         bar->addButton("不更新");
     } else {
-        bar->addButton("保存",
-                       [this, origin, username, password] { keep(origin, username, password, 0); });
+        // The user name kept, which the user may put right before keeping it.
+        bar->addWidget(new QLabel("用户名：", bar));
+        auto* name = new QLineEdit(username, bar);
+        name->setObjectName("passwordUsername");
+        name->setPlaceholderText("（无用户名）");
+        name->setFixedWidth(180);
+        bar->addWidget(name);
+        bar->addButton("保存", [this, origin, name, password] {
+            keep(origin, name->text().trimmed(), password, 0);
+        });
         bar->addButton("不保存");
         bar->addButton("一律不保存（此网站）", [this, origin] {
             withStore([origin](PasswordStore* store) {
@@ -283,8 +293,8 @@ void PasswordManager::offer(BrowserKey browser, const QString& origin, const QSt
             loadedSinceBar_.erase(browser);
         }
     });
-    bar->setVisible(browser == hooks_.currentBrowser());
     if (hooks_.showBar) {
+        bar->hide();  // shown by its place among the page's bars, never on its own
         hooks_.showBar(bar);
     }
     bar->setVisible(browser == hooks_.currentBrowser());

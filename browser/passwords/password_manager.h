@@ -22,11 +22,12 @@ class PasswordVault;
 class SiteSettings;
 
 // A window's part of the saved passwords: a script in every frame of its pages finds login
-// forms and tells what the user sends from them; this offers to keep it (a bar over the page,
-// never in a private window or on a page shown past a certificate error), and fills what is kept
-// for the frame's own origin — at once over HTTPS when there is one login, from a list under the
-// field otherwise, and over plain HTTP only on a click; the list also offers the logins of the
-// site's other hosts, filled only when picked.
+// forms and tells what the user typed and sends from them; this offers to keep it (a bar over
+// the page naming the user, never in a private window or on a page shown past a certificate
+// error), and fills what is kept for the frame's own origin into fields the user sees — at once
+// over HTTPS when there is one login, from a list under the field otherwise, and over plain HTTP
+// only on a click; the list also offers the logins of the site's other hosts, filled only when
+// picked.
 class PasswordManager : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
-// Saved passwords in a frame: finds its login forms, tells the browser what the user sends
-// from them, and fills what the browser gives. It runs in the browser's own world, so the
-// page's scripts see none of it. The top frame talks to the browser (__tarvelPost); other frames
+// Saved passwords in a frame: finds its login forms, tells the browser what the user typed and
+// sends from them, and fills what the browser gives into fields the user sees. It runs in the
+// browser's own world, so the page's scripts see none of it, and it heeds only the user's own
+// (trusted) events. The top frame talks to the browser (__tarvelPost); other frames
 // talk to it through the top frame, sealed with the run's key (AES-GCM), so that the page
 // around a login frame never reads what passes, and the browser knows which origin wrote it.
 // Expects globalThis.__tarvelPasswordKey: the run's key, base64.
@@ -46,6 +47,7 @@
         }
     }
 
+    // Whether a field is shown at all (a login form the page has: not hidden, not see-through).
     function visible(field) {
         if (!field.isConnected || field.type === "hidden" || field.disabled) {
             return false;
@@ -58,6 +60,45 @@
         const box = field.getBoundingClientRect();
         return box.width >= 4 && box.height >= 4;
     }
+    // Whether the user sees the field now, as it must be to be filled: shown, not faded out with
+    // what holds it, of a size to read, and most of it the field's own where the frame's hit
+    // testing looks (neither clipped, covered by another element nor off the frame's screen).
+    function inSight(field) {
+        if (!visible(field)) {
+            return false;
+        }
+        const box = field.getBoundingClientRect();
+        if (box.width < 16 || box.height < 10) {
+            return false;
+        }
+        let opacity = 1;
+        for (let e = field; e instanceof Element; e = e.parentElement ?? e.getRootNode().host) {
+            const style = getComputedStyle(e);
+            opacity *= Number(style.opacity);
+            for (const [, amount, percent] of style.filter.matchAll(/opacity\(([\d.]+)(%?)\)/g)) {
+                opacity *= Number(amount) / (percent === "%" ? 100 : 1);
+            }
+        }
+        if (opacity < 0.5) {
+            return false;
+        }
+        const points = [[0.5, 0.5], [0.25, 0.3], [0.75, 0.3], [0.25, 0.7], [0.75, 0.7]];
+        const own = points.filter(([x, y]) => {
+            const hit = document.elementFromPoint(box.left + box.width * x, box.top + box.height * y);
+            return hit === field || (hit instanceof HTMLLabelElement && hit.control === field);
+        });
+        return own.length >= 3;
+    }
+    // Whether the field lies in the top page's viewport, half of it at least: the frames around
+    // this one may clip it or put it off screen, which only the engine's intersection knows.
+    const inView = (field) => new Promise((resolve) => {
+        const observer = new IntersectionObserver((entries) => {
+            observer.disconnect();
+            resolve(entries[entries.length - 1].intersectionRatio >= 0.5);
+        });
+        observer.observe(field);
+    });
+
     const passwordFields = () =>
         [...document.querySelectorAll("input[type=password]")].filter(visible);
     const textual = /^(text|email|tel|number|)$/;
@@ -77,20 +118,41 @@
         return null;
     }
 
-    // What a form holds as the user sends it: its user name and the password (the new one of a
-    // form to change it: the last two equal).
+    // What the user put in each field, typing (or the browser filling it): a page's script may
+    // change a field's value, never this. And the forms the user typed into (the document, for
+    // fields outside forms): only their logins are offered.
+    let waiting = null;  // the login to fill at load, while its form is out of sight
+    const ownValue = new WeakMap();
+    const typedIn = new WeakSet();
+    const scopeOf = (field) => field.form ?? document;
+    addEventListener("input", (event) => {
+        const field = event.target;
+        if (event.isTrusted && field instanceof HTMLInputElement) {
+            ownValue.set(field, field.value);
+            typedIn.add(scopeOf(field));
+            if (passwordFields().some((f) => scopeOf(f) === scopeOf(field))) {
+                waiting = null;  // the user's own login: no fill comes over it
+            }
+        }
+    }, true);
+
+    // What a form the user typed into holds as it is sent: its user name and the password the
+    // user gave (the new one of a form to change it: the last two equal).
     function credentialsIn(scope) {
-        const fields = passwordFields().filter((f) => scope === document || f.form === scope);
-        const filled = fields.filter((f) => f.value !== "");
+        const fields = passwordFields().filter(
+            (f) => (scope === document || f.form === scope) && typedIn.has(scopeOf(f)));
+        const given = fields.map((f) => ownValue.get(f) ?? "");
+        const filled = given.filter((value) => value !== "");
         if (filled.length === 0) {
             return null;
         }
-        let password = filled[0].value;
-        if (filled.length >= 2 && filled[filled.length - 1].value === filled[filled.length - 2].value) {
-            password = filled[filled.length - 1].value;
+        let password = filled[0];
+        if (filled.length >= 2 && filled[filled.length - 1] === filled[filled.length - 2]) {
+            password = filled[filled.length - 1];
         }
         const user = userFieldOf(fields[0]);
-        return {username: user !== null ? user.value.trim() : "", password};
+        const username = user !== null ? (ownValue.get(user) ?? user.value) : "";
+        return {username: username.trim(), password};
     }
 
     let pending = null;  // credentials about to be sent: {username, password, fields}
@@ -130,11 +192,19 @@
             }
         }, 250);
     }
+    // Only the user's own clicks, keys and sending count: a page's script can dispatch any event,
+    // never a trusted one.
     addEventListener("submit", (event) => {
+        if (!event.isTrusted) {
+            return;
+        }
         pending = null;
         send(credentialsIn(event.target));
     }, true);
     addEventListener("click", (event) => {
+        if (!event.isTrusted) {
+            return;
+        }
         const target = event.target instanceof Element ? event.target : null;
         if (target === null || target.closest("input:not([type=submit]):not([type=button])" +
                                               ":not([type=image]), textarea, select")) {
@@ -150,8 +220,12 @@
         expectSending(form ?? document);
     }, true);
     addEventListener("keydown", (event) => {
-        if (event.key === "Enter" && event.target instanceof HTMLInputElement) {
-            expectSending(event.target.form ?? document);
+        if (!event.isTrusted || !(event.target instanceof HTMLInputElement)) {
+            return;
+        }
+        typedIn.add(scopeOf(event.target));
+        if (event.key === "Enter") {
+            expectSending(scopeOf(event.target));
         }
     }, true);
     addEventListener("pagehide", () => {
@@ -180,6 +254,7 @@
             looking = setTimeout(() => {
                 looking = 0;
                 lookForForms();
+                fillWaiting();
             }, 200);
         }
     };
@@ -192,29 +267,68 @@
     function setValue(field, value) {
         const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
         setter.call(field, value);
+        ownValue.set(field, value);
         field.dispatchEvent(new Event("input", {bubbles: true}));
         field.dispatchEvent(new Event("change", {bubbles: true}));
     }
-    // Fills the first visible login form's fields; onLoad leaves fields the user typed in alone.
-    function fill(username, password, onLoad) {
+    // Fills the first login form's fields when the user sees them, as they are at that moment
+    // (the user name's field only when it is seen too); onLoad leaves fields the user typed in
+    // alone. "filled", "unseen" or "left".
+    async function fill(username, password, onLoad) {
         const field = passwordFields()[0];
         if (field === undefined) {
-            return false;
+            return "unseen";
+        }
+        if (!(await inView(field)) || field !== passwordFields()[0] || !inSight(field)) {
+            return "unseen";
         }
         const user = userFieldOf(field);
         if (onLoad && (field.value !== "" || (user !== null && user.value !== ""))) {
-            return false;
+            return "left";
         }
-        if (user !== null && username !== "") {
+        if (user !== null && username !== "" && inSight(user)) {
             setValue(user, username);
         }
         setValue(field, password);
-        return true;
+        return "filled";
     }
-    // A click in a login form's field asks for the list of saved logins, under that field.
+    // The login to fill at load waits while its form is out of the user's sight, and is filled
+    // once it shows (it moves, its frame comes in view, the page changes or ends a transition).
+    let trying = false;
+    let watched = null;
+    const sight = new IntersectionObserver(() => fillWaiting(), {threshold: [0, 0.5, 1]});
+    function fillWaiting() {
+        if (waiting === null || trying) {
+            return;
+        }
+        const login = waiting;
+        const field = passwordFields()[0] ?? null;
+        if (field !== watched) {
+            sight.disconnect();
+            watched = field;
+            if (field !== null) {
+                sight.observe(field);
+            }
+        }
+        trying = true;
+        fill(login.username, login.password, true).then((result) => {
+            trying = false;
+            if (result !== "unseen" && waiting === login) {
+                waiting = null;
+                sight.disconnect();
+                watched = null;
+            }
+        });
+    }
+    addEventListener("transitionend", lookSoon, true);
+    addEventListener("animationend", lookSoon, true);
+
+    // The user's press in a login form's field asks for the list of saved logins, under that
+    // field.
     addEventListener("mousedown", (event) => {
         const field = event.target;
-        if (offered === 0 || !(field instanceof HTMLInputElement) || !visible(field)) {
+        if (!event.isTrusted || offered === 0 || !(field instanceof HTMLInputElement) ||
+            !inSight(field)) {
             return;
         }
         const password = passwordFields()[0];
@@ -229,10 +343,15 @@
     function take(message) {
         if (message.type === "offer") {
             offered = message.count;
+        } else if (message.type === "fill" && message.onLoad) {
+            waiting = {username: message.username, password: message.password};
+            fillWaiting();
         } else if (message.type === "fill") {
-            if (fill(message.username, message.password, message.onLoad) && !message.onLoad) {
-                passwordFields()[0]?.focus();
-            }
+            fill(message.username, message.password, false).then((result) => {
+                if (result === "filled") {
+                    passwordFields()[0]?.focus();
+                }
+            });
         }
     }
 

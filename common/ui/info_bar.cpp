@@ -29,13 +29,17 @@ InfoBar::InfoBar(const QString& text, QWidget* parent) : QWidget(parent) {
     connect(close, &QToolButton::clicked, this, &InfoBar::finish);
 }
 
+void InfoBar::addWidget(QWidget* widget) {
+    row_->insertWidget(1 + widgets_++, widget);
+}
+
 void InfoBar::addButton(const QString& caption, std::function<void()> action) {
     auto* button = new QPushButton(caption, this);
     // A click leaves the keys where they were (on the page): a bar that goes with its button
     // would hand them to the next widget in line, the address box.
     button->setFocusPolicy(Qt::NoFocus);
-    // After the text and the other buttons, before the stretch and the ✕.
-    row_->insertWidget(1 + buttons_++, button);
+    // After the text, its widgets and the other buttons, before the stretch and the ✕.
+    row_->insertWidget(1 + widgets_ + buttons_++, button);
     connect(button, &QPushButton::clicked, this, [this, action] {
         if (action) {
             action();

@@ -17,6 +17,9 @@ class InfoBar : public QWidget {
 public:
     InfoBar(const QString& text, QWidget* parent = nullptr);
 
+    // A widget of the bar's (a field to edit what it tells, say), after the text and before the
+    // buttons; the bar becomes its parent.
+    void addWidget(QWidget* widget);
     // A button that runs action, then closes the bar.
     void addButton(const QString& caption, std::function<void()> action = {});
     QString text() const;
@@ -32,6 +35,7 @@ private:
 
     QLabel* text_;
     QHBoxLayout* row_;
+    int widgets_ = 0;
     int buttons_ = 0;
 };
 
