@@ -629,8 +629,10 @@ TEST_F(PasswordAttacksE2E, APagesOwnPressesBringNoListAndTheUsersClickPicksNothi
          "http://127.0.0.1:" + std::to_string(hostileHttp.port()), "http-pass"},
     };
     LoginChooser* chooser = passwords().chooser();
-    int shows = 0;  // the lists made
-    QObject::connect(chooser->list()->model(), &QAbstractItemModel::modelReset, [&] { ++shows; });
+    int shows = 0;  // the lists made, counted while the test runs
+    QObject counting;
+    QObject::connect(chooser->list()->model(), &QAbstractItemModel::modelReset, &counting,
+                     [&] { ++shows; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store().clear();
