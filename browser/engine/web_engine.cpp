@@ -281,7 +281,7 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
     const auto live = [this, key] { return events_ != nullptr && exists(key); };
     connect(page, &QWebEnginePage::urlChanged, this, [this, key, live](const QUrl& url) {
         if (live()) {
-            events_->onAddressChanged(key, displayedAddress(url));
+            events_->onAddressChanged(key, keptAddress(url));
         }
     });
     connect(page, &QWebEnginePage::linkHovered, this, [this, key, live](const QString& address) {
@@ -481,7 +481,7 @@ void WebEngine::onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowReque
         address.setFragment(QString());
     }
     if (events_ != nullptr && exists(key) && !address.isEmpty()) {
-        events_->onAddressChanged(key, displayedAddress(address));
+        events_->onAddressChanged(key, keptAddress(address));
     }
 }
 
