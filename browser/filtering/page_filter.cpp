@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "browser/engine/page_events.h"
+#include "browser/navigation/host_display.h"
 #include "common/ui/edit_marks.h"
 
 namespace tarvel {
@@ -115,8 +116,9 @@ QMenu* PageFilter::markMenu() {
     if (it != blocked_.end() && !filter_.isOffOn(host, profile_.get())) {
         const QFontMetrics metrics(menu->font());
         for (const QString& address : it->second.first) {
-            QAction* item = menu->addAction(metrics.elidedText(address, Qt::ElideMiddle, 420));
-            item->setToolTip(address);
+            const QString shown = displayedAddress(address);
+            QAction* item = menu->addAction(metrics.elidedText(shown, Qt::ElideMiddle, 420));
+            item->setToolTip(shown);
             item->setEnabled(false);
         }
         if (it->second.count > it->second.first.size()) {

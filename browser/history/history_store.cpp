@@ -107,6 +107,7 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 // The title a row shows: the page's own when kept, else the folded one.
 constexpr const char* kShownTitle = "COALESCE(bgpage.zshown, bglist.ztittle)";
 constexpr const char* kWithPage = " FROM bglist LEFT JOIN bgpage ON bgpage.id = bglist.id ";
+constexpr const char* kTypedCount = ", COALESCE(bgpage.ztyped, 0)";
 
 }  // namespace
 
@@ -408,8 +409,8 @@ bool HistoryStore::suggest(std::string_view typed, std::vector<HistorySuggestion
     if (useIndex_ && refreshIndex()) {
         return suggestRanked(typed, list);
     }
-    return readInOnePass(std::string(" SELECT zurl, ") + kShownTitle + kWithPage + "WHERE " +
-                             suggestionCondition(typed) +
+    return readInOnePass(std::string(" SELECT zurl, ") + kShownTitle + kTypedCount + kWithPage +
+                             "WHERE " + suggestionCondition(typed) +
                              " ORDER BY bglist.zint DESC ,  bglist.ztime DESC LIMIT 0, 5",
                          typed, list);
 }
@@ -435,8 +436,9 @@ bool HistoryStore::suggestRanked(std::string_view typed, std::vector<HistorySugg
         for (const std::int64_t id : ids) {
             among += (among.empty() ? "" : ",") + std::to_string(id);
         }
-        const std::string sql = std::string("SELECT bglist.id, zurl, ") + kShownTitle + kWithPage +
-                                "WHERE (" + condition + ") AND bglist.id IN (" + among + ")";
+        const std::string sql = std::string("SELECT bglist.id, zurl, ") + kShownTitle +
+                                kTypedCount + kWithPage + "WHERE (" + condition +
+                                ") AND bglist.id IN (" + among + ")";
         sqlite3_stmt* statement = nullptr;
         std::vector<std::pair<std::int64_t, HistorySuggestion>> rows;
         int result = SQLITE_DONE;
@@ -444,7 +446,10 @@ bool HistoryStore::suggestRanked(std::string_view typed, std::vector<HistorySugg
             bindTyped(statement, typed);
             while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
                 rows.push_back({sqlite3_column_int64(statement, 0),
-                                {columnText(statement, 1), columnText(statement, 2), {}}});
+                                {columnText(statement, 1),
+                                 columnText(statement, 2),
+                                 {},
+                                 sqlite3_column_int(statement, 3)}});
             }
         }
         sqlite3_finalize(statement);
@@ -479,7 +484,7 @@ int HistoryStore::typedCount(std::string_view url) {
 
 std::vector<HistorySuggestion> HistoryStore::allMatches(std::string_view typed) {
     std::vector<HistorySuggestion> found;
-    readInOnePass(std::string(" SELECT zurl, ") + kShownTitle + kWithPage + "WHERE " +
+    readInOnePass(std::string(" SELECT zurl, ") + kShownTitle + kTypedCount + kWithPage + "WHERE " +
                       suggestionCondition(typed) +
                       " ORDER BY bglist.zint DESC ,  bglist.ztime DESC",
                   typed, found);
@@ -516,7 +521,10 @@ std::vector<HistorySuggestion> HistoryStore::rankedMatches(std::string_view type
             found.push_back({ranking.score({url, title, initials, key, typedBefore}),
                              key,
                              sqlite3_column_int64(statement, 0),
-                             {columnText(statement, 1), columnText(statement, 2), {}}});
+                             {columnText(statement, 1),
+                              columnText(statement, 2),
+                              {},
+                              sqlite3_column_int(statement, 10)}});
         }
     }
     sqlite3_finalize(statement);
@@ -619,7 +627,7 @@ bool HistoryStore::readInOnePass(const std::string& sql, std::string_view typed,
                                     : std::string();
         };
         while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-            found.push_back({text(0), text(1), {}});
+            found.push_back({text(0), text(1), {}, sqlite3_column_int(statement, 2)});
         }
     }
     sqlite3_finalize(statement);

@@ -44,6 +44,7 @@ struct HistorySuggestion {
     std::string url;
     std::string title;  // as the page wrote it (folded for pages stored before that was kept)
     std::string unused;
+    int typed = 0;  // how often the address was typed or chosen in the address box
 };
 
 // "2024年5月6日13时5分7秒", leaving out trailing parts that are 0.

@@ -21,6 +21,7 @@ namespace tarvel {
 namespace {
 
 constexpr int kRowId = Qt::UserRole;
+constexpr int kAddress = Qt::UserRole + 1;  // the address itself, in the address column
 
 QDateTime visitTime(const HistoryRow& row) {
     const auto t = parseTimeText(row.time);
@@ -48,10 +49,12 @@ QString dayCaption(const QDate& day, const QDate& today) {
 }  // namespace
 
 HistoryWindow::HistoryWindow(HistoryService& history,
-                             std::function<void(const QString&, bool)> open, QWidget* owner)
+                             std::function<void(const QString&, bool)> open,
+                             std::function<QString(const QString&)> shown, QWidget* owner)
     : ui::ToolWindow("历史记录", QSize(780, 540), owner),
       history_(history),
-      open_(std::move(open)) {
+      open_(std::move(open)),
+      shownAddress_(std::move(shown)) {
     QWidget* body = this->body();
     QVBoxLayout* column = this->column();
     search_ = new QLineEdit(body);
@@ -155,11 +158,14 @@ void HistoryWindow::showRows(std::vector<HistoryRow> rows) {
                 dayText = caption;
             }
         }
+        const QString address = QString::fromStdString(row.url);
+        const QString shown = shownAddress_ ? shownAddress_(address) : address;
         auto* item = new QTreeWidgetItem(
-            day, {QString::fromStdString(row.title), QString::fromStdString(row.url),
+            day, {QString::fromStdString(row.title), shown,
                   t ? QString::asprintf("%02d:%02d", t->tm_hour, t->tm_min) : QString()});
         item->setData(0, kRowId, QVariant::fromValue<qlonglong>(row.id));
-        item->setToolTip(1, QString::fromStdString(row.url));
+        item->setData(1, kAddress, address);
+        item->setToolTip(1, shown);
     }
     list_->expandAll();
     list_->setUpdatesEnabled(true);
@@ -186,7 +192,7 @@ void HistoryWindow::openSelected(bool inNewTab) {
     bool first = true;
     for (const QTreeWidgetItem* item : selected) {
         if (item->data(0, kRowId).isValid() && open_) {
-            open_(item->text(1), inNewTab || !first);
+            open_(item->data(1, kAddress).toString(), inNewTab || !first);
             first = false;
         }
     }

@@ -25,9 +25,10 @@ class HistoryService;
 class HistoryWindow : public ui::ToolWindow {
     Q_OBJECT
 public:
-    // open(address, inNewTab)
+    // open(address, inNewTab); shown(address): what the list shows of an address (the
+    // browser's display of addresses, which this layer does not hold).
     HistoryWindow(HistoryService& history, std::function<void(const QString&, bool)> open,
-                  QWidget* owner);
+                  std::function<QString(const QString&)> shown, QWidget* owner);
 
     QLineEdit* searchBox() const { return search_; }
     QTreeWidget* list() const { return list_; }
@@ -55,6 +56,7 @@ private:
 
     HistoryService& history_;
     std::function<void(const QString&, bool)> open_;
+    std::function<QString(const QString&)> shownAddress_;
     QLineEdit* search_;
     QTreeWidget* list_;
     QComboBox* range_;

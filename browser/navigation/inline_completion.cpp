@@ -1,15 +1,24 @@
 #include "browser/navigation/inline_completion.h"
 
+#include <QUrl>
 #include <algorithm>
+
+#include "browser/navigation/host_display.h"
 
 namespace tarvel {
 
-std::optional<InlineCompletion> inlineCompletion(const QString& typed, const QString& url) {
+std::optional<InlineCompletion> inlineCompletion(const QString& typed, const QString& address) {
     if (typed.isEmpty() || typed.startsWith(QLatin1Char('?')) ||
         std::any_of(typed.begin(), typed.end(),
                     [](QChar c) { return c.unicode() > 0x7E || c.unicode() <= 0x20; })) {
         return std::nullopt;
     }
+    const QUrl page(address);
+    if (!page.isValid() || page.host().isEmpty()) {
+        return std::nullopt;  // no host: a local file, about:blank
+    }
+    // What the user reads of the address: never its user-info, which could pass for a host.
+    const QString url = displayedAddress(page);
     const qsizetype scheme = url.indexOf(QLatin1String("://"));
     const qsizetype host = scheme < 0 ? 0 : scheme + 3;
     qsizetype hostEnd = host;
@@ -18,7 +27,7 @@ std::optional<InlineCompletion> inlineCompletion(const QString& typed, const QSt
         ++hostEnd;
     }
     if (hostEnd == host) {
-        return std::nullopt;  // no host: a local file, about:blank
+        return std::nullopt;
     }
     const qsizetype www =
         url.mid(host, 4).compare(QLatin1String("www."), Qt::CaseInsensitive) == 0 ? host + 4 : host;
@@ -37,7 +46,9 @@ std::optional<InlineCompletion> inlineCompletion(const QString& typed, const QSt
             return InlineCompletion{url.mid(reached, hostEnd - reached),
                                     url.left(hostEnd) + QLatin1Char('/')};
         }
-        return InlineCompletion{url.mid(reached), url};
+        QUrl target(page);
+        target.setUserInfo(QString());
+        return InlineCompletion{url.mid(reached), keptAddress(target)};
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "browser/navigation/host_display.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/navigation/search_template.h"
 #include "browser/navigation/typed_text.h"
@@ -44,7 +45,12 @@ std::optional<SelectionAction> selectionAction(const QString& selection,
         const QUrl address = QUrl::fromUserInput(text);
         if (address.scheme() == QLatin1String("http") ||
             address.scheme() == QLatin1String("https")) {
-            return SelectionAction{QStringLiteral("转到") + quoted(text), address.toString()};
+            // Named as the address box would show it, when that differs from the plain text: no
+            // user-info or turning character of the page's text in the menu.
+            const QString shown = displayedAddress(address);
+            return SelectionAction{
+                QStringLiteral("转到") + quoted(shown == address.toString() ? text : shown),
+                address.toString()};
         }
     }
     const QString name = engineName(addressTemplate);

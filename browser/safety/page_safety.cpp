@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "browser/navigation/host_display.h"
 #include "browser/safety/desktop_notification.h"
 #include "browser/safety/page_cover.h"
 #include "browser/safety/page_dialogs.h"
@@ -171,8 +172,9 @@ QMenu* PageSafety::blockedPopupsMenu() {
     const BrowserKey browser = hooks_.currentBrowser();
     const QFontMetrics metrics(menu->font());
     for (const QString& address : popups_->blocked(browser)) {
-        QAction* open = menu->addAction(metrics.elidedText(address, Qt::ElideMiddle, 420));
-        open->setToolTip(address);
+        const QString shown = displayedAddress(address);
+        QAction* open = menu->addAction(metrics.elidedText(shown, Qt::ElideMiddle, 420));
+        open->setToolTip(shown);
         connect(open, &QAction::triggered, this, [this, address] { hooks_.openInNewTab(address); });
     }
     menu->addSeparator();

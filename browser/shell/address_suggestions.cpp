@@ -11,6 +11,7 @@
 
 #include "browser/history/suggestion_match.h"
 #include "browser/history/suggestion_service.h"
+#include "browser/navigation/host_display.h"
 #include "browser/navigation/inline_completion.h"
 #include "browser/navigation/typed_text.h"
 #include "browser/shell/suggestion_popup.h"
@@ -88,6 +89,11 @@ void AddressSuggestions::complete() {
         box_.cursorPosition() != static_cast<int>(typed_.size())) {
         return;  // not asked for, or the box changed meanwhile
     }
+    // Only a page the user typed or chose here before is filled in: a link a page led to
+    // is listed, never filled in.
+    if (rows_.front().typed <= 0) {
+        return;
+    }
     const auto filled = inlineCompletion(typed_, QString::fromStdString(rows_.front().url));
     if (!filled) {
         return;
@@ -111,7 +117,8 @@ void AddressSuggestions::dropCompletion() {
 void AddressSuggestions::updateSearchRow() {
     QString text;
     if (!typed_.isEmpty() && hooks_.searchRowText) {
-        text = !completion_.isEmpty() ? completionTarget_ : hooks_.searchRowText(typed_);
+        text = !completion_.isEmpty() ? displayedAddress(completionTarget_)
+                                      : hooks_.searchRowText(typed_);
     }
     if (popup_.searchRow() != text) {
         popup_.setSearchRow(text);
@@ -157,8 +164,9 @@ void AddressSuggestions::found(std::uint64_t request, const std::vector<HistoryS
     list->clear();
     const std::string typed = typed_.toStdString();
     for (const HistorySuggestion& row : rows_) {
-        list->addItem(SuggestionRow::makeItem(row.url, row.title,
-                                              suggestionMatch(row.url, row.title, typed)));
+        const std::string shown = displayedAddress(QString::fromStdString(row.url)).toStdString();
+        list->addItem(
+            SuggestionRow::makeItem(shown, row.title, suggestionMatch(shown, row.title, typed)));
     }
     const auto again = std::find_if(rows_.begin(), rows_.end(), [this](const HistorySuggestion& r) {
         return !chooseAgain_.empty() && r.url == chooseAgain_;
@@ -241,12 +249,17 @@ void AddressSuggestions::keyReleased(int key) {
 }
 
 QString AddressSuggestions::rowAddress(int row) const {
-    const QListWidgetItem* item = popup_.list()->item(row);
-    return item != nullptr ? item->text().split(QStringLiteral(" - ")).constFirst() : QString();
+    return row >= 0 && row < static_cast<int>(rows_.size())
+               ? QString::fromStdString(rows_[static_cast<std::size_t>(row)].url)
+               : QString();
+}
+
+QString AddressSuggestions::rowText(int row) const {
+    return displayedAddress(rowAddress(row));
 }
 
 QString AddressSuggestions::shownText() const {
-    return chosen_ >= 0 ? rowAddress(chosen_) : typed_ + completion_;
+    return chosen_ >= 0 ? rowText(chosen_) : typed_ + completion_;
 }
 
 void AddressSuggestions::choose(int row) {
@@ -256,7 +269,7 @@ void AddressSuggestions::choose(int row) {
         showCompletion();  // back on the typed text: with what was filled in
         return;
     }
-    box_.setText(row >= 0 ? rowAddress(row) : typed_);
+    box_.setText(row >= 0 ? rowText(row) : typed_);
     box_.setModified(true);  // a row chosen is still the user's edit, not the page's address
 }
 

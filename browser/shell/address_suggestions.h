@@ -27,10 +27,11 @@ class SuggestionService;
 // chosen row, Esc puts the typed text back and hides the list, Shift+Delete forgets the chosen
 // page. The list hides when the box loses the focus.
 //
-// When the best row's host or address begins with the typed text, the rest is filled in after
-// the caret, selected (inlineCompletion): typing on keeps it while it still fits, Backspace or
-// Delete removes it (and nothing is filled in again until the next letter), Enter goes to its
-// target. Never while an input method composes, nor after a paste.
+// When the best row is a page the user typed or chose in the box before and its host or address
+// begins with the typed text, the rest is filled in after the caret, selected (inlineCompletion):
+// typing on keeps it while it still fits, Backspace or Delete removes it (and nothing is filled in
+// again until the next letter), Enter goes to its target. Never while an input method composes, nor
+// after a paste.
 class AddressSuggestions : public QObject {
     Q_OBJECT
 public:
@@ -80,8 +81,9 @@ public:
     void openSearchRow();
     // A text came without a key (a paste, a drop): nothing is filled in for it.
     void editedWithoutKey();
-    // The address a row opens: its text up to the first " - ".
+    // The address a row opens, and what its row and the box show of it (displayedAddress).
     QString rowAddress(int row) const;
+    QString rowText(int row) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

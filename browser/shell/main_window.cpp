@@ -21,6 +21,7 @@
 #include "browser/history/history_service.h"
 #include "browser/history/history_store.h"
 #include "browser/history/history_window.h"
+#include "browser/navigation/host_display.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/navigation/selection_search.h"
 #include "browser/navigation/typed_text.h"
@@ -496,7 +497,9 @@ void MainWindow::makeSuggestions() {
     hooks.visitTyped = [this] { visitTyped(); };
     hooks.openInNewTab = [this](const QString& a) { commands_->openInNewTab(a); };
     hooks.visitTypedInNewTab = [this] { commands_->visitAddressInNewTab(); };
-    hooks.pageAddress = [this] { return tabs_->tabText(tabSet_->currentTab(), 1); };
+    hooks.pageAddress = [this] {
+        return displayedAddress(tabs_->tabText(tabSet_->currentTab(), 1));  // as the box shows it
+    };
     hooks.searchRowText = [this](const QString& text) {
         if (isSearchText(text)) {
             return searchWords(text) + QStringLiteral(" – ") +
@@ -699,7 +702,7 @@ void MainWindow::addCurrentPageToFavourites() {
 
 void MainWindow::refreshFavouritesButton() {
     if (favourites_ != nullptr) {
-        toolbar_->showFavouriteStar(favourites_->isCollected(toolbar_->addressBox()->text()));
+        toolbar_->showFavouriteStar(favourites_->isCollected(toolbar_->addressText()));
     }
 }
 
@@ -1095,7 +1098,7 @@ HistoryWindow* MainWindow::openHistoryWindow() {
                     commands_->loadInCurrentTab(address);
                 }
             },
-            this);
+            [](const QString& address) { return displayedAddress(address); }, this);
     }
     historyWindow_->show();
     historyWindow_->raise();

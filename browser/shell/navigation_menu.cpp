@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "browser/engine/engine.h"
+#include "browser/navigation/host_display.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/toolbar.h"
 #include "common/ui/image_button.h"
@@ -27,11 +28,12 @@ void NavigationMenu::show(bool back) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setToolTipsVisible(true);
     for (const Engine::HistoryEntryInfo& entry : entries) {
-        QString text = entry.title.isEmpty() ? entry.address : entry.title;
+        const QString shown = displayedAddress(entry.address);
+        QString text = entry.title.isEmpty() ? shown : entry.title;
         text = menu->fontMetrics().elidedText(text, Qt::ElideRight, 320);
         text.replace(QLatin1Char('&'), QStringLiteral("&&"));  // not a mnemonic
         QAction* item = menu->addAction(text);
-        item->setToolTip(entry.address);
+        item->setToolTip(shown);
         const int index = entry.index;
         connect(item, &QAction::triggered, this,
                 [this, key, index] { engine_.goToEntry(key, index); });

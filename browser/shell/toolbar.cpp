@@ -4,9 +4,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QUrl>
 
+#include "browser/navigation/host_display.h"
 #include "browser/navigation/typed_text.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/image_button.h"
@@ -42,7 +45,8 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
     marks_ = new ui::EditMarks(address_);
     address_->setFont(ui::uiFont(12));
     address_->setGeometry(175, 55, std::max(0, window->width() - 461), 30);
-    address_->setText(firstAddress);
+    setAddressText(firstAddress);
+    address_->installEventFilter(this);
 
     visit_ = new ui::ImageButton(picture("go"), QSize(16, 16), "访问", window);
     favourites_ = new ui::ImageButton(picture("star-filled"), QSize(25, 25), "打开收藏夹", window);
@@ -119,6 +123,12 @@ Toolbar::Toolbar(QWidget* window, const QString& firstAddress, bool withForcedVi
             }
         }
         menu->insertAction(after, pasteAndGo);
+        // 复制 of the whole shown address copies the address itself, as Ctrl+C does.
+        for (QAction* action : actions) {
+            if (action->objectName() == QLatin1String("edit-copy")) {
+                connect(action, &QAction::triggered, this, [this] { copyWholeAddress(); });
+            }
+        }
         menu->popup(address_->mapToGlobal(at));
     });
     connect(address_, &ui::EditBox::editedWithoutKey, this, &Toolbar::addressEditedWithoutKey);
@@ -147,7 +157,9 @@ void Toolbar::setForwardEnabled(bool enabled) {
 }
 
 void Toolbar::setAddressText(const QString& address) {
-    address_->setText(address);
+    setAddress_ = address;
+    shownAddress_ = displayedAddress(address);
+    address_->setText(shownAddress_);
     address_->setCursorPosition(0);
 }
 
@@ -172,7 +184,35 @@ void Toolbar::selectWholeAddress() {
 }
 
 QString Toolbar::addressText() const {
-    return address_->text();
+    const QString text = address_->text();
+    return text == shownAddress_ ? setAddress_ : text;
+}
+
+bool Toolbar::copyWholeAddress() {
+    const QString text = address_->text();
+    if (text.isEmpty() || text != shownAddress_ || address_->selectedText() != text) {
+        return false;
+    }
+    // The address as the engine has it: every part, each character that could be hidden or
+    // turned escaped.
+    const QUrl url(setAddress_);
+    QGuiApplication::clipboard()->setText(
+        url.isValid() && !url.scheme().isEmpty() ? url.toString(QUrl::FullyEncoded) : setAddress_);
+    return true;
+}
+
+bool Toolbar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == address_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) && copyWholeAddress()) {
+            return true;
+        }
+        if (key->matches(QKeySequence::Cut) && !address_->isReadOnly() && copyWholeAddress()) {
+            address_->del();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Toolbar::showFavouriteStar(bool filled) {

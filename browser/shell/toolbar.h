@@ -28,12 +28,16 @@ public:
 
     void setBackEnabled(bool enabled) override;
     void setForwardEnabled(bool enabled) override;
+    // The box shows the address as displayedAddress writes it (no user-info, nothing decoded
+    // that could turn or hide what is read), scrolled to its start.
     void setAddressText(const QString& address) override;
     // Leaves the box alone while the user is typing in it (focused, edited and not yet sent);
     // a box whose text was wholly selected stays so, for the next key to replace it.
     void showPageAddress(const QString& address) override;
     // Selects the whole address, showing its beginning, for the next key to replace it.
     void selectWholeAddress();
+    // The address last set while the box still shows it as it was set, else the box's text:
+    // Enter on an address left as it was goes to the address itself.
     QString addressText() const override;
     void showFavouriteStar(bool filled);
     bool favouriteStarFilled() const { return starFilled_; }
@@ -66,7 +70,17 @@ signals:
     // The address box's text changed without a key of its own: an input method, the menu.
     void addressEditedWithoutKey();
 
+protected:
+    // Ctrl+C (and Ctrl+X, Ctrl+Insert) on the whole of an address left as it was set copies
+    // the address itself, as Chromium's box does, and not what is shown of it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Copies the address itself when the whole shown address is selected; false otherwise.
+    bool copyWholeAddress();
+
+    QString setAddress_;  // the address last set, and what the box showed of it
+    QString shownAddress_;
     ui::EditMarks* marks_;
     ui::ImageButton* back_;
     ui::ImageButton* forward_;

@@ -17,8 +17,9 @@
 namespace tarvel::test {
 namespace {
 
-// Three pages whose titles "xw" names, visited three times, twice and once (the list's order),
-// and the window active with the focus in the address box.
+// Three pages whose titles "xw" names, typed in the address box three times, twice and once
+// (the list's order; only pages typed there are filled in), and the window active with the focus
+// in the address box.
 class SuggestionsE2E : public BrowserE2E {
 protected:
     void SetUp() override {
@@ -44,7 +45,9 @@ protected:
     void visit(const char* path, std::string title) {
         HistoryEntry entry{browser.url(path), title, {}};
         entry.initials = pinyinInitials(entry.title);
-        browser.history().recordVisit(entry);
+        VisitDetails typed;
+        typed.typed = true;
+        browser.history().recordVisit(entry, typed);
     }
     ui::EditBox* box() { return toolbar().addressBox(); }
     SuggestionPopup& popup() { return browser.window()->suggestions(); }

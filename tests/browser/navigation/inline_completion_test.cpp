@@ -27,6 +27,16 @@ TEST(InlineCompletion, FillsTheHostThenTheAddress) {
         {"新闻", "https://新闻.example/", nullptr, nullptr},
         {"fi", "file:///home/a.html", nullptr, nullptr},  // no host
         {"https://www.debian.org/doc/", "https://www.debian.org/doc/", nullptr, nullptr},
+        // A user-info is never filled in, nor matched as though it were the host.
+        {"www.icbc.com.cn", "https://www.icbc.com.cn.personal.x@evil.localhost:8443/", nullptr,
+         nullptr},
+        {"https://www.i", "https://www.icbc.com.cn@evil.localhost:8443/", nullptr, nullptr},
+        {"evil", "https://www.icbc.com.cn@evil.localhost:8443/a", ".localhost:8443",
+         "https://evil.localhost:8443/"},
+        {"evil.localhost:8443/a", "https://u:p@evil.localhost:8443/ab", "b",
+         "https://evil.localhost:8443/ab"},
+        // What is filled in is shown as the box shows addresses: a turning character escaped.
+        {"a.com/", "https://a.com/%E2%80%AEx", "%E2%80%AEx", "https://a.com/\u202Ex"},
     };
     for (const Case& c : cases) {
         const auto completion = inlineCompletion(QString::fromUtf8(c.typed), QString(c.url));

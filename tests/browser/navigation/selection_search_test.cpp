@@ -27,6 +27,9 @@ TEST(SelectionSearch, WordsAreSearchedAndWebAddressesGoneTo) {
         {"R&D", kBaidu, "用百度搜索“R&&D”", "https://www.baidu.com/s?ie=utf-8&wd=R%26D"},
         {"www.163.com", kBaidu, "转到“www.163.com”", "http://www.163.com"},
         {"https://例子.中国/a", kBaidu, "转到“https://例子.中国/a”", "https://例子.中国/a"},
+        // named without the user-info that dresses it as another site
+        {"https://\u202Emoc.cbci.www@evil.example/", kBaidu, "转到“https://evil.example…”",
+         "https://\u202Emoc.cbci.www@evil.example/"},
         // what is an address but not a web one is searched
         {"file:///etc/passwd", kBaidu, "用百度搜索“file:///etc/passwd”",
          "https://www.baidu.com/s?ie=utf-8&wd=file%3A%2F%2F%2Fetc%2Fpasswd"},
