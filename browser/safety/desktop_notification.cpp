@@ -7,10 +7,14 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include "browser/navigation/host_display.h"
+
 namespace tarvel {
 
 bool showDesktopNotification(const QString& title, const QString& message, const QString& origin) {
-    const QString host = QUrl(origin).host().isEmpty() ? origin : QUrl(origin).host();
+    const QUrl url(origin);
+    const QString host = url.host().isEmpty() ? displayedAddress(origin)
+                                              : displayedHost(url.host(QUrl::FullyEncoded));
     const QString body = message.isEmpty() ? host : message + QStringLiteral("\n") + host;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "browser/navigation/host_display.h"
 #include "common/ui/theme.h"
 
 namespace tarvel {
@@ -24,7 +25,7 @@ PageDialogWindow::PageDialogWindow(const PageDialog& dialog, bool offerSilence, 
     const QString site =
         origin.host().isEmpty()
             ? QStringLiteral("此网页")
-            : origin.host() +
+            : displayedHost(origin.host(QUrl::FullyEncoded)) +
                   (origin.port() != -1 ? QStringLiteral(":%1").arg(origin.port()) : QString());
     setCaptionHeight(kCaption);
     setCaptionText(site + " 显示");

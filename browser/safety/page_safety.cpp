@@ -409,7 +409,8 @@ void PageSafety::showCover() {
     }
     if (it->second.certificate) {
         const CertificateProblem& problem = *it->second.certificate;
-        const QString host = problem.host.toHtmlEscaped();
+        const QString shownHost = displayedHost(problem.host);
+        const QString host = shownHost.toHtmlEscaped();
         QString text = "攻击者可能会试图从 <b>" + host +
                        "</b> 窃取你的信息（例如：密码、通讯内容或信用卡信息）。<br><br>" +
                        certificateReason(problem.code, host) + "<br><br><span style='color:#777'>" +
@@ -418,9 +419,8 @@ void PageSafety::showCover() {
                                                        "。这可能是因为配置有误，或者有攻击者拦截了"
                                                        "你的连接。只有在你信任此网站时才继续。"
                                                  : "此错误无法忽略：你现在无法访问 " + host + "。";
-        cover_->present(
-            "你的连接不是私密连接", text, "返回安全页面", more,
-            problem.overridable ? "继续前往 " + problem.host + "（不安全）" : QString());
+        cover_->present("你的连接不是私密连接", text, "返回安全页面", more,
+                        problem.overridable ? "继续前往 " + shownHost + "（不安全）" : QString());
         return;
     }
     if (it->second.resume) {

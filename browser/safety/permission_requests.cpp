@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <array>
 
+#include "browser/navigation/host_display.h"
 #include "browser/site_settings/site_settings.h"
 #include "common/ui/info_bar.h"
 
@@ -49,7 +50,8 @@ PermissionRequests::PermissionRequests(Engine& engine, SiteSettings& settings, H
 
 QString PermissionRequests::question(const QString& origin, PagePermission permission) {
     const QUrl url(origin);
-    const QString host = url.host().isEmpty() ? origin : url.host();
+    const QString host = url.host().isEmpty() ? displayedAddress(origin)
+                                              : displayedHost(url.host(QUrl::FullyEncoded));
     return host + " " + QString::fromUtf8(kindOf(permission).question);
 }
 

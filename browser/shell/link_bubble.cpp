@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QUrl>
 
 #include "browser/navigation/host_display.h"
 #include "common/ui/theme.h"
@@ -25,20 +24,33 @@ LinkBubble::LinkBubble(QWidget* area) : QLabel(area) {
 }
 
 QString LinkBubble::elided(const QString& address, const QFontMetrics& metrics, int width) {
-    const QUrl url(address);
-    const QString shown = url.isValid() && !url.host().isEmpty() ? displayedAddress(url) : address;
+    const QString shown = displayedAddress(address);
     if (metrics.horizontalAdvance(shown) <= width) {
         return shown;
     }
     // The scheme and host stay whole where they fit; the rest gives way in its middle.
-    const qsizetype hostEnd =
-        shown.indexOf(QLatin1Char('/'), shown.indexOf(QLatin1String("//")) + 2);
-    if (hostEnd > 0) {
+    const qsizetype slashes = shown.indexOf(QLatin1String("//"));
+    if (slashes > 0) {
+        const qsizetype host = slashes + 2;
+        qsizetype hostEnd = host;
+        while (hostEnd < shown.size() && shown[hostEnd] != QLatin1Char('/') &&
+               shown[hostEnd] != QLatin1Char('?') && shown[hostEnd] != QLatin1Char('#')) {
+            ++hostEnd;
+        }
         const QString head = shown.left(hostEnd);
         const int left = width - metrics.horizontalAdvance(head);
         if (left > metrics.horizontalAdvance(QStringLiteral("/…/…"))) {
             return head + metrics.elidedText(shown.mid(hostEnd), Qt::ElideMiddle, left);
         }
+        // A host too long for the bubble keeps its end, the part that names the site: its
+        // start, where a look-alike of another site's name would stand, gives way.
+        const QString scheme = shown.left(host);
+        const int room = width - metrics.horizontalAdvance(scheme);
+        const QString name = shown.mid(host, hostEnd - host);
+        if (room > metrics.horizontalAdvance(QStringLiteral("…com"))) {
+            return scheme + metrics.elidedText(name, Qt::ElideLeft, room);
+        }
+        return metrics.elidedText(name, Qt::ElideLeft, width);
     }
     return metrics.elidedText(shown, Qt::ElideRight, width);
 }

@@ -14,8 +14,9 @@ public:
 
     // Shows address (empty: hides the bubble).
     void showAddress(const QString& address);
-    // address as the bubble writes it in width pixels: whole when it fits, else its host kept
-    // and the rest elided in the middle.
+    // address as the bubble writes it in width pixels (displayedAddress: no user-info): whole
+    // when it fits, else its scheme and host kept and the rest elided in the middle; a host too
+    // long for the width keeps its end.
     static QString elided(const QString& address, const QFontMetrics& metrics, int width);
 
 protected:
