@@ -28,7 +28,11 @@ protected:
         https.server().Get(
             ".*", [this](const httplib::Request& request, httplib::Response& response) {
                 std::lock_guard lock(mutex);
-                response.set_content(request.path == "/start" ? start : titled("中国工商银行"),
+                // The page the turned link leads to has no title: its tab is named by its
+                // address.
+                response.set_content(request.path == "/start" ? start
+                                     : request.path == "/"    ? std::string("<p>工行</p>")
+                                                              : titled("中国工商银行"),
                                      "text/html; charset=utf-8");
             });
         https.start();
@@ -96,6 +100,10 @@ TEST_F(AddressDisplayE2E, ALinksUserInfoDressesNothingAndFillsNothingIn) {
     ASSERT_TRUE(shows("/"));
     EXPECT_EQ(box()->text(), host + "/");
     EXPECT_FALSE(box()->text().contains(QChar(0x202E)));
+    const int tab = strip().currentIndex();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(tab).contains("evil"); }))
+        << strip().caption(tab).toStdString();
+    EXPECT_FALSE(strip().caption(tab).contains("moc.cbci")) << strip().caption(tab).toStdString();
     box()->setFocus();
     box()->selectAll();
     QGuiApplication::clipboard()->clear();
