@@ -63,7 +63,7 @@ void AddressSuggestions::openSearchRow() {
     if (!completion_.isEmpty() && box_.text() == typed_ + completion_ && hooks_.openAddress) {
         const QString target = completionTarget_;
         hide();
-        box_.setText(target);
+        box_.setText(displayedAddress(target));
         hooks_.openAddress(target);
     } else {
         hooks_.visitTyped();
@@ -214,7 +214,7 @@ void AddressSuggestions::keyReleased(int key) {
             if (inNewTab) {
                 hooks_.openInNewTab(target);
             } else {
-                box_.setText(target);
+                box_.setText(displayedAddress(target));
                 hooks_.openAddress(target);
             }
             return;
