@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,18 @@
 #include "browser/filtering/url_pattern.h"
 
 namespace tarvel {
+
+// What deciding a request has cost so far, counted as the filter goes (the tests and the bench
+// read it). Whatever the lists hold, a decision goes through at most kMostScanned characters of
+// the address in all its rules' patterns and regexes: the rules past that are not tried (the
+// request goes as if they did not match), so no list holds the interface thread for long.
+struct FilterWork {
+    static constexpr std::size_t kMostScanned = std::size_t{1} << 21;
+    std::size_t rules = 0;    // rules whose pattern or regex was tried against the address
+    std::size_t regexes = 0;  // of them, the regexes run
+    std::size_t scanned = 0;  // the characters they went through
+    bool spent() const { return scanned >= kMostScanned; }
+};
 
 // A request as the filter decides it: its address, the page it is made for, what it loads;
 // read once (hosts, the address's words) for every rule it meets, and whether it is a third
@@ -33,6 +46,7 @@ public:
     static constexpr std::size_t kMostWords = 48;
     std::uint32_t words[kMostWords];
     std::size_t wordCount = 0;
+    mutable FilterWork work;
 
 private:
     mutable signed char thirdParty_ = -1;  // not known yet

@@ -1,5 +1,6 @@
 #include "browser/filtering/network_filter.h"
 
+#include <re2/filtered_re2.h>
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -73,70 +74,15 @@ bool commonWord(std::string_view word) {
     return kCommon.contains(word);
 }
 
-// The longest run of text every match of a regex holds (lower-cased), or nothing when none is
-// certain: what a regex must find before it is run at all. Only text outside groups and
-// character classes counts, and none when the regex has an alternative at its top.
-std::string requiredText(std::string_view regex) {
-    std::string best;
-    std::string run;
-    int depth = 0;
-    const auto endRun = [&] {
-        if (run.size() > best.size()) {
-            best = run;
-        }
-        run.clear();
-    };
-    for (std::size_t i = 0; i < regex.size(); ++i) {
-        char c = regex[i];
-        if (c == '[') {
-            endRun();
-            for (++i; i < regex.size() && regex[i] != ']'; ++i) {
-                i += regex[i] == '\\' ? 1 : 0;
-            }
-            continue;
-        }
-        if (c == '\\' && i + 1 < regex.size()) {
-            c = regex[++i];
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-                endRun();  // \d, \w, \b…: a class, not a character
-                continue;
-            }
-        } else if (c == '(' || c == ')') {
-            endRun();
-            depth += c == '(' ? 1 : -1;
-            continue;
-        } else if (c == '|') {
-            if (depth == 0) {
-                return {};
-            }
-            endRun();
-            continue;
-        } else if (c == '?' || c == '*' || c == '{') {
-            if (!run.empty()) {
-                run.pop_back();  // what the quantifier follows may be missing
-            }
-            endRun();
-            while (c == '{' && i < regex.size() && regex[i] != '}') {
-                ++i;
-            }
-            continue;
-        } else if (c == '.' || c == '^' || c == '$' || c == '+') {
-            endRun();
-            continue;
-        }
-        if (depth != 0) {
-            endRun();
-            continue;
-        }
-        run += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-    endRun();
-    return best.size() >= 3 ? best : std::string{};
-}
-
 }  // namespace
 
-RuleIndex::RuleIndex() = default;
+// Every regex rule's text of three characters or more goes to the prefilter; a shorter one
+// tells too little to pass over the regexes that need it.
+constexpr int kShortestAtom = 3;
+// What a regex's search costs for each character of the address, in a pattern's characters.
+constexpr std::size_t kRegexCharacterCost = 4;
+
+RuleIndex::RuleIndex() : regexes_(std::make_unique<re2::FilteredRE2>(kShortestAtom)) {}
 RuleIndex::~RuleIndex() = default;
 RuleIndex::RuleIndex(RuleIndex&&) noexcept = default;
 RuleIndex& RuleIndex::operator=(RuleIndex&&) noexcept = default;
@@ -158,18 +104,19 @@ bool RuleIndex::add(NetworkRule rule) {
         }
         // Another host of the same key: this one is kept as a whole rule.
     }
-    std::unique_ptr<re2::RE2> regex;
     if (rule.regex) {
         re2::RE2::Options options;
         options.set_case_sensitive(rule.matchCase);
         options.set_log_errors(false);
-        regex = std::make_unique<re2::RE2>(
-            re2::StringPiece(rule.pattern.data(), rule.pattern.size()), options);
-        if (!regex->ok()) {
+        options.set_max_mem(kRegexMemory);
+        int id = 0;
+        if (regexes_->Add(re2::StringPiece(rule.pattern.data(), rule.pattern.size()), options,
+                          &id) != re2::RE2::NoError) {
             return false;
         }
-        regexes_[static_cast<std::uint32_t>(rules_.size())] = {
-            std::move(regex), rule.matchCase ? std::string{} : requiredText(rule.pattern)};
+        const auto index = static_cast<std::uint32_t>(rules_.size());
+        regexRules_.push_back(index);
+        regexOfRule_[index] = id;
     }
     rules_.push_back(std::move(rule));
     return true;
@@ -184,6 +131,11 @@ void RuleIndex::build() {
     byPageDomain_ = {};
     domainRules_.clear();
     others_.clear();
+    if (!regexRules_.empty()) {
+        std::vector<std::string> atoms;
+        regexes_->Compile(&atoms);
+        atoms_ = AtomMatcher(atoms);
+    }
     // How many rules could be filed under each word: each goes under its rarest.
     std::unordered_map<std::uint32_t, std::uint32_t> uses;  // only while building
     for (const NetworkRule& rule : rules_) {
@@ -227,8 +179,8 @@ void RuleIndex::build() {
                 }
                 domainRules_[list].push_back(i);
             }
-        } else {
-            others_.push_back(i);
+        } else if (!rule.regex) {
+            others_.push_back(i);  // a regex is looked up by what its prefilter finds
         }
     }
     std::reverse(others_.begin(), others_.end());
@@ -237,7 +189,20 @@ void RuleIndex::build() {
     }
 }
 
-bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request) const {
+const std::vector<int>& RuleIndex::potentialsOf(const FilterRequest& request,
+                                                Potentials& potentials) const {
+    if (!potentials.known) {
+        potentials.known = true;
+        std::vector<int> found;
+        atoms_.find(request.lowerAddress, found);
+        request.work.scanned += request.lowerAddress.size();
+        regexes_->AllPotentials(found, &potentials.regexes);
+    }
+    return potentials.regexes;
+}
+
+bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request,
+                        Potentials& potentials) const {
     const NetworkRule& rule = rules_[index];
     if ((rule.types & mask(request.type)) == 0) {
         return false;
@@ -246,28 +211,37 @@ bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request) const
     if (rule.domains != nullptr && !rule.domains->admits(request.pageHost)) {
         return false;
     }
-    const Regex* regex = nullptr;
-    if (rule.regex) {
-        regex = &regexes_.at(index);
-        if (!regex->required.empty() &&
-            request.lowerAddress.find(regex->required) == std::string::npos) {
-            return false;
-        }
+    FilterWork& work = request.work;
+    if (work.spent()) {
+        return false;
     }
-    const bool matched =
-        regex != nullptr
-            ? re2::RE2::PartialMatch(
-                  re2::StringPiece(request.address.data(), request.address.size()),
-                  *regex->compiled)
-            : patternMatches(rule.pattern, rule.matchCase ? request.address : request.lowerAddress,
-                             request.host, rule.hostAnchor, rule.startAnchor, rule.endAnchor);
+    bool matched = false;
+    if (rule.regex) {
+        const int id = regexOfRule_.at(index);
+        const std::vector<int>& passed = potentialsOf(request, potentials);
+        if (!std::binary_search(passed.begin(), passed.end(), id)) {
+            return false;  // a text it needs is not there
+        }
+        ++work.rules;
+        ++work.regexes;
+        // A regex's search costs more than a pattern's for each character.
+        work.scanned += request.address.size() * kRegexCharacterCost;
+        matched = re2::RE2::PartialMatch(
+            re2::StringPiece(request.address.data(), request.address.size()), regexes_->GetRE2(id));
+    } else {
+        ++work.rules;
+        matched = patternMatches(
+            rule.pattern, rule.matchCase ? request.address : request.lowerAddress, request.host,
+            rule.hostAnchor, rule.startAnchor, rule.endAnchor, &work.scanned);
+    }
     return matched && (rule.party == NetworkRule::Party::Any ||
                        request.thirdParty() == (rule.party == NetworkRule::Party::Third));
 }
 
-const NetworkRule* RuleIndex::walk(std::uint32_t head, const FilterRequest& request) const {
-    for (std::uint32_t i = head; i != kEnd; i = next_[i]) {
-        if (matches(i, request)) {
+const NetworkRule* RuleIndex::walk(std::uint32_t head, const FilterRequest& request,
+                                   Potentials& potentials) const {
+    for (std::uint32_t i = head; i != kEnd && !request.work.spent(); i = next_[i]) {
+        if (matches(i, request, potentials)) {
             return &rules_[i];
         }
     }
@@ -275,6 +249,7 @@ const NetworkRule* RuleIndex::walk(std::uint32_t head, const FilterRequest& requ
 }
 
 std::string_view RuleIndex::find(const FilterRequest& request) const {
+    Potentials potentials;
     const bool plain = !plainHosts_.empty() && (kDefaultTypes & mask(request.type)) != 0;
     for (std::string_view host = request.hostName();
          (plain || !byHost_.empty()) && !host.empty();) {
@@ -286,7 +261,7 @@ std::string_view RuleIndex::find(const FilterRequest& request) const {
             }
         }
         if (const std::uint32_t head = byHost_.find(key); head != kEnd) {
-            if (const NetworkRule* rule = walk(head, request)) {
+            if (const NetworkRule* rule = walk(head, request, potentials)) {
                 return rule->text;
             }
         }
@@ -299,7 +274,7 @@ std::string_view RuleIndex::find(const FilterRequest& request) const {
     for (std::string_view host = request.pageHost; !byPageDomain_.empty() && !host.empty();) {
         if (const std::uint32_t list = byPageDomain_.find(textKey(host)); list != kEnd) {
             for (const std::uint32_t i : domainRules_[list]) {
-                if (matches(i, request)) {
+                if (matches(i, request, potentials)) {
                     return rules_[i].text;
                 }
             }
@@ -312,13 +287,26 @@ std::string_view RuleIndex::find(const FilterRequest& request) const {
     }
     for (std::size_t k = 0; !byWord_.empty() && k < request.wordCount; ++k) {
         if (const std::uint32_t head = byWord_.find(request.words[k]); head != kEnd) {
-            if (const NetworkRule* rule = walk(head, request)) {
+            if (const NetworkRule* rule = walk(head, request, potentials)) {
                 return rule->text;
             }
         }
     }
+    if (!regexRules_.empty() && !request.work.spent()) {
+        for (const int id : potentialsOf(request, potentials)) {
+            const std::uint32_t i = regexRules_[static_cast<std::size_t>(id)];
+            const NetworkRule& rule = rules_[i];
+            const bool bySite = rule.domains != nullptr && !rule.domains->only.empty();
+            if (!bySite && matches(i, request, potentials)) {
+                return rule.text;
+            }
+        }
+    }
     for (const std::uint32_t i : others_) {
-        if (matches(i, request)) {
+        if (request.work.spent()) {
+            break;
+        }
+        if (matches(i, request, potentials)) {
             return rules_[i].text;
         }
     }

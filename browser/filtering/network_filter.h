@@ -11,8 +11,10 @@
 #include "browser/filtering/filter_request.h"
 #include "browser/filtering/filter_rule.h"
 
+#include "browser/filtering/atom_matcher.h"
+
 namespace re2 {
-class RE2;
+class FilteredRE2;
 }
 
 namespace tarvel {
@@ -21,9 +23,13 @@ namespace tarvel {
 // "||host^…" under its host, looked up by the request host's suffixes; any other under its
 // rarest word, looked up by the address's words; the rest (regexes, rules without a word of
 // their own) under the sites they are limited to, looked up by the page's host, or else in one
-// short list.
+// short list; a regex is run only when the texts it needs occur in the address (RE2's prefilter).
 class RuleIndex {
 public:
+    // What one compiled regex may take (its programs and the memory its searches cache): a
+    // regex that needs more is left out.
+    static constexpr std::int64_t kRegexMemory = 16 << 10;
+
     RuleIndex();
     ~RuleIndex();
     RuleIndex(RuleIndex&&) noexcept;
@@ -40,22 +46,32 @@ public:
 
 private:
     static constexpr std::uint32_t kEnd = BucketTable::kNone;
-    bool matches(std::uint32_t rule, const FilterRequest& request) const;
-    const NetworkRule* walk(std::uint32_t head, const FilterRequest& request) const;
+    // The regexes that could match the request (by their place in regexRules_, ascending),
+    // found the first time one is asked for.
+    struct Potentials {
+        bool known = false;
+        std::vector<int> regexes;
+    };
+    bool matches(std::uint32_t rule, const FilterRequest& request, Potentials& potentials) const;
+    const NetworkRule* walk(std::uint32_t head, const FilterRequest& request,
+                            Potentials& potentials) const;
+    const std::vector<int>& potentialsOf(const FilterRequest& request,
+                                         Potentials& potentials) const;
 
     // "||host^" alone, four in five rules of the usual lists: only its text, under its host.
     std::vector<std::string_view> plainTexts_;
     BucketTable plainHosts_;          // an index into plainTexts_
     std::vector<NetworkRule> rules_;  // the others
-    struct Regex {
-        std::unique_ptr<re2::RE2> compiled;
-        std::string required;  // the text it cannot match without (lower-cased)
-    };
-    std::unordered_map<std::uint32_t, Regex> regexes_;  // of the rules that are regexes
-    std::vector<std::uint32_t> next_;                   // the next rule in the same bucket
-    BucketTable byHost_;                                // the first rule of each host's chain
-    BucketTable byWord_;                                // the first rule of each word's chain
-    BucketTable byPageDomain_;                          // an index into domainRules_
+    // Every regex rule, compiled in one FilteredRE2 (its ids are places in regexRules_), and
+    // the texts its prefilter looks for.
+    std::unique_ptr<re2::FilteredRE2> regexes_;
+    std::vector<std::uint32_t> regexRules_;               // the rule of each regex
+    std::unordered_map<std::uint32_t, int> regexOfRule_;  // and back
+    AtomMatcher atoms_;
+    std::vector<std::uint32_t> next_;  // the next rule in the same bucket
+    BucketTable byHost_;               // the first rule of each host's chain
+    BucketTable byWord_;               // the first rule of each word's chain
+    BucketTable byPageDomain_;         // an index into domainRules_
     std::vector<std::vector<std::uint32_t>> domainRules_;
     std::vector<std::uint32_t> others_;
 };
