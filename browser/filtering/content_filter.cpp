@@ -21,7 +21,7 @@ namespace tarvel {
 struct ContentFilter::State {
     std::shared_ptr<const FilterSet> filters;
     bool enabled = true;
-    std::map<std::string, std::size_t> counts;  // the rules read from each list
+    std::map<std::string, ListCount> counts;  // the rules read from each list
 };
 
 struct ContentFilter::Profile {
@@ -180,7 +180,7 @@ void ContentFilter::reload() {
             files.emplace_back(list.address, subscriptions_.copyOf(list.address));
         }
     }
-    using Counts = std::map<std::string, std::size_t>;
+    using Counts = std::map<std::string, ListCount>;
     auto done = ui::answerOn<std::shared_ptr<const FilterSet>, Counts>(
         this, std::function<void(std::shared_ptr<const FilterSet>, Counts)>(
                   [this](std::shared_ptr<const FilterSet> filters, Counts counts) {
@@ -204,7 +204,7 @@ void ContentFilter::reload() {
         auto filters = std::make_shared<FilterSet>();
         Counts counts;
         for (const auto& [name, path] : files) {
-            counts[name] = filters->addList(fileText(path)).rules;
+            counts[name] = filters->addList(fileText(path));
         }
         filters->addList(ownRules);
         filters->build();
@@ -281,9 +281,14 @@ std::map<std::string, std::size_t> ContentFilter::defaultListRules() const {
     std::map<std::string, std::size_t> counts;
     for (const auto& path : defaultListFiles()) {
         const auto it = state_->counts.find(path.filename().string());
-        counts[path.filename().string()] = it != state_->counts.end() ? it->second : 0;
+        counts[path.filename().string()] = it != state_->counts.end() ? it->second.rules : 0;
     }
     return counts;
+}
+
+std::size_t ContentFilter::rulesOverLimit(const std::string& list) const {
+    const auto it = state_->counts.find(list);
+    return it != state_->counts.end() ? it->second.overLimit : 0;
 }
 
 bool ContentFilter::isReady() const {

@@ -54,6 +54,9 @@ public:
     void setMyRules(const QString& rules);
     // The rules of each default list (by its file's name) as last read.
     std::map<std::string, std::size_t> defaultListRules() const;
+    // The rules of a list (a default one by its file's name, a subscribed one by its address)
+    // left out as last read, past what one list may hold (FilterSet::kMostRules…).
+    std::size_t rulesOverLimit(const std::string& list) const;
     bool isReady() const;
     // How long the first reading took, from start() to ready() (ms; -1 before).
     qint64 readyAfter() const { return readyAfter_; }

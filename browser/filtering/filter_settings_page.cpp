@@ -20,6 +20,13 @@ namespace {
 
 constexpr int kAddressRole = Qt::UserRole;
 
+// A list in force; one that holds more than a list may, with the rules left out.
+QString inUse(std::size_t overLimit) {
+    return overLimit == 0 ? QStringLiteral("使用中")
+                          : QStringLiteral("使用中（超出一个列表的上限：%1 条规则未用）")
+                                .arg(QString::number(overLimit));
+}
+
 QString whenText(std::int64_t seconds) {
     return seconds > 0 ? QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy-MM-dd HH:mm")
                        : QStringLiteral("从未");
@@ -115,7 +122,9 @@ void FilterSettingsPage::fill() {
                              : QStringLiteral("EasyPrivacy（Debian）"));
         item->setText(1, QString::number(rules));
         item->setText(2, "随系统更新");
-        item->setText(3, rules > 0 ? "使用中" : "未找到（请安装 webext-ublock-origin-chromium）");
+        item->setText(3, rules > 0
+                             ? inUse(filter_.rulesOverLimit(name))
+                             : QStringLiteral("未找到（请安装 webext-ublock-origin-chromium）"));
     }
     for (const FilterSubscription& list : filter_.subscriptions().all()) {
         auto* item = new QTreeWidgetItem(lists_);
@@ -130,7 +139,7 @@ void FilterSettingsPage::fill() {
                         : filter_.isUpdating()  ? QStringLiteral("更新中…")
                         : !list.failure.empty() ? QString::fromStdString(list.failure) +
                                                       (list.updated > 0 ? "，仍用上次的列表" : "")
-                                                : QStringLiteral("使用中");
+                                                : inUse(filter_.rulesOverLimit(list.address));
         item->setText(3, state);
         item->setToolTip(3, state);
         if (address == selected) {

@@ -5,8 +5,11 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 
 #include "browser/filtering/content_filter.h"
+#include "browser/filtering/filter_set.h"
 #include "browser/site_settings/preferences.h"
 #include "browser/site_settings/site_settings.h"
 #include "tests/support/open_browser_store.h"
@@ -46,6 +49,40 @@ TEST(FilterSettingsPage, ListsEveryListAndKeepsWhatTheUserChanges) {
     page.enabledBox()->setChecked(false);
     EXPECT_FALSE(filter.isEnabled());
     EXPECT_FALSE(Preferences(settings).get(preferences::kContentFilter));
+}
+
+// A list that holds more than one list may is used up to the limits, and its state says how
+// many of its rules were left out.
+TEST(FilterSettingsPage, AListPastTheLimitsSaysHowManyRulesAreLeftOut) {
+    test::OpenBrowserStore store;
+    SiteSettings settings(&store.database());
+    ContentFilter filter(&settings, &store.database(), store.dir.path());
+    const std::string address = "http://127.0.0.1:9/regexes.txt";
+    ASSERT_TRUE(filter.subscriptions().add(address, "正则", true));
+    const std::filesystem::path copy = filter.subscriptions().copyOf(address);
+    std::filesystem::create_directories(copy.parent_path());
+    {
+        std::ofstream out(copy);
+        out << "||ads.example^\n";
+        for (std::size_t i = 0; i < FilterSet::kMostRegexes + 25; ++i) {
+            out << "/track" << i << "[0-9]/\n";
+        }
+    }
+    filter.subscriptions().recordUpdate(address, 1'026, 1);
+    FilterSettingsPage page(filter);
+    filter.reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !filter.isReading(); }, 20000));
+    EXPECT_EQ(filter.rulesOverLimit(address), 25u);
+    QTreeWidget* lists = page.lists();
+    ASSERT_EQ(lists->topLevelItemCount(), 5);
+    EXPECT_EQ(lists->topLevelItem(4)->text(0), "正则");
+    EXPECT_EQ(lists->topLevelItem(4)->text(3), "使用中（超出一个列表的上限：25 条规则未用）");
+    EXPECT_EQ(lists->topLevelItem(0)->text(3).left(3), "使用中");
+    EXPECT_TRUE(
+        filter.filters()
+            ->network()
+            .decide(FilterRequest("https://ads.example/x", "https://a.cn/", RequestType::Script))
+            .blocked);
 }
 
 }  // namespace
