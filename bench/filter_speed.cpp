@@ -1,6 +1,8 @@
 // The content filter's figures: how long the lists take to be ready, what they hold in memory,
 // and how long each request's decision takes, beside reading the request alone (the baseline
-// of the same run).
+// of the same run); then the same with a hostile list beside them (200 000 regexes, patterns of
+// many "^" anchored at the host or the end, a word's chain of 100 000 rules), with addresses of
+// 60 KB among the requests: the longest decision is what the interface thread is held for.
 //
 //   bench_filter REQUESTS DECISIONS-OUT LIST...
 #include <malloc.h>
@@ -36,6 +38,40 @@ struct Line {
 double at(std::vector<double> times, double quantile) {
     std::sort(times.begin(), times.end());
     return times[std::min(times.size() - 1, static_cast<std::size_t>(quantile * times.size()))];
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// What a hostile list server sends: regexes by the 200 000, many of them needing no text at
+// all, patterns of many "^" anchored at the host or at the end, and rules by the 100 000 under
+// one word that addresses hold.
+std::string hostileList() {
+    std::string list;
+    for (int i = 0; i < 200'000; ++i) {
+        list += i % 2 == 0 ? "/^https?:\\/\\/[a-z.]+\\/track" + std::to_string(i) + "\\/[0-9]+/\n"
+                           : "/[a-z]\\/.{2,}[0-9]" + std::to_string(i % 10) + "$/\n";
+    }
+    for (int i = 0; i < 1'000; ++i) {
+        list += repeated("^", 200) + "x" + std::to_string(i) + "|\n";
+        list += "||" + repeated("a.", 100) + "b" + std::to_string(i) + "^\n";
+        list += repeated("*a^", 50) + "*q" + std::to_string(i) + "|\n";
+    }
+    for (int i = 0; i < 100'000; ++i) {
+        list += "/images/*^^^^^^^^^^z\n";
+    }
+    return list;
+}
+
+// An address of 60 KB a page could make.
+std::string longAddress(std::size_t n) {
+    return "https://" + repeated("a.", 200) + "cn/images/" + repeated("a/", 30'000) +
+           std::to_string(n) + ".png";
 }
 
 }  // namespace
@@ -114,5 +150,46 @@ int main(int argc, char** argv) {
                 at(readTimes, 0.5));
     std::printf("p99_us %.2f (reading the request alone %.2f)\n", at(decideTimes, 0.99),
                 at(readTimes, 0.99));
+
+    // The lists again, with a hostile one.
+    tarvel::FilterSet hostile;
+    for (int i = 3; i < argc; ++i) {
+        std::ifstream list(argv[i], std::ios::binary);
+        std::ostringstream text;
+        text << list.rdbuf();
+        hostile.addList(text.str());
+    }
+    const std::size_t hostileHeapBefore = heapBytes();
+    const tarvel::ListCount hostileCount = hostile.addList(hostileList());
+    hostile.build();
+    const std::size_t hostileHeapAfter = heapBytes();
+    std::vector<Line> hostileLines = lines;
+    for (std::size_t i = 0; i < 100; ++i) {
+        hostileLines.push_back(
+            {longAddress(i), "https://www.163.com/", tarvel::RequestType::Image});
+    }
+    std::vector<double> hostileTimes;
+    std::size_t regexes = 0;
+    std::size_t spent = 0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < hostileLines.size(); ++i) {
+        const Line& line = hostileLines[i];
+        const auto t0 = Clock::now();
+        const tarvel::FilterRequest request(line.address, line.page, line.type);
+        const bool b = hostile.network().decide(request).blocked;
+        hostileTimes.push_back(microseconds(Clock::now() - t0));
+        regexes = std::max(regexes, request.work.regexes);
+        spent += request.work.spent() ? 1 : 0;
+        changed += i < blocked.size() && b != blocked[i] ? 1 : 0;
+    }
+    std::printf("hostile list: %zu rules kept, %zu left out past the limits, heap %.1f MiB\n",
+                hostileCount.rules, hostileCount.overLimit,
+                static_cast<double>(hostileHeapAfter - hostileHeapBefore) / 1048576);
+    std::printf(
+        "hostile median_us %.2f p99_us %.2f longest_ms %.2f (%zu requests, 100 of 60 KB; "
+        "most regexes run %zu; stopped at the share %zu)\n",
+        at(hostileTimes, 0.5), at(hostileTimes, 0.99),
+        *std::max_element(hostileTimes.begin(), hostileTimes.end()) / 1000, hostileTimes.size(),
+        regexes, spent);
     return 0;
 }

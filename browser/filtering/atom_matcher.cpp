@@ -1,6 +1,7 @@
 #include "browser/filtering/atom_matcher.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 
@@ -34,6 +35,9 @@ AtomMatcher::AtomMatcher(const std::vector<std::string>& atoms) : atomCount_(ato
         for (const auto& [c, to] : children[s]) {
             edges_.push_back({c, to});
         }
+    }
+    for (std::uint32_t e = 0; e < states_[0].edgeCount; ++e) {
+        fromRoot_[edges_[states_[0].firstEdge + e].c] = edges_[states_[0].firstEdge + e].to;
     }
     // Each state's suffix link, breadth first: a parent's is known before its children's.
     std::deque<std::int32_t> queue;
@@ -78,24 +82,27 @@ void AtomMatcher::find(std::string_view text, std::vector<int>& found) const {
     if (empty()) {
         return;
     }
-    std::vector<bool> seen(atomCount_, false);
+    // Which atoms are known, in bits: on the stack for the usual few.
+    std::array<std::uint64_t, 16> few{};
+    std::vector<std::uint64_t> many(atomCount_ > few.size() * 64 ? (atomCount_ + 63) / 64 : 0);
+    std::uint64_t* const seen = many.empty() ? few.data() : many.data();
     std::int32_t state = 0;
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        std::int32_t next = step(state, c);
-        while (next < 0 && state != 0) {
+        std::int32_t next = -1;
+        while (state != 0 && (next = step(state, c)) < 0) {
             state = states_[state].fail;
-            next = step(state, c);
         }
-        state = next >= 0 ? next : 0;
+        state = state != 0 ? next : fromRoot_[c];
         // The atoms ending here: once one is known, so are those along its suffixes.
         for (std::int32_t s = states_[state].atom >= 0 ? state : states_[state].further; s >= 0;
              s = states_[s].further) {
             const std::int32_t atom = states_[s].atom;
-            if (seen[atom]) {
+            const std::uint64_t bit = 1ull << (atom % 64);
+            if ((seen[atom / 64] & bit) != 0) {
                 break;
             }
-            seen[atom] = true;
+            seen[atom / 64] |= bit;
             found.push_back(atom);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ private:
     std::int32_t step(std::int32_t state, unsigned char c) const;
 
     std::vector<State> states_;
-    std::vector<Edge> edges_;  // of each state, sorted by character
+    std::vector<Edge> edges_;                   // of each state, sorted by character
+    std::array<std::int32_t, 256> fromRoot_{};  // the root's edges, by character (0: none)
     std::size_t atomCount_ = 0;
 };
 

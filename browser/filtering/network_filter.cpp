@@ -135,6 +135,7 @@ void RuleIndex::build() {
         std::vector<std::string> atoms;
         regexes_->Compile(&atoms);
         atoms_ = AtomMatcher(atoms);
+        regexes_->AllPotentials({}, &unfiltered_);
     }
     // How many rules could be filed under each word: each goes under its rarest.
     std::unordered_map<std::uint32_t, std::uint32_t> uses;  // only while building
@@ -196,9 +197,14 @@ const std::vector<int>& RuleIndex::potentialsOf(const FilterRequest& request,
         std::vector<int> found;
         atoms_.find(request.lowerAddress, found);
         request.work.scanned += request.lowerAddress.size();
-        regexes_->AllPotentials(found, &potentials.regexes);
+        if (found.empty()) {
+            potentials.found = &unfiltered_;
+        } else {
+            regexes_->AllPotentials(found, &potentials.regexes);
+            potentials.found = &potentials.regexes;
+        }
     }
-    return potentials.regexes;
+    return *potentials.found;
 }
 
 bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request,

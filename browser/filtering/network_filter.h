@@ -51,6 +51,7 @@ private:
     struct Potentials {
         bool known = false;
         std::vector<int> regexes;
+        const std::vector<int>* found = nullptr;  // regexes, or unfiltered_
     };
     bool matches(std::uint32_t rule, const FilterRequest& request, Potentials& potentials) const;
     const NetworkRule* walk(std::uint32_t head, const FilterRequest& request,
@@ -68,6 +69,7 @@ private:
     std::vector<std::uint32_t> regexRules_;               // the rule of each regex
     std::unordered_map<std::uint32_t, int> regexOfRule_;  // and back
     AtomMatcher atoms_;
+    std::vector<int> unfiltered_;      // the regexes that need no text: run whatever the address
     std::vector<std::uint32_t> next_;  // the next rule in the same bucket
     BucketTable byHost_;               // the first rule of each host's chain
     BucketTable byWord_;               // the first rule of each word's chain

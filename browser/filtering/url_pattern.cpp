@@ -181,6 +181,23 @@ Found findPiece(std::string_view piece, std::string_view address, std::size_t fr
         const auto start = static_cast<std::size_t>(static_cast<const char*>(at) - address.data());
         return {start, start + piece.size()};
     }
+    // Most pieces are not there at all, or where their text first stands: the masks only
+    // for the others.
+    const std::string_view lead = piece.substr(0, piece.find('^'));
+    if (!lead.empty()) {
+        const void* at =
+            memmem(address.data() + from, address.size() - from, lead.data(), lead.size());
+        if (at == nullptr) {
+            scanned += address.size() - from;
+            return {};
+        }
+        const auto start = static_cast<std::size_t>(static_cast<const char*>(at) - address.data());
+        scanned += start - from + piece.size();
+        if (const std::size_t end = matchPieceAt(piece, address, start); end != kNoMatch) {
+            return {start, end};
+        }
+        from = start + 1;
+    }
     return scanFor(piece, address, from, address.size(), scanned,
                    [](std::size_t, std::size_t) { return true; });
 }
@@ -206,10 +223,27 @@ Found findAtHost(std::string_view piece, std::string_view address, HostSpan host
     const auto labelStart = [&](std::size_t at) {
         return at == host.start || (at > host.start && at < host.end && address[at - 1] == '.');
     };
-    return scanFor(piece, address, host.start, host.end, scanned,
-                   [&](std::size_t start, std::size_t end) {
-                       return labelStart(start) && (!endAnchor || end == n);
-                   });
+    // A host of a few labels: each one's start tried in turn.
+    constexpr int kFewLabels = 8;
+    int labels = 0;
+    std::size_t at = host.start;
+    for (; at <= host.end && labels < kFewLabels; ++at) {
+        if (!labelStart(at)) {
+            continue;
+        }
+        ++labels;
+        scanned += piece.size();
+        const std::size_t end = matchPieceAt(piece, address, at);
+        if (end != kNoMatch && (!endAnchor || end == n)) {
+            return {at, end};
+        }
+    }
+    if (at > host.end) {
+        return {};
+    }
+    return scanFor(piece, address, at, host.end, scanned, [&](std::size_t start, std::size_t end) {
+        return labelStart(start) && (!endAnchor || end == n);
+    });
 }
 
 }  // namespace
