@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/hostile_list.h"
 #include "browser/filtering/filter_set.h"
 
 namespace {
@@ -38,40 +39,6 @@ struct Line {
 double at(std::vector<double> times, double quantile) {
     std::sort(times.begin(), times.end());
     return times[std::min(times.size() - 1, static_cast<std::size_t>(quantile * times.size()))];
-}
-
-std::string repeated(std::string_view text, std::size_t times) {
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i) {
-        out += text;
-    }
-    return out;
-}
-
-// What a hostile list server sends: regexes by the 200 000, many of them needing no text at
-// all, patterns of many "^" anchored at the host or at the end, and rules by the 100 000 under
-// one word that addresses hold.
-std::string hostileList() {
-    std::string list;
-    for (int i = 0; i < 200'000; ++i) {
-        list += i % 2 == 0 ? "/^https?:\\/\\/[a-z.]+\\/track" + std::to_string(i) + "\\/[0-9]+/\n"
-                           : "/[a-z]\\/.{2,}[0-9]" + std::to_string(i % 10) + "$/\n";
-    }
-    for (int i = 0; i < 1'000; ++i) {
-        list += repeated("^", 200) + "x" + std::to_string(i) + "|\n";
-        list += "||" + repeated("a.", 100) + "b" + std::to_string(i) + "^\n";
-        list += repeated("*a^", 50) + "*q" + std::to_string(i) + "|\n";
-    }
-    for (int i = 0; i < 100'000; ++i) {
-        list += "/images/*^^^^^^^^^^z\n";
-    }
-    return list;
-}
-
-// An address of 60 KB a page could make.
-std::string longAddress(std::size_t n) {
-    return "https://" + repeated("a.", 200) + "cn/images/" + repeated("a/", 30'000) +
-           std::to_string(n) + ".png";
 }
 
 }  // namespace
@@ -160,13 +127,13 @@ int main(int argc, char** argv) {
         hostile.addList(text.str());
     }
     const std::size_t hostileHeapBefore = heapBytes();
-    const tarvel::ListCount hostileCount = hostile.addList(hostileList());
+    const tarvel::ListCount hostileCount = hostile.addList(tarvel::bench::hostileList());
     hostile.build();
     const std::size_t hostileHeapAfter = heapBytes();
     std::vector<Line> hostileLines = lines;
     for (std::size_t i = 0; i < 100; ++i) {
         hostileLines.push_back(
-            {longAddress(i), "https://www.163.com/", tarvel::RequestType::Image});
+            {tarvel::bench::longAddress(i), "https://www.163.com/", tarvel::RequestType::Image});
     }
     std::vector<double> hostileTimes;
     std::size_t regexes = 0;

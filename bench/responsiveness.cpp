@@ -12,6 +12,9 @@
 //                         default ones too)
 //   bench_responsiveness ads: 20 tabs of ad-heavy pages with the content filter on, alone in its
 //                         process (the engine takes the loopback server for its proxy)
+//   bench_responsiveness hostile: a hostile list subscribed to (200 000 regexes, patterns of
+//                         many "^", 100 000 rules under one word), then 5 tabs of pages of 100
+//                         pictures, 20 of them at addresses of 60 KB
 //   BENCH_HISTORY_ROWS: the history's rows for start and ranking (default 1000000)
 #include <unistd.h>
 
@@ -28,6 +31,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -35,6 +39,7 @@
 
 #include "bench/ad_page.h"
 #include "bench/generated_history.h"
+#include "bench/hostile_list.h"
 #include "bench/stall_probe.h"
 #include "browser/downloads/downloads_list.h"
 #include "browser/engine/engine.h"
@@ -768,6 +773,49 @@ void adsScenario() {
     report("open 20 tabs of ad-heavy pages, filter on", probe, ok && filter.isEnabled());
 }
 
+// A hostile list subscribed to, then tabs of pages of 100 pictures each, 20 of them at addresses
+// of 60 KB that the list's rules go through: the filter decides every request on the interface
+// thread.
+void hostileScenario() {
+    BrowserHarness browser;
+    for (int n = 0; n < 5; ++n) {
+        std::string html = "<!DOCTYPE html><html><body>";
+        for (int i = 0; i < 100; ++i) {
+            const std::string address =
+                i % 5 == 0 ? tarvel::bench::longAddress(static_cast<std::size_t>(n * 100 + i))
+                           : browser.url("/images/" + std::to_string(n) + "/" + std::to_string(i) +
+                                         ".png");
+            html += "<img width=10 height=10 src='" + address + "'>";
+        }
+        browser.page("/pictures" + std::to_string(n), html + "</body></html>");
+    }
+    browser.page("/home", chinesePage(0));
+    startOnHome(browser);
+    tarvel::ContentFilter& filter = browser.window()->contentFilter();
+    waitUntil([&] { return filter.isReady() && !filter.isReading(); }, 60);
+    const std::string address = "http://127.0.0.1:9/hostile.txt";
+    filter.subscriptions().add(address, "hostile", true);
+    const fs::path copy = filter.subscriptions().copyOf(address);
+    fs::create_directories(copy.parent_path());
+    std::ofstream(copy, std::ios::binary) << tarvel::bench::hostileList();
+    filter.subscriptions().recordUpdate(address, 1, std::time(nullptr));
+    filter.reload();
+    waitUntil([&] { return !filter.isReading(); }, 120);
+    pause(1000);
+    StallProbe probe;
+    probe.start();
+    const int before = finishedLoads(browser);
+    Opener opener(5, 300, [&](int n) {
+        browser.window()->tabs().newBrowser(
+            QString::fromStdString(browser.url("/pictures" + std::to_string(n))));
+    });
+    const bool ok = waitUntil([&] { return finishedLoads(browser) >= before + 5; }, 120);
+    pause(2000);
+    probe.stop();
+    report("5 tabs of 100 pictures, a hostile list on", probe,
+           ok && filter.rulesOverLimit(address) > 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -829,6 +877,9 @@ int main(int argc, char** argv) {
     }
     if (chosen.contains("ads")) {
         adsScenario();
+    }
+    if (chosen.contains("hostile")) {
+        hostileScenario();
     }
     return 0;
 }
