@@ -12,9 +12,9 @@
 //                         default ones too)
 //   bench_responsiveness ads: 20 tabs of ad-heavy pages with the content filter on, alone in its
 //                         process (the engine takes the loopback server for its proxy)
-//   bench_responsiveness hostile: a hostile list subscribed to (200 000 regexes, patterns of
-//                         many "^", 100 000 rules under one word), then 5 tabs of pages of 100
-//                         pictures, 20 of them at addresses of 60 KB
+//   bench_responsiveness hostile: 5 tabs of pages of 100 pictures, 20 of them at addresses of
+//                         60 KB, with the usual lists, then with a hostile list subscribed to
+//                         (200 000 regexes, patterns of many "^", 100 000 rules under one word)
 //   BENCH_HISTORY_ROWS: the history's rows for start and ranking (default 1000000)
 #include <unistd.h>
 
@@ -773,10 +773,10 @@ void adsScenario() {
     report("open 20 tabs of ad-heavy pages, filter on", probe, ok && filter.isEnabled());
 }
 
-// A hostile list subscribed to, then tabs of pages of 100 pictures each, 20 of them at addresses
-// of 60 KB that the list's rules go through: the filter decides every request on the interface
-// thread.
-void hostileScenario() {
+// Tabs of pages of 100 pictures each, 20 of them at addresses of 60 KB, with the usual lists
+// alone (the baseline), then with a hostile list subscribed to whose rules those addresses go
+// through: the filter decides every request on the interface thread.
+void picturesScenario(bool hostile) {
     BrowserHarness browser;
     for (int n = 0; n < 5; ++n) {
         std::string html = "<!DOCTYPE html><html><body>";
@@ -794,13 +794,15 @@ void hostileScenario() {
     tarvel::ContentFilter& filter = browser.window()->contentFilter();
     waitUntil([&] { return filter.isReady() && !filter.isReading(); }, 60);
     const std::string address = "http://127.0.0.1:9/hostile.txt";
-    filter.subscriptions().add(address, "hostile", true);
-    const fs::path copy = filter.subscriptions().copyOf(address);
-    fs::create_directories(copy.parent_path());
-    std::ofstream(copy, std::ios::binary) << tarvel::bench::hostileList();
-    filter.subscriptions().recordUpdate(address, 1, std::time(nullptr));
-    filter.reload();
-    waitUntil([&] { return !filter.isReading(); }, 120);
+    if (hostile) {
+        filter.subscriptions().add(address, "hostile", true);
+        const fs::path copy = filter.subscriptions().copyOf(address);
+        fs::create_directories(copy.parent_path());
+        std::ofstream(copy, std::ios::binary) << tarvel::bench::hostileList();
+        filter.subscriptions().recordUpdate(address, 1, std::time(nullptr));
+        filter.reload();
+        waitUntil([&] { return !filter.isReading(); }, 120);
+    }
     pause(1000);
     StallProbe probe;
     probe.start();
@@ -812,8 +814,9 @@ void hostileScenario() {
     const bool ok = waitUntil([&] { return finishedLoads(browser) >= before + 5; }, 120);
     pause(2000);
     probe.stop();
-    report("5 tabs of 100 pictures, a hostile list on", probe,
-           ok && filter.rulesOverLimit(address) > 0);
+    report(hostile ? "5 tabs of 100 pictures, a hostile list on"
+                   : "5 tabs of 100 pictures, the usual lists",
+           probe, ok && (!hostile || filter.rulesOverLimit(address) > 0));
 }
 
 }  // namespace
@@ -879,7 +882,8 @@ int main(int argc, char** argv) {
         adsScenario();
     }
     if (chosen.contains("hostile")) {
-        hostileScenario();
+        picturesScenario(false);
+        picturesScenario(true);
     }
     return 0;
 }

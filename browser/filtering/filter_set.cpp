@@ -39,6 +39,7 @@ ListCount FilterSet::addList(std::string list) {
                     ++count.unsupported;
                 } else if constexpr (std::is_same_v<Kind, NetworkRule>) {
                     if (count.rules >= kMostRules ||
+                        (!rule.regex && rule.pattern.size() > kLongestPattern) ||
                         (rule.regex &&
                          (regexes >= kMostRegexes || regexes_ >= kMostRegexesInAll))) {
                         ++count.overLimit;

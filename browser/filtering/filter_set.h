@@ -15,7 +15,7 @@ namespace tarvel {
 struct ListCount {
     std::size_t rules = 0;
     std::size_t unsupported = 0;
-    std::size_t overLimit = 0;  // past kMostRules, kMostRegexes or kMostBytes: left out
+    std::size_t overLimit = 0;  // past what one list may hold (kMostRules…): left out
 };
 
 // Every rule of the lists in force, read and indexed: what decides requests and what hides
@@ -27,6 +27,8 @@ public:
     static constexpr std::size_t kMostRules = 300'000;
     static constexpr std::size_t kMostRegexes = 1'000;
     static constexpr std::size_t kMostBytes = 16u << 20;
+    // A request rule's pattern (the lists' longest are 200 characters): a longer one is left out.
+    static constexpr std::size_t kLongestPattern = 1'024;
     // And every list together: the regexes' memory is at most this many times
     // RuleIndex::kRegexMemory.
     static constexpr std::size_t kMostRegexesInAll = 4'000;

@@ -67,8 +67,8 @@ TEST(HostileLists, SeparatorHeavyAndAnchoredPatternsGoOnceThroughALongAddress) {
         {repeated("a^", 300) + "end|", true},
         {"||" + repeated("a.", 300) + "b", false},
         {"||" + repeated("a.", 300) + "cn^", true},
-        {"||" + repeated("a.", 1'999) + "cn/a/*a/end|", true},
-        {"||" + repeated("a.", 1'999) + "cn/a/*a/x|", false},
+        {"||" + repeated("a.", 400) + "cn/a/*a/end|", true},
+        {"||" + repeated("a.", 400) + "cn/a/*a/x|", false},
         {repeated("*a^", 100) + "*x", false},
         {repeated("*a^", 100) + "*^end|", true},
         {"|https://a.a.a.*" + repeated("^a", 200) + "^b|", false},
@@ -81,7 +81,7 @@ TEST(HostileLists, SeparatorHeavyAndAnchoredPatternsGoOnceThroughALongAddress) {
         filters.build();
         const FilterRequest request(address, "https://www.163.com/", RequestType::Image);
         EXPECT_EQ(filters.network().decide(request).blocked, c.blocked) << c.rule.substr(0, 40);
-        // A piece of up to 640 characters takes ten words of masks for each one it goes past.
+        // A piece of 800 characters takes 13 words of masks for each character it goes past.
         EXPECT_LE(request.work.scanned, 24 * address.size()) << c.rule.substr(0, 40);
         EXPECT_FALSE(request.work.spent()) << c.rule.substr(0, 40);
     }
@@ -128,6 +128,14 @@ TEST(HostileLists, AListHoldsNoMoreThanItsLimits) {
                         .decide(FilterRequest("https://first.example/x", "https://a.cn/",
                                               RequestType::Script))
                         .blocked);
+    }
+    {
+        // A pattern longer than any list's: left out, and counted.
+        FilterSet filters;
+        const ListCount count =
+            filters.addList("/" + repeated("a^", 600) + "\n/" + repeated("a^", 500) + "\n");
+        EXPECT_EQ(count.rules, 1u);
+        EXPECT_EQ(count.overLimit, 1u);
     }
     {
         // Past the bytes, from a line's end on: the long comment lines are not rules.
