@@ -161,6 +161,24 @@ Found scanFor(std::string_view piece, std::string_view address, std::size_t from
     return {};
 }
 
+// The first place from `from` on where a plain text stands: a short one compared at each
+// place its first character stands (at most kShortText characters a place), a longer one by
+// memmem, linear (two-way) whatever the text and the address hold.
+Found findText(std::string_view text, std::string_view address, std::size_t from,
+               std::size_t& scanned) {
+    constexpr std::size_t kShortText = 16;
+    std::size_t start = kNoMatch;
+    if (text.size() <= kShortText) {
+        start = address.find(text, from);
+    } else if (const void* at =
+                   memmem(address.data() + from, address.size() - from, text.data(), text.size());
+               at != nullptr) {
+        start = static_cast<std::size_t>(static_cast<const char*>(at) - address.data());
+    }
+    scanned += (start == kNoMatch ? address.size() : start) - from;
+    return start == kNoMatch ? Found{} : Found{start, start + text.size()};
+}
+
 // The first place from `from` on where the piece matches.
 Found findPiece(std::string_view piece, std::string_view address, std::size_t from,
                 std::size_t& scanned) {
@@ -168,35 +186,21 @@ Found findPiece(std::string_view piece, std::string_view address, std::size_t fr
         return {};
     }
     if (piece.find('^') == std::string_view::npos) {
-        // A plain text: memmem is linear (two-way) whatever the text and the address hold.
-        scanned += address.size() - from;
-        if (piece.empty()) {
-            return {from, from};
-        }
-        const void* at =
-            memmem(address.data() + from, address.size() - from, piece.data(), piece.size());
-        if (at == nullptr) {
-            return {};
-        }
-        const auto start = static_cast<std::size_t>(static_cast<const char*>(at) - address.data());
-        return {start, start + piece.size()};
+        return findText(piece, address, from, scanned);
     }
     // Most pieces are not there at all, or where their text first stands: the masks only
     // for the others.
     const std::string_view lead = piece.substr(0, piece.find('^'));
     if (!lead.empty()) {
-        const void* at =
-            memmem(address.data() + from, address.size() - from, lead.data(), lead.size());
-        if (at == nullptr) {
-            scanned += address.size() - from;
+        const Found first = findText(lead, address, from, scanned);
+        if (!first) {
             return {};
         }
-        const auto start = static_cast<std::size_t>(static_cast<const char*>(at) - address.data());
-        scanned += start - from + piece.size();
-        if (const std::size_t end = matchPieceAt(piece, address, start); end != kNoMatch) {
-            return {start, end};
+        scanned += piece.size();
+        if (const std::size_t end = matchPieceAt(piece, address, first.start); end != kNoMatch) {
+            return {first.start, end};
         }
-        from = start + 1;
+        from = first.start + 1;
     }
     return scanFor(piece, address, from, address.size(), scanned,
                    [](std::size_t, std::size_t) { return true; });
