@@ -11,15 +11,25 @@
 namespace tarvel {
 
 // What deciding a request has cost so far, counted as the filter goes (the tests and the bench
-// read it). Whatever the lists hold, a decision goes through at most kMostScanned characters of
-// the address in all its rules' patterns and regexes: the rules past that are not tried (the
-// request goes as if they did not match), so no list holds the interface thread for long.
-struct FilterWork {
-    static constexpr std::size_t kMostScanned = std::size_t{1} << 21;
+// read it). Whatever the lists hold, a decision stops at kMostCost, about 2 ms of work: the
+// rules past that are not tried (the request goes as if they did not match), nor the rest of a
+// pattern's scan, nor a regex whose search would cost more than is left, so no list and no
+// address holds the interface thread for long. The usual lists take a tenth of it on an address
+// of 60 KB.
+struct FilterWork : PatternWork {
+    static constexpr std::size_t kMostCost = std::size_t{1} << 24;
+    FilterWork() { limit = kMostCost; }
     std::size_t rules = 0;    // rules whose pattern or regex was tried against the address
     std::size_t regexes = 0;  // of them, the regexes run
-    std::size_t scanned = 0;  // the characters they went through
-    bool spent() const { return scanned >= kMostScanned; }
+    bool spent() const { return cost >= kMostCost; }
+    // Whether work of this cost is within what is left; if not, nothing more is tried.
+    bool affords(std::size_t more) {
+        if (cost + more <= kMostCost) {
+            return true;
+        }
+        cost = kMostCost;
+        return false;
+    }
 };
 
 // A request as the filter decides it: its address, the page it is made for, what it loads;

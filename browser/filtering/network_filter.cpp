@@ -79,8 +79,10 @@ bool commonWord(std::string_view word) {
 // Every regex rule's text of three characters or more goes to the prefilter; a shorter one
 // tells too little to pass over the regexes that need it.
 constexpr int kShortestAtom = 3;
-// What a regex's search costs for each character of the address, in a pattern's characters.
-constexpr std::size_t kRegexCharacterCost = 4;
+// What a regex's search and the prefilter's pass cost for each character of the address,
+// beside one gone past by a plain text's search (PatternWork).
+constexpr std::size_t kRegexCharacterCost = 16;
+constexpr std::size_t kAtomCharacterCost = 16;
 
 RuleIndex::RuleIndex() : regexes_(std::make_unique<re2::FilteredRE2>(kShortestAtom)) {}
 RuleIndex::~RuleIndex() = default;
@@ -194,9 +196,14 @@ const std::vector<int>& RuleIndex::potentialsOf(const FilterRequest& request,
                                                 Potentials& potentials) const {
     if (!potentials.known) {
         potentials.known = true;
+        FilterWork& work = request.work;
         std::vector<int> found;
+        if (!work.affords(request.lowerAddress.size() * kAtomCharacterCost)) {
+            potentials.found = &potentials.regexes;  // none: the address is too long for them
+            return *potentials.found;
+        }
         atoms_.find(request.lowerAddress, found);
-        request.work.scanned += request.lowerAddress.size();
+        work.passed(request.lowerAddress.size(), kAtomCharacterCost);
         if (found.empty()) {
             potentials.found = &unfiltered_;
         } else {
@@ -228,17 +235,20 @@ bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request,
         if (!std::binary_search(passed.begin(), passed.end(), id)) {
             return false;  // a text it needs is not there
         }
+        if (!work.affords(request.address.size() * kRegexCharacterCost)) {
+            return false;
+        }
         ++work.rules;
         ++work.regexes;
         // A regex's search costs more than a pattern's for each character.
-        work.scanned += request.address.size() * kRegexCharacterCost;
+        work.passed(request.address.size(), kRegexCharacterCost);
         matched = re2::RE2::PartialMatch(
             re2::StringPiece(request.address.data(), request.address.size()), regexes_->GetRE2(id));
     } else {
         ++work.rules;
-        matched = patternMatches(
-            rule.pattern, rule.matchCase ? request.address : request.lowerAddress, request.host,
-            rule.hostAnchor, rule.startAnchor, rule.endAnchor, &work.scanned);
+        matched =
+            patternMatches(rule.pattern, rule.matchCase ? request.address : request.lowerAddress,
+                           request.host, rule.hostAnchor, rule.startAnchor, rule.endAnchor, &work);
     }
     return matched && (rule.party == NetworkRule::Party::Any ||
                        request.thirdParty() == (rule.party == NetworkRule::Party::Third));

@@ -10,6 +10,10 @@ namespace tarvel {
 namespace {
 
 constexpr std::size_t kNoMatch = std::string_view::npos;
+// What a character costs, beside one gone past by a plain text's search (memchr, memmem): one
+// compared in place, and one taken through a word of a piece's masks.
+constexpr std::size_t kCompareCost = 4;
+constexpr std::size_t kScanCost = 32;
 
 // Matches one piece of a pattern (no "*" in it) at address[at]; where the match ends, or
 // kNoMatch. A "^" matches the address's end without taking a character.
@@ -85,7 +89,7 @@ private:
 // never going back: the work is linear in the address.
 template <typename Accept>
 Found scanFor(std::string_view piece, std::string_view address, std::size_t from,
-              std::size_t lastStart, std::size_t& scanned, Accept accept) {
+              std::size_t lastStart, PatternWork& work, Accept accept) {
     const std::size_t m = piece.size();
     const std::size_t n = address.size();
     if (m == 0) {
@@ -114,19 +118,22 @@ Found scanFor(std::string_view piece, std::string_view address, std::size_t from
             // Nothing begun: on to the next place the piece's first character stands.
             const void* next = memchr(address.data() + i, piece[0], n - i);
             if (next == nullptr) {
-                scanned += n - i;
+                work.passed(n - i, 1);
                 i = n;
                 break;
             }
             const auto at =
                 static_cast<std::size_t>(static_cast<const char*>(next) - address.data());
-            scanned += at - i;
+            work.passed(at - i, 1);
             i = at;
             if (i > lastStart) {
                 break;
             }
         }
-        scanned += words;
+        work.passed(words, kScanCost);
+        if (work.cost >= work.limit) {
+            return {};  // given up: taken as no match
+        }
         std::uint64_t carry = 1;
         empty = true;
         for (std::size_t w = 0; w < words; ++w) {
@@ -165,7 +172,7 @@ Found scanFor(std::string_view piece, std::string_view address, std::size_t from
 // place its first character stands (at most kShortText characters a place), a longer one by
 // memmem, linear (two-way) whatever the text and the address hold.
 Found findText(std::string_view text, std::string_view address, std::size_t from,
-               std::size_t& scanned) {
+               PatternWork& work) {
     constexpr std::size_t kShortText = 16;
     std::size_t start = kNoMatch;
     if (text.size() <= kShortText) {
@@ -175,54 +182,54 @@ Found findText(std::string_view text, std::string_view address, std::size_t from
                at != nullptr) {
         start = static_cast<std::size_t>(static_cast<const char*>(at) - address.data());
     }
-    scanned += (start == kNoMatch ? address.size() : start) - from;
+    work.passed((start == kNoMatch ? address.size() : start) - from, 1);
     return start == kNoMatch ? Found{} : Found{start, start + text.size()};
 }
 
 // The first place from `from` on where the piece matches.
 Found findPiece(std::string_view piece, std::string_view address, std::size_t from,
-                std::size_t& scanned) {
+                PatternWork& work) {
     if (from > address.size()) {
         return {};
     }
     if (piece.find('^') == std::string_view::npos) {
-        return findText(piece, address, from, scanned);
+        return findText(piece, address, from, work);
     }
     // Most pieces are not there at all, or where their text first stands: the masks only
     // for the others.
     const std::string_view lead = piece.substr(0, piece.find('^'));
     if (!lead.empty()) {
-        const Found first = findText(lead, address, from, scanned);
+        const Found first = findText(lead, address, from, work);
         if (!first) {
             return {};
         }
-        scanned += piece.size();
+        work.passed(piece.size(), kCompareCost);
         if (const std::size_t end = matchPieceAt(piece, address, first.start); end != kNoMatch) {
             return {first.start, end};
         }
         from = first.start + 1;
     }
-    return scanFor(piece, address, from, address.size(), scanned,
+    return scanFor(piece, address, from, address.size(), work,
                    [](std::size_t, std::size_t) { return true; });
 }
 
 // The first place from `from` on where the piece matches and ends with the address.
 Found findPieceAtEnd(std::string_view piece, std::string_view address, std::size_t from,
-                     std::size_t& scanned) {
+                     PatternWork& work) {
     const std::size_t n = address.size();
     if (from > n) {
         return {};
     }
     // A piece that ends with the address starts at most its length before the end.
     const std::size_t window = n > piece.size() ? std::max(from, n - piece.size()) : from;
-    return scanFor(piece, address, window, n, scanned,
+    return scanFor(piece, address, window, n, work,
                    [n](std::size_t, std::size_t end) { return end == n; });
 }
 
 // The first place where the piece matches starting with the host or one of its labels (and
 // ends with the address when endAnchor).
 Found findAtHost(std::string_view piece, std::string_view address, HostSpan host, bool endAnchor,
-                 std::size_t& scanned) {
+                 PatternWork& work) {
     const std::size_t n = address.size();
     const auto labelStart = [&](std::size_t at) {
         return at == host.start || (at > host.start && at < host.end && address[at - 1] == '.');
@@ -236,7 +243,7 @@ Found findAtHost(std::string_view piece, std::string_view address, HostSpan host
             continue;
         }
         ++labels;
-        scanned += piece.size();
+        work.passed(piece.size(), kCompareCost);
         const std::size_t end = matchPieceAt(piece, address, at);
         if (end != kNoMatch && (!endAnchor || end == n)) {
             return {at, end};
@@ -245,7 +252,7 @@ Found findAtHost(std::string_view piece, std::string_view address, HostSpan host
     if (at > host.end) {
         return {};
     }
-    return scanFor(piece, address, at, host.end, scanned, [&](std::size_t start, std::size_t end) {
+    return scanFor(piece, address, at, host.end, work, [&](std::size_t start, std::size_t end) {
         return labelStart(start) && (!endAnchor || end == n);
     });
 }
@@ -253,9 +260,9 @@ Found findAtHost(std::string_view piece, std::string_view address, HostSpan host
 }  // namespace
 
 bool patternMatches(std::string_view pattern, std::string_view address, HostSpan host,
-                    bool hostAnchor, bool startAnchor, bool endAnchor, std::size_t* scanned) {
-    std::size_t counted = 0;
-    std::size_t& work = scanned != nullptr ? *scanned : counted;
+                    bool hostAnchor, bool startAnchor, bool endAnchor, PatternWork* given) {
+    PatternWork counted;
+    PatternWork& work = given != nullptr ? *given : counted;
     // The pieces between "*" are fixed in length (a "^" at the address's end takes none), so
     // each one's first place after the one before is the best there is: greedy, leftmost, and
     // never tried again. Only the last one is held to the end by endAnchor.
@@ -265,7 +272,7 @@ bool patternMatches(std::string_view pattern, std::string_view address, HostSpan
     const bool lastPiece = !starred;
     Found found;
     if (startAnchor) {
-        work += piece.size();
+        work.passed(piece.size(), kCompareCost);
         const std::size_t end = matchPieceAt(piece, address, 0);
         if (end != kNoMatch && (!lastPiece || !endAnchor || end == address.size())) {
             found = {0, end};

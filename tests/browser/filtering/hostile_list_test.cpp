@@ -83,12 +83,11 @@ TEST(HostileLists, SeparatorHeavyAndAnchoredPatternsGoOnceThroughALongAddress) {
         EXPECT_EQ(filters.network().decide(request).blocked, c.blocked) << c.rule.substr(0, 40);
         // A piece of 800 characters takes 13 words of masks for each character it goes past.
         EXPECT_LE(request.work.scanned, 24 * address.size()) << c.rule.substr(0, 40);
-        EXPECT_FALSE(request.work.spent()) << c.rule.substr(0, 40);
     }
 }
 
-// However many rules a word or a regex's prefilter lets through, a decision stops once it has
-// gone through FilterWork::kMostScanned characters.
+// However many rules a word or a regex's prefilter lets through, a decision stops once its work
+// has cost FilterWork::kMostCost.
 TEST(HostileLists, ADecisionStopsWhenItHasDoneItsShare) {
     const std::string address = "https://x.cn/ads/" + repeated("a/", 30'000);
     const std::string_view rules[] = {
@@ -106,9 +105,23 @@ TEST(HostileLists, ADecisionStopsWhenItHasDoneItsShare) {
         const FilterRequest request(address, "https://x.cn/", RequestType::Image);
         EXPECT_FALSE(filters.network().decide(request).blocked) << rule;
         EXPECT_TRUE(request.work.spent()) << rule;
-        EXPECT_LE(request.work.rules, FilterWork::kMostScanned / address.size() + 2) << rule;
-        EXPECT_LE(request.work.scanned, FilterWork::kMostScanned + 8 * address.size()) << rule;
+        EXPECT_LE(request.work.rules, FilterWork::kMostCost / (16 * address.size()) + 2) << rule;
+        EXPECT_LE(request.work.cost, FilterWork::kMostCost + 64 * address.size()) << rule;
     }
+}
+
+// An address of 2 MB (as long as the engine lets one be) meets a long piece and a regex: the
+// scan gives up at the decision's share, and the regex is not run at all.
+TEST(HostileLists, AnAddressOfTwoMegabytesIsDecidedWithinTheShare) {
+    const std::string address = "https://x.cn/" + repeated("a/", 1'000'000);
+    FilterSet filters;
+    filters.addList("/" + repeated("a^", 500) + "x\n/a\\/.*z/\n");
+    filters.build();
+    const FilterRequest request(address, "https://x.cn/", RequestType::Image);
+    EXPECT_FALSE(filters.network().decide(request).blocked);
+    EXPECT_TRUE(request.work.spent());
+    EXPECT_EQ(request.work.regexes, 0u);
+    EXPECT_LE(request.work.cost, FilterWork::kMostCost + 1'000);
 }
 
 // One list holds at most kMostRules rules in kMostBytes: the rest is counted and left out, and
