@@ -74,8 +74,6 @@ bool commonWord(std::string_view word) {
     return kCommon.contains(word);
 }
 
-}  // namespace
-
 // Every regex rule's text of three characters or more goes to the prefilter; a shorter one
 // tells too little to pass over the regexes that need it.
 constexpr int kShortestAtom = 3;
@@ -83,6 +81,8 @@ constexpr int kShortestAtom = 3;
 // beside one gone past by a plain text's search (PatternWork).
 constexpr std::size_t kRegexCharacterCost = 16;
 constexpr std::size_t kAtomCharacterCost = 16;
+
+}  // namespace
 
 RuleIndex::RuleIndex() : regexes_(std::make_unique<re2::FilteredRE2>(kShortestAtom)) {}
 RuleIndex::~RuleIndex() = default;

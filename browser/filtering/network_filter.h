@@ -22,8 +22,9 @@ namespace tarvel {
 // Rules of one kind, indexed so a request meets only the few that could match it: a rule
 // "||host^…" under its host, looked up by the request host's suffixes; any other under its
 // rarest word, looked up by the address's words; the rest (regexes, rules without a word of
-// their own) under the sites they are limited to, looked up by the page's host, or else in one
-// short list; a regex is run only when the texts it needs occur in the address (RE2's prefilter).
+// their own) under the sites they are limited to, looked up by the page's host, or else a regex
+// by the texts it needs (RE2's prefilter: run only when they occur in the address) and any other
+// in one short list. Each request's work is counted and bounded (FilterWork).
 class RuleIndex {
 public:
     // What one compiled regex may take (its programs and the memory its searches cache): a
