@@ -78,9 +78,11 @@ bool commonWord(std::string_view word) {
 // tells too little to pass over the regexes that need it.
 constexpr int kShortestAtom = 3;
 // What a regex's search and the prefilter's pass cost for each character of the address,
-// beside one gone past by a plain text's search (PatternWork).
+// beside one gone past by a plain text's search (PatternWork), and what a search costs however
+// short the address (about half a microsecond).
 constexpr std::size_t kRegexCharacterCost = 16;
 constexpr std::size_t kAtomCharacterCost = 16;
+constexpr std::size_t kRegexRunCost = 4096;
 
 }  // namespace
 
@@ -235,12 +237,12 @@ bool RuleIndex::matches(std::uint32_t index, const FilterRequest& request,
         if (!std::binary_search(passed.begin(), passed.end(), id)) {
             return false;  // a text it needs is not there
         }
-        if (!work.affords(request.address.size() * kRegexCharacterCost)) {
+        if (!work.affords(kRegexRunCost + request.address.size() * kRegexCharacterCost)) {
             return false;
         }
         ++work.rules;
         ++work.regexes;
-        // A regex's search costs more than a pattern's for each character.
+        work.cost += kRegexRunCost;
         work.passed(request.address.size(), kRegexCharacterCost);
         matched = re2::RE2::PartialMatch(
             re2::StringPiece(request.address.data(), request.address.size()), regexes_->GetRE2(id));
