@@ -33,6 +33,7 @@
 
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
+#include "browser/engine/kept_history.h"
 #include "browser/engine/page_host.h"
 #include "browser/engine/page_sheet_handler.h"
 #include "browser/engine/referrer_interceptor.h"
@@ -1208,13 +1209,22 @@ QByteArray WebEngine::saveHistory(BrowserKey browser) const {
         QDataStream out(&state, QIODevice::WriteOnly);
         out << *b->page->history();
     }
-    return state;
+    // Every keeper (the session, the closed tabs, a copied or moved tab) gets the list without
+    // what a form sent.
+    return historyWithoutPostData(state);
 }
 
 void WebEngine::restoreHistory(BrowserKey browser, const QByteArray& state) {
     if (const Browser* b = find(browser); b != nullptr && !state.isEmpty()) {
-        QDataStream in(state);
-        in >> *b->page->history();
+        const RestorableHistory restorable = restorableHistory(state);
+        if (!restorable.list.isEmpty()) {
+            QDataStream in(restorable.list);
+            in >> *b->page->history();
+        }
+        if (restorable.thenLoad.isValid()) {
+            forgetFirstAddress(browser);
+            b->page->load(restorable.thenLoad);
+        }
     }
 }
 

@@ -51,6 +51,17 @@ void BrowserHarness::page(const std::string& path, const std::string& html) {
     file(path, html, "text/html; charset=utf-8");
 }
 
+void BrowserHarness::posted(const std::string& path, const std::string& html) {
+    server_.server().Post(
+        path, [this, html](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex_);
+                requests_.push_back("POST " + request.path + " " + request.body);
+            }
+            response.set_content(html, "text/html; charset=utf-8");
+        });
+}
+
 void BrowserHarness::file(const std::string& path, const std::string& bytes,
                           const std::string& type, const std::string& disposition) {
     server_.server().Get(path, [this, bytes, type, disposition](const httplib::Request& request,

@@ -32,6 +32,8 @@ public:
 
     // Pages served; add them before start().
     void page(const std::string& path, const std::string& html);
+    // The answer to a form posted to path; requests() lists "POST " + path and the body.
+    void posted(const std::string& path, const std::string& html);
     void file(const std::string& path, const std::string& bytes, const std::string& type,
               const std::string& disposition = {});
     std::string url(const std::string& path) const { return server_.url(path); }

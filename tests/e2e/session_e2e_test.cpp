@@ -5,15 +5,19 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
 #include "browser/commands/command.h"
 #include "browser/safety/page_cover.h"
 #include "browser/safety/page_safety.h"
 #include "browser/session/session_keeper.h"
+#include "browser/session/session_store.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/site_settings/site_settings.h"
 #include "browser/storage/browser_database.h"
+#include "browser/storage/store_password.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
@@ -370,6 +374,138 @@ TEST_F(SessionE2E, ATabDraggedOutBecomesAWindow) {
     QTest::qWait(500);
     EXPECT_EQ(browser.window()->furtherWindows().size(), 1u);
     EXPECT_EQ(strip().count(), 1);
+}
+
+// A login form posting a password to the test server.
+constexpr char kPostedPassword[] = "Qx7TarvelGeheim42";
+
+class PostedFormE2E : public SessionE2E {
+protected:
+    void SetUp() override {
+        browser.page("/login", titled("登录",
+                                      "<form id='f' method='post' action='/welcome'>"
+                                      "<input id='user' name='user' type='text'>"
+                                      "<input id='pass' name='pass' type='password'>"
+                                      "<button id='go'>登录</button></form>"));
+        browser.posted("/welcome", titled("欢迎"));
+        browser.page("/welcome", titled("欢迎"));
+        SessionE2E::SetUp();
+    }
+
+    // Every file under the run directory as its bytes, and the stores the browser keys with its
+    // built-in key (the history, cnn/browser.db) as their decrypted contents.
+    std::string everythingKept() {
+        std::string kept;
+        const auto read = [&kept](const std::filesystem::path& file) {
+            std::ifstream in(file, std::ios::binary);
+            kept.append(std::istreambuf_iterator<char>(in), {});
+        };
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(browser.runDirectory(), ec)) {
+            if (entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
+                read(entry.path());
+            }
+        }
+        int n = 0;
+        for (const char* store : {"browser.db", "convenient2.db"}) {
+            SqliteDatabase database;
+            const std::filesystem::path plain = scratch / ("plain-" + std::to_string(++n));
+            std::filesystem::remove(plain, ec);
+            std::ofstream{plain};  // an empty database, for the connection creates no file
+            EXPECT_TRUE(database.open((browser.runDirectory() / "cnn" / store).string(), true,
+                                      historyPassword()));
+            EXPECT_TRUE(database.execute("ATTACH DATABASE '" + plain.string() +
+                                         "' AS plain KEY ''; SELECT sqlcipher_export('plain'); "
+                                         "DETACH DATABASE plain"))
+                << store << ": " << database.lastExecError();
+            database.close();
+            read(plain);
+        }
+        return kept;
+    }
+    // The password in any form a store could hold it: as typed, or as UTF-16.
+    bool holdsPassword(const std::string& kept) {
+        std::string wide;
+        for (const char c : std::string(kPostedPassword)) {
+            wide += c;
+            wide += '\0';
+        }
+        return kept.find(kPostedPassword) != std::string::npos ||
+               kept.find(wide) != std::string::npos;
+    }
+    // What cnn/browser.db keeps of the main window's tabs, read on a connection of its own.
+    SavedSession keptSession() {
+        BrowserDatabase store;
+        if (store.open(browser.runDirectory()) != BrowserDatabase::Opened::Ready) {
+            return {};
+        }
+        return SessionStore(&store.database()).load();
+    }
+    int keptClosedTabs() {
+        BrowserDatabase store;
+        if (store.open(browser.runDirectory()) != BrowserDatabase::Opened::Ready) {
+            return 0;
+        }
+        return SessionStore(&store.database()).closedCount();
+    }
+
+    TempDir scratchDir;
+    const std::filesystem::path scratch = scratchDir.path();
+};
+
+// The form data a login's POST sent lies nowhere under the run directory: not in the session
+// kept while the tab is open, not among the closed tabs once it is closed, in no file and in no
+// store keyed with the built-in key. The entry comes back as its address, loaded again without
+// the form, with the page before it still behind it.
+TEST_F(PostedFormE2E, APostedPasswordIsKeptNowhere) {
+    openTab("/login");
+    browser.runScript(browser.currentBrowser(),
+                      QStringLiteral("document.getElementById('user').value = 'wang';"
+                                     "document.getElementById('pass').value = '%1';"
+                                     "document.getElementById('f').submit();")
+                          .arg(kPostedPassword));
+    ASSERT_TRUE(waitForAddress(browser.url("/welcome")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
+    const auto requests = browser.requests();
+    ASSERT_TRUE(std::any_of(requests.begin(), requests.end(), [](const std::string& request) {
+        return request.find(kPostedPassword) != std::string::npos;
+    }));  // the engine did send it
+
+    const QString welcome = QString::fromStdString(browser.url("/welcome"));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        const SavedSession session = keptSession();
+        return session.tabs.size() == 2 && session.tabs[1].address == welcome &&
+               !session.tabs[1].history.isEmpty();
+    }));
+    EXPECT_FALSE(holdsPassword(everythingKept())) << "kept with the open tab";
+
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return keptClosedTabs() == 1 && keptSession().tabs.size() == 1; }));
+    EXPECT_FALSE(holdsPassword(everythingKept())) << "kept with the closed tab";
+
+    // Reopened, the entry loads its address as a plain request.
+    const int posts = static_cast<int>(
+        std::count_if(requests.begin(), requests.end(),
+                      [](const std::string& request) { return request.rfind("POST ", 0) == 0; }));
+    const int gets = requestsFor("/welcome");
+    press(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_TRUE(waitForAddress(browser.url("/welcome")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/welcome") == gets + 1; }));
+    const auto after = browser.requests();
+    EXPECT_EQ(
+        std::count_if(after.begin(), after.end(),
+                      [](const std::string& request) { return request.rfind("POST ", 0) == 0; }),
+        posts);
+    EXPECT_TRUE(
+        BrowserHarness::waitFor([&] { return browser.window()->tabs().tabText(2, 2) == "欢迎"; }));
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.engine().canGoBack(browser.currentBrowser()); }));
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(waitForAddress(browser.url("/login")));
 }
 
 }  // namespace
