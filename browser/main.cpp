@@ -20,6 +20,7 @@
 #include "browser/plugins/plugin_host.h"
 #include "browser/shell/main_window.h"
 #include "browser/startup/chinese_qt_texts.h"
+#include "browser/startup/private_stores.h"
 #include "browser/startup/run_directory.h"
 #include "browser/startup/run_lock.h"
 #include "browser/startup/screenshot.h"
@@ -32,6 +33,10 @@
 #include "common/ui/plain_message_box.h"
 
 int main(int argc, char** argv) {
+    // Whatever this process and the engine's make from here on (the stores, their logs, the
+    // engine's profile) is the user's alone.
+    tarvel::makeNewFilesPrivate();
+
     // The run directory is this process's before any store in it opens. The first start takes it
     // at once, and keys its encrypted stores on threads of their own while the window system
     // starts (the history and cnn/browser.db: each is ready before the main window uses it). A
@@ -48,7 +53,8 @@ int main(int argc, char** argv) {
     std::thread historyOpening;
     std::thread storeOpening;
     const auto openStores = [&runDirectory, &historyOpening, &storeOpening] {
-        // The folders come first, so the stores in them work from the very first run on.
+        // The folders come first (the user's alone), so the stores in them work from the very
+        // first run on.
         tarvel::ensureWorkingFolders(runDirectory);
         historyOpening = std::thread([&runDirectory] { history.open(runDirectory); });
         storeOpening = std::thread([&runDirectory] { store.open(runDirectory); });

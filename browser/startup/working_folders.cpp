@@ -1,5 +1,7 @@
 #include "browser/startup/working_folders.h"
 
+#include "browser/startup/private_stores.h"
+
 namespace tarvel {
 
 bool ensureDirectory(const std::filesystem::path& path) {
@@ -9,6 +11,7 @@ bool ensureDirectory(const std::filesystem::path& path) {
 }
 
 void ensureWorkingFolders(const std::filesystem::path& runDirectory) {
+    keepStoresPrivate(runDirectory);
     for (const char* folder : {"cnn", "plugin", "Files"}) {
         std::error_code ec;
         const std::filesystem::path path = runDirectory / folder;

@@ -285,6 +285,66 @@ TEST(TerminationSignal, TwoStartsAtOnceMakeOneBrowser) {
     ASSERT_TRUE(running.waitForFinished(30000));
 }
 
+// What a run keeps is the user's alone, as Chromium keeps its profile: cnn/ and Userdata/ and
+// every folder in them 0700, every file 0600 — those made before this start (0755 and 0644, as
+// earlier runs left them) are mended at the start, and those made during the run (the stores'
+// logs among them) are made so. A link is not followed out of them, and the program beside them
+// stays as it is.
+TEST(RunDirectory, AStartKeepsTheStoresTheUsersAlone) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    const fs::path outside = run.dir / "outside.txt";
+    std::ofstream(outside) << "another file";
+    fs::permissions(outside, fs::perms(0644));
+    for (const char* folder : {"cnn", "Userdata"}) {
+        fs::create_directories(run.run / folder / "deeper");
+        std::ofstream(run.run / folder / "earlier.txt") << "made by an earlier run";
+        std::ofstream(run.run / folder / "deeper" / "earlier.txt") << "made by an earlier run";
+        for (const fs::path& path : {run.run / folder, run.run / folder / "deeper"}) {
+            fs::permissions(path, fs::perms(0755));
+            fs::permissions(path / "earlier.txt", fs::perms(0644));
+        }
+    }
+    fs::create_symlink(outside, run.run / "cnn" / "link.txt");
+    const auto everyModeIsTheUsers = [&](const std::string& when) {
+        std::error_code ec;
+        for (const char* folder : {"cnn", "Userdata"}) {
+            const fs::path top = run.run / folder;
+            EXPECT_EQ(fs::status(top).permissions(), fs::perms(0700)) << when << " " << top;
+            for (auto it = fs::recursive_directory_iterator(top, ec);
+                 it != fs::recursive_directory_iterator(); it.increment(ec)) {
+                const fs::file_status status = it->symlink_status(ec);
+                if (fs::is_directory(status)) {
+                    EXPECT_EQ(status.permissions(), fs::perms(0700)) << when << " " << it->path();
+                } else if (fs::is_regular_file(status)) {
+                    EXPECT_EQ(status.permissions(), fs::perms(0600)) << when << " " << it->path();
+                }
+            }
+        }
+        EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0644)) << when;
+        EXPECT_EQ(fs::status(run.run / "tarvel").permissions() & fs::perms(0755), fs::perms(0755))
+            << when;
+    };
+
+    QProcess program;
+    run.start(program);
+    QByteArray log;
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] {
+            log += program.readAllStandardError();
+            return log.contains("loaded 1");
+        },
+        60000))
+        << log.toStdString();
+    // The stores are open and writing through their logs.
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return fs::exists(run.run / "cnn" / "browser.db-wal"); }, 20000));
+    everyModeIsTheUsers("while running");
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    everyModeIsTheUsers("after the run");
+}
+
 // Ctrl+N opens a real window: its own tabs, toolbar and address box, on the same profile and
 // history. It comes back with the session after an unexpected end; one the user closed does not.
 TEST_F(SessionE2E, FurtherWindowsAreWholeWindowsKeptWithTheSession) {
