@@ -34,34 +34,88 @@ bool peerRunsAs(qintptr socketDescriptor, uid_t uid) {
            size == sizeof peer && peer.uid == uid;
 }
 
-QString handoverSocketName(const std::filesystem::path& runDirectory) {
+namespace {
+
+// A socket's path holds at most 107 bytes.
+constexpr std::size_t kMostPathBytes = 100;
+
+// The link in cnn/ naming the folder of the temporary folder where the socket lies, when neither
+// $XDG_RUNTIME_DIR nor cnn/ can hold it.
+std::filesystem::path recordOf(const std::filesystem::path& run) {
+    return run / "cnn" / "handover";
+}
+
+// The folder a run made for the socket, when the record names one that is still the user's own.
+std::filesystem::path recordedFolder(const std::filesystem::path& run, uid_t uid) {
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::weakly_canonical(runDirectory, ec);
-    const std::filesystem::path run = ec ? runDirectory : folder;
+    const std::filesystem::path folder = std::filesystem::read_symlink(recordOf(run), ec);
+    if (ec || !folder.is_absolute() || !privateFolder(folder, uid)) {
+        return {};
+    }
+    return folder;
+}
+
+// A new folder of the user's alone under the temporary folder, at a name no one could take
+// first (mkdtemp makes it, 0700), and the record naming it.
+std::filesystem::path madeFolder(const std::filesystem::path& run, uid_t uid,
+                                 std::size_t nameBytes) {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / ("tarvel-" + std::to_string(uid) + "-XXXXXX"))
+            .string();
+    if (ec || pattern.size() + 1 + nameBytes > kMostPathBytes ||
+        ::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    const std::filesystem::path folder = pattern;
+    std::filesystem::remove(recordOf(run), ec);
+    std::filesystem::create_symlink(folder, recordOf(run), ec);
+    if (ec || !privateFolder(folder, uid)) {
+        ::rmdir(folder.c_str());
+        return {};
+    }
+    return folder;
+}
+
+QString socketIn(const std::filesystem::path& run, bool makeFolder) {
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray::fromStdString(run.string()), QCryptographicHash::Sha1);
     const std::string name = "tarvel-" + digest.toHex().left(16).toStdString();
     const uid_t uid = ::getuid();
-    // A socket's path holds at most 107 bytes.
-    constexpr std::size_t kMostPathBytes = 100;
-    std::vector<std::filesystem::path> places;
+    const auto fits = [&name, uid](const std::filesystem::path& place) {
+        return !place.empty() && place.is_absolute() &&
+               (place / name).string().size() <= kMostPathBytes && privateFolder(place, uid);
+    };
     if (const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"); !runtime.isEmpty()) {
-        places.emplace_back(runtime.toStdString());
-    }
-    places.push_back(run / "cnn");
-    const std::filesystem::path own = "/tmp/tarvel-" + std::to_string(uid);
-    places.push_back(own);
-    for (const std::filesystem::path& place : places) {
-        if (place == own) {
-            ::mkdir(own.c_str(), 0700);  // the last resort; one made by another user is not ours
-        }
-        const std::filesystem::path socket = place / name;
-        if (place.is_absolute() && socket.string().size() <= kMostPathBytes &&
-            privateFolder(place, uid)) {
-            return QString::fromStdString(socket.string());
+        if (fits(runtime.toStdString())) {
+            return QString::fromStdString(
+                (std::filesystem::path(runtime.toStdString()) / name).string());
         }
     }
-    return {};
+    const std::filesystem::path cnn = run / "cnn";
+    if (fits(cnn)) {
+        return QString::fromStdString((cnn / name).string());
+    }
+    // The run directory's path is too long for a socket: the socket lies in a folder of the
+    // temporary folder that a run made, named by a link in cnn/ (as Chromium's lies beside its
+    // profile). Only a private cnn/ is trusted to name it, and only the user's own folder is
+    // taken: one that another user made, whatever its name, never.
+    if (!privateFolder(cnn, uid)) {
+        return {};
+    }
+    std::filesystem::path folder = recordedFolder(run, uid);
+    if (folder.empty() && makeFolder) {
+        folder = madeFolder(run, uid, name.size());
+    }
+    return fits(folder) ? QString::fromStdString((folder / name).string()) : QString();
+}
+
+}  // namespace
+
+QString handoverSocketName(const std::filesystem::path& runDirectory, bool makeFolder) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(runDirectory, ec);
+    return socketIn(ec ? runDirectory : folder, makeFolder);
 }
 
 QByteArray handoverMessage(const QStringList& addresses) {
@@ -162,7 +216,7 @@ bool handOverToRunningInstance(const std::filesystem::path& runDirectory,
 InstanceServer::InstanceServer(const std::filesystem::path& runDirectory,
                                std::function<void(const QStringList&)> received, QObject* parent)
     : QObject(parent), server_(new QLocalServer(this)), received_(std::move(received)) {
-    const QString name = handoverSocketName(runDirectory);
+    const QString name = handoverSocketName(runDirectory, true);
     if (name.isEmpty()) {
         return;  // nowhere safe to listen: later starts run by themselves
     }

@@ -16,10 +16,13 @@ namespace tarvel {
 // local socket (only this user's), and the running one brings its window forward and opens them.
 //
 // The socket lies in a folder only this user can write ($XDG_RUNTIME_DIR, else the run
-// directory's cnn/, else a folder of the user's own under /tmp), named from the run directory,
-// so that two run directories each have their own browser; both ends check that the other is
-// this user's. Empty when there is no such folder: then nothing is handed over.
-QString handoverSocketName(const std::filesystem::path& runDirectory);
+// directory's cnn/; where the run directory's path is too long for a socket's, a folder of the
+// user's alone under the temporary folder, made at a name no one can take first and named by the
+// link cnn/handover), named from the run directory, so that two run directories each have their
+// own browser; both ends check that the other is this user's. Empty when there is no such
+// folder: then nothing is handed over. The running one (makeFolder) makes the folder when there
+// is none; a later start only looks.
+QString handoverSocketName(const std::filesystem::path& runDirectory, bool makeFolder = false);
 // True when the process at the other end of a connected local socket runs as uid.
 bool peerRunsAs(qintptr socketDescriptor, uid_t uid);
 // A folder that only uid can change: its own, not writable by group or others.

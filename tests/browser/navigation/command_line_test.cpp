@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <cstring>
 #include <fstream>
 #include <thread>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <QCryptographicHash>
@@ -38,6 +41,10 @@ TEST(CommandLine, FilesBecomeFileAddressesAndSwitchesAreLeftOut) {
 TEST(CommandLine, EachRunDirectoryHasItsOwnBrowser) {
     test::TempDir a;
     test::TempDir b;
+    for (const test::TempDir* run : {&a, &b}) {
+        std::filesystem::create_directories(*run / "cnn");  // as every run has
+    }
+    ASSERT_FALSE(handoverSocketName(a.path()).isEmpty());
     EXPECT_NE(handoverSocketName(a.path()), handoverSocketName(b.path()));
     EXPECT_EQ(handoverSocketName(a.path()), handoverSocketName(a.path() / "." / ""));
     EXPECT_FALSE(handOverToRunningInstance(a.path(), {"http://x/"}, 200));  // nobody listens
@@ -101,6 +108,99 @@ TEST(CommandLine, TheHandOverIsThisUsersAlone) {
     std::filesystem::permissions(shared.path(), std::filesystem::perms::all);
     EXPECT_FALSE(privateFolder(shared.path(), ::getuid()));
     EXPECT_FALSE(privateFolder(run.path(), ::getuid() + 1));
+}
+
+// The environment a test sets, put back as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray* value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        if (value != nullptr) {
+            qputenv(name, *value);
+        } else {
+            qunsetenv(name);
+        }
+    }
+    ~ScopedVariable() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// Whether a running Tarvel's server took the addresses of a later start, handed over from a
+// thread of its own while this one answers.
+bool handsOver(InstanceServer& server, const std::filesystem::path& run, QStringList& received) {
+    received.clear();
+    bool taken = false;
+    std::thread start([&] { taken = handOverToRunningInstance(run, {"http://given/"}, 5000); });
+    QElapsedTimer timer;
+    timer.start();
+    while (received.isEmpty() && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    start.join();
+    return server.isListening() && taken && received == QStringList{"http://given/"};
+}
+
+// A folder "another user" made where the hand-over might look: as root the folder is given to
+// another user; without root, a link stands for it (it is not the user's own folder either).
+void madeByAnotherUser(const std::filesystem::path& folder, const std::filesystem::path& ours) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    } else {
+        std::filesystem::create_directories(ours);
+        std::filesystem::create_symlink(ours, folder);
+    }
+}
+
+// With a run directory too deep for a socket's path and no XDG_RUNTIME_DIR, the hand-over lies
+// in a folder of the temporary folder: one another user made first (at the name it once had, or
+// in place of the one a run made) is never taken, and a later start still hands over.
+TEST(CommandLine, AFolderAnotherUserMadeDoesNotStopTheHandOver) {
+    test::TempDir temporary;
+    const QByteArray tmp = QByteArray::fromStdString(temporary.path().string());
+    const ScopedVariable tmpdir("TMPDIR", &tmp);
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+    test::TempDir base;
+    const std::filesystem::path run = base / std::string(120, 'r');
+    std::filesystem::create_directories(run / "cnn");
+    ASSERT_EQ(::chmod((run / "cnn").c_str(), 0700), 0);
+    madeByAnotherUser(temporary / ("tarvel-" + std::to_string(::getuid())), base / "ours");
+
+    QStringList received;
+    const auto take = [&received](const QStringList& addresses) { received = addresses; };
+    std::filesystem::path folder;
+    {
+        InstanceServer server(run, take);
+        EXPECT_TRUE(handsOver(server, run, received));
+        const QString name = handoverSocketName(run);
+        ASSERT_FALSE(name.isEmpty());
+        folder = std::filesystem::path(name.toStdString()).parent_path();
+        EXPECT_EQ(folder.parent_path(), temporary.path());
+        struct stat info {};
+        ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_uid, ::getuid());
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+    }
+
+    // The folder a run used is gone and another user's stands at its name: a new one is made.
+    std::filesystem::remove_all(folder);
+    madeByAnotherUser(folder, base / "ours-2");
+    InstanceServer server(run, take);
+    EXPECT_TRUE(handsOver(server, run, received));
+    const std::filesystem::path now = handoverSocketName(run).toStdString();
+    EXPECT_NE(now.parent_path(), folder);
+    EXPECT_TRUE(privateFolder(now.parent_path(), ::getuid()));
 }
 
 // A message read as it arrives: nothing is taken before the whole of it is there, and a sender
