@@ -93,18 +93,28 @@ QByteArray writeList(const List& list) {
 
 }  // namespace
 
-QByteArray historyWithoutPostData(const QByteArray& state) {
-    std::optional<List> list = readList(state);
-    if (!list) {
-        return {};
-    }
-    for (Entry& entry : list->entries) {
+namespace {
+
+QByteArray withoutPostData(List list) {
+    for (Entry& entry : list.entries) {
         if (entry.hasPostData) {
             entry.pageState = QByteArray();
             entry.hasPostData = false;
         }
     }
-    return writeList(*list);
+    return writeList(list);
+}
+
+}  // namespace
+
+QByteArray historyWithoutPostData(const QByteArray& state) {
+    std::optional<List> list = readList(state);
+    return list ? withoutPostData(std::move(*list)) : QByteArray();
+}
+
+QByteArray keptAgain(const QByteArray& kept) {
+    std::optional<List> list = readList(kept);
+    return list ? withoutPostData(std::move(*list)) : kept;
 }
 
 RestorableHistory restorableHistory(const QByteArray& kept) {

@@ -12,6 +12,10 @@ namespace tarvel {
 // nothing (the tab then keeps only its address).
 QByteArray historyWithoutPostData(const QByteArray& state);
 
+// A list kept by an earlier run, made fit to keep as historyWithoutPostData makes one now; bytes
+// in no form of the engine's lists come back as they are.
+QByteArray keptAgain(const QByteArray& kept);
+
 // A kept list as the engine can take it back: the engine restores no entry without its page
 // state, so such an entry (one a form posted to) comes back as its address, loaded again
 // without the form, as Chromium restores it. The entries before it are restored (list), the

@@ -1,7 +1,10 @@
 #include "browser/session/session_store.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "browser/engine/kept_history.h"
 #include "common/db/bound_statement.h"
 #include "common/db/sqlite_database.h"
 
@@ -52,7 +55,46 @@ SessionStore::SessionStore(SqliteDatabase* database, int window)
             database_->execute(
                 "ALTER TABLE session_tabs ADD COLUMN zpinned INTEGER NOT NULL DEFAULT 0");
         }
+        if (window_ == 0) {
+            forgetWhatFormsSent();
+        }
     }
+}
+
+void SessionStore::forgetWhatFormsSent() {
+    // Tabs kept by an earlier Tarvel may hold what a form posted (a login's password) in their
+    // back/forward lists: it goes, and so does every trace of it in the file's freed space.
+    std::vector<std::pair<std::int64_t, QByteArray>> changed[2];
+    const char* const tables[2] = {"session_tabs", "closed_tabs"};
+    for (int t = 0; t < 2; ++t) {
+        const std::string select =
+            std::string("SELECT rowid, zhistory FROM ") + tables[t] + " WHERE length(zhistory) > 0";
+        BoundStatement rows(database_->handle(), select.c_str());
+        while (rows.step()) {
+            const std::string history = rows.text(1);
+            const QByteArray kept(history.data(), static_cast<qsizetype>(history.size()));
+            if (QByteArray again = keptAgain(kept); again != kept) {
+                changed[t].emplace_back(rows.whole(0), std::move(again));
+            }
+        }
+    }
+    if (changed[0].empty() && changed[1].empty()) {
+        return;
+    }
+    database_->execute("PRAGMA secure_delete=ON");
+    if (database_->beginTransaction()) {
+        for (int t = 0; t < 2; ++t) {
+            const std::string update =
+                std::string("UPDATE ") + tables[t] + " SET zhistory = ? WHERE rowid = ?";
+            for (const auto& [row, history] : changed[t]) {
+                BoundStatement(database_->handle(), update.c_str(),
+                               {BoundStatement::Blob{view(history)}, row})
+                    .run();
+            }
+        }
+        database_->commit();
+    }
+    database_->execute("PRAGMA secure_delete=OFF; PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 std::vector<int> SessionStore::otherWindows() const {

@@ -59,6 +59,10 @@ public:
     int closedCount() const;
 
 private:
+    // The main window's store, as it opens, mends the tabs an earlier Tarvel kept (see
+    // historyWithoutPostData).
+    void forgetWhatFormsSent();
+
     SqliteDatabase* database_;
     int window_;
     std::vector<std::pair<SavedTab, int>> closedInMemory_;  // the newest last

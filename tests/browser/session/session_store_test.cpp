@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QUrl>
+
 #include "tests/support/open_browser_store.h"
 
 namespace tarvel {
@@ -117,6 +121,41 @@ TEST_F(SessionStoreTest, EachWindowKeepsItsOwnTabs) {
     EXPECT_EQ(main.otherWindows(), std::vector<int>{3});
     EXPECT_TRUE(second.load().tabs.empty());
     EXPECT_EQ(third.load().tabs.size(), 1u);
+}
+
+// A back/forward list of one page a form was posted to, as the engine wrote it before its
+// lists were kept without what forms sent.
+QByteArray postedList(const QByteArray& body) {
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    out << qint32(4) << qint32(1) << qint32(0) << QUrl("http://a/welcome") << QString("欢迎")
+        << QByteArray("page state: " + body) << qint32(1) << true << QUrl() << qint32(0)
+        << QUrl("http://a/welcome") << false << qint64(0) << qint32(200) << QUrl();
+    return state;
+}
+
+// What a form sent, in tabs an earlier Tarvel kept, goes as the main window's store opens: from
+// the open tabs and the closed ones; other lists stay as they were.
+TEST_F(SessionStoreTest, WhatAFormSentInTabsKeptEarlierGoes) {
+    const QByteArray body = "user=wang&pass=Geheim42";
+    {
+        SessionStore earlier(&database.database());
+        ASSERT_TRUE(earlier.save({{{"http://a/welcome", "欢迎", postedList(body), 1.0},
+                                   {"http://b/", "B", "not a list of the engine's", 1.0}},
+                                  0}));
+        earlier.pushClosed({"http://a/welcome", "欢迎", postedList(body), 1.0}, 1);
+    }
+    BrowserDatabase next;
+    ASSERT_EQ(next.open(dir.path()), BrowserDatabase::Opened::Ready);
+    SessionStore store(&next.database());
+    const SavedSession session = store.load();
+    ASSERT_EQ(session.tabs.size(), 2u);
+    EXPECT_FALSE(session.tabs[0].history.isEmpty());
+    EXPECT_FALSE(session.tabs[0].history.contains(body));
+    EXPECT_EQ(session.tabs[1].history, "not a list of the engine's");
+    const auto closed = store.popClosed();
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_FALSE(closed->first.history.contains(body));
 }
 
 }  // namespace
