@@ -158,7 +158,7 @@ public:
     // otherwise, kNetworkErrorPage for the engine's page telling of a network error.
     virtual void onLoadEnd(BrowserKey browser, int httpStatus) = 0;
     virtual void onBeforeDownload(BrowserKey browser, const QString& address) = 0;
-    // True keeps the engine from handling the message as usual.
+    // A page's console message (never written to the browser's output); the answer is not used.
     virtual bool onConsoleMessage(BrowserKey browser, int level, const QString& message,
                                   const QString& source, int line) = 0;
     // True keeps the engine's own context menu from showing.

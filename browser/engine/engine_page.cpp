@@ -43,11 +43,12 @@ bool EnginePage::javaScriptPrompt(const QUrl& origin, const QString& message,
 
 void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                                           const QString& message, int line, const QString& source) {
-    if (events_ != nullptr &&
-        events_->onConsoleMessage(key_, static_cast<int>(level), message, source, line)) {
-        return;
+    // Never on to the engine's own handler, which writes every message, line breaks and all,
+    // to standard error: a page could fill the log and forge lines in it. The developer
+    // tools' console shows them, as in Chromium.
+    if (events_ != nullptr) {
+        events_->onConsoleMessage(key_, static_cast<int>(level), message, source, line);
     }
-    QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
 }
 
 }  // namespace tarvel

@@ -1,10 +1,14 @@
 // Hostile pages together, on the real engine: the window keeps answering and every tab they
 // are in can be closed.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -254,6 +258,40 @@ TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
     QTest::qWait(2500);  // the saves that follow
     EXPECT_GT(turns, 25);
     EXPECT_LT(storesSize(), before + 8 * 1024 * 1024) << before << " -> " << storesSize();
+}
+
+// A page pouring console.error out, each message with line breaks that would pass for lines of
+// the browser's own log: nothing of it reaches the browser's standard error (the developer
+// tools' console shows a page's messages).
+TEST_F(KeyboardE2E, APagesConsoleFloodWritesNothingToTheLog) {
+    browser.page("/flood", titled("灌水",
+                                  "<script>for (let i = 0; i < 20000; i++) console.error("
+                                  "'flood' + i + '\\n[0105/010203.000000:ERROR:forged.cc(1)] "
+                                  "forged-line ' + 'x'.repeat(100));"
+                                  "console.warn('flood-warn'); console.log('flood-log');"
+                                  "document.title = '灌完';</script>"));
+    TempDir dir;
+    const std::filesystem::path log = dir / "stderr";
+    std::fflush(stderr);
+    const int kept = dup(STDERR_FILENO);
+    const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/flood")));
+    // The title comes from the page after its messages, over the same channel.
+    const bool flooded = BrowserHarness::waitFor(
+        [&] { return browser.window()->tabs().tabText(1, 2) == "灌完"; }, 30000);
+    QTest::qWait(200);  // and anything the interface thread still had queued
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+    ASSERT_TRUE(flooded);
+    std::ifstream in(log);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written.find("flood"), std::string::npos) << written.substr(0, 400);
+    EXPECT_EQ(written.find("forged"), std::string::npos);
+    EXPECT_LT(written.size(), 4096u) << written.substr(0, 400);
 }
 
 }  // namespace
