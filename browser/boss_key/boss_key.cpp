@@ -5,6 +5,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include "common/ui/out_of_sight.h"
+
 namespace tarvel {
 
 BossKey::BossKey(std::function<void(bool)> quiet, QObject* parent)
@@ -65,9 +67,13 @@ void BossKey::hideWindows() {
     if (hidden_.empty()) {
         return;
     }
+    hiding_ = true;
     for (const Hidden& hidden : hidden_) {
         hidden.window->hide();  // unmapped: out of the task bar as well
     }
+    // Whatever would come on the screen from now on (a page's dialog, a new window, the
+    // download's 另存为, a notification) waits until the windows are back.
+    ui::OutOfSight::instance().setActive(true);
     if (quiet_) {
         quiet_(true);
     }
@@ -77,6 +83,7 @@ void BossKey::hideWindows() {
 void BossKey::showWindows() {
     const std::vector<Hidden> hidden = std::move(hidden_);
     hidden_.clear();
+    hiding_ = false;
     for (const Hidden& window : hidden) {
         if (window.window != nullptr) {
             window.window->restoreGeometry(window.geometry);  // place, size and state
@@ -87,6 +94,8 @@ void BossKey::showWindows() {
         active_->raise();
         active_->activateWindow();
     }
+    // Then what came meanwhile, a dialog that waits for its answer in front.
+    ui::OutOfSight::instance().setActive(false);
     if (quiet_) {
         quiet_(false);
     }

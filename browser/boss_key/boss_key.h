@@ -16,7 +16,8 @@ namespace tarvel {
 // 老板键: one key, held for the whole desktop, hides every window of the program at once (out
 // of the task bar too) and silences its pages; pressed again, brings the windows back where
 // they were, as large as they were, the one that had the keyboard in front, and the pages'
-// sound as it was.
+// sound as it was. Meanwhile nothing of the program comes on the screen (ui::OutOfSight): what
+// would, such as a page's dialog or a new window, comes with the windows.
 class BossKey : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +33,7 @@ public:
     // leaves free, or "" when none is.
     QString freeKey();
 
-    bool windowsHidden() const { return !hidden_.empty(); }
+    bool windowsHidden() const { return hiding_; }
     // Hides the windows, or brings them back.
     void toggle();
 
@@ -52,6 +53,7 @@ private:
     QString key_;
     ui::GlobalHotKey::Grab state_ = ui::GlobalHotKey::Grab::Unavailable;
     std::vector<Hidden> hidden_;
+    bool hiding_ = false;
     QPointer<QWidget> active_;
 };
 

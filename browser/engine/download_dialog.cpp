@@ -1,6 +1,7 @@
 #include "browser/engine/download_dialog.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "common/text/gbk.h"
+#include "common/ui/out_of_sight.h"
 #include "common/ui/theme.h"
 
 namespace tarvel {
@@ -97,12 +99,27 @@ bool DownloadDialog::handle(QWebEngineDownloadRequest* request, QWidget* parent)
     // tab), taking the chooser along, and the engine the request: watch all three.
     const QPointer<QWidget> owner(parent);
     const QPointer<QWebEngineDownloadRequest> watched(request);
+    // Out of sight (老板键), the chooser waits for the windows to come back.
+    if (!ui::OutOfSight::instance().waitUntilInSight(request) ||
+        (parent != nullptr && owner.isNull())) {
+        if (!watched.isNull()) {
+            request->cancel();
+        }
+        return false;
+    }
     const QPointer<QFileDialog> chooser = new QFileDialog(
         parent, "另存为", QDir(folder).filePath(safeFileName(request->suggestedFileName())));
     chooser->setAcceptMode(QFileDialog::AcceptSave);
     chooser->setFileMode(QFileDialog::AnyFile);
+    // A loop of its own rather than exec(): hiding the chooser (the boss key) does not cancel it.
+    chooser->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(chooser, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(chooser, &QObject::destroyed, &loop, &QEventLoop::quit);
+    chooser->show();
+    loop.exec();
     const bool accepted =
-        chooser->exec() == QDialog::Accepted && chooser && !chooser->selectedFiles().isEmpty();
+        chooser && chooser->result() == QDialog::Accepted && !chooser->selectedFiles().isEmpty();
     const QString chosen = accepted ? chooser->selectedFiles().constFirst() : QString();
     delete chooser.data();
     if (watched.isNull()) {

@@ -18,6 +18,7 @@
 #include "browser/safety/popup_blocker.h"
 #include "common/ui/edit_marks.h"
 #include "common/ui/info_bar.h"
+#include "common/ui/out_of_sight.h"
 
 namespace tarvel {
 
@@ -304,8 +305,11 @@ void PageSafety::closeHungBar() {
 
 void PageSafety::onNotification(const QString& origin, const QString& title,
                                 const QString& message) {
-    showDesktopNotification(title, message, origin);
-    emit notificationShown(title, message);
+    // Out of sight (老板键), the notification waits for the windows to come back.
+    ui::OutOfSight::instance().whenInSight(this, [this, origin, title, message] {
+        showDesktopNotification(title, message, origin);
+        emit notificationShown(title, message);
+    });
 }
 
 void PageSafety::onBrowserClosed(BrowserKey browser) {

@@ -243,6 +243,13 @@ void MainWindow::makeFrame() {
     connect(&page, &PageEvents::pageFullScreenChanged, this,
             [this](BrowserKey b, bool on) { fullScreen_.pageRequested(b, on); });
     connect(&page, &PageEvents::linkToNewWindow, this, &MainWindow::openLinkInNewWindow);
+    // A page that comes while the boss key has the windows hidden starts quiet, as the others.
+    connect(&page, &PageEvents::browserCreated, this, [this](BrowserKey browser) {
+        if (bossKey() != nullptr && bossKey()->windowsHidden() && !engine_.isMuted(browser)) {
+            engine_.setMuted(browser, true);
+            quieted_.push_back(browser);
+        }
+    });
     typedLoads_ = new TypedLoads(this);
     typedLoads_->listenTo(page);
     connect(&page, &PageEvents::visited, this, &MainWindow::recordVisit);

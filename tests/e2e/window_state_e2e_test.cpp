@@ -2,15 +2,19 @@
 // answers the window's state changes later than it asks for them.
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "browser/boss_key/boss_key.h"
 #include "browser/boss_key/boss_key_settings.h"
+#include "browser/safety/page_dialogs.h"
+#include "browser/safety/page_safety.h"
 #include "browser/site_settings/preferences.h"
 #include "common/ui/edit_box.h"
 #include "tests/e2e/browser_fixture.h"
@@ -209,6 +213,76 @@ TEST_F(WindowStateE2E, TheBossKeyHidesEveryWindowAndBringsThemBackAsTheyWere) {
     EXPECT_FALSE(browser.engine().isMuted(first));
     EXPECT_TRUE(browser.engine().isMuted(second));
     EXPECT_FALSE(other->engine().isMuted(other->tabs().handleAt(1)));
+}
+
+// Whether X shows the window: mapped, on the screen.
+bool mapped(const QWidget* window) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window->winId())), nullptr);
+    const bool viewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    xcb_disconnect(c);
+    return viewable;
+}
+
+// Every window of the program X shows.
+std::vector<QWidget*> mappedWindows() {
+    std::vector<QWidget*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->testAttribute(Qt::WA_WState_Created) && mapped(window)) {
+            shown.push_back(window);
+        }
+    }
+    return shown;
+}
+
+// While the boss key has the windows hidden, what comes meanwhile stays off the screen: a
+// page's alert on a timer of its own (it waits, unanswered), a new window and a new tab (its
+// page quiet); pressed again, they come with the windows, the alert in front.
+TEST_F(WindowStateE2E, WhatComesWhileTheBossKeyHidesTheWindowsWaitsForThem) {
+    ASSERT_NE(window->bossKey(), nullptr);
+    ASSERT_EQ(window->bossKey()->state(), ui::GlobalHotKey::Grab::Done);
+    // The alert holds the page in a loop of its own: the checks run inside it.
+    bool checked = false;
+    const auto whileAlertWaits = [&](QPointer<PageDialogWindow> alert) {
+        MainWindow* other = window->openNewWindow(QString::fromStdString(browser.url("/b")),
+                                                  QRect(400, 300, 700, 420));
+        ASSERT_NE(other, nullptr);
+        window->tabs().newBrowser(QString::fromStdString(browser.url("/b")));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->tabs().tabCount() == 2; }));
+        const BrowserKey later = window->tabs().handleAt(2);
+        EXPECT_TRUE(browser.engine().isMuted(later));
+        QTest::qWait(500);  // time to come on the screen, were they to
+        EXPECT_TRUE(mappedWindows().empty());
+        EXPECT_FALSE(managed(alert) || managed(other));
+        ASSERT_FALSE(alert.isNull());  // still waiting for its answer
+
+        ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+        ASSERT_TRUE(BrowserHarness::waitFor(
+            [&] { return !alert.isNull() && mapped(alert) && mapped(window) && mapped(other); }));
+        EXPECT_TRUE(BrowserHarness::waitFor([&] { return QApplication::activeWindow() == alert; }));
+        EXPECT_FALSE(browser.engine().isMuted(later));
+    };
+    QObject::connect(&window->pageSafety().dialogs(), &PageDialogs::dialogOpened,
+                     [&](PageDialogWindow* shown) {
+                         QTimer::singleShot(0, shown, [&, shown] {
+                             const QPointer<PageDialogWindow> alert(shown);
+                             whileAlertWaits(alert);
+                             if (alert != nullptr) {
+                                 alert->finish(1);
+                             }
+                             checked = true;
+                         });
+                     });
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !window->isVisible(); }));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return mappedWindows().empty(); }));
+    browser.runScript(browser.currentBrowser(), "setTimeout(() => alert('到点了'), 300)");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return checked; }, 60000));
+    if (window->bossKey()->windowsHidden()) {
+        window->bossKey()->toggle();
+    }
 }
 
 // Holds a key on the root window from a connection of its own: another program, for X.

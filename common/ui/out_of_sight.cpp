@@ -1,0 +1,101 @@
+#include "common/ui/out_of_sight.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QWidget>
+
+namespace tarvel::ui {
+namespace {
+
+// Menus and tooltips belong to a moment: shown while out of sight, they do not come back.
+bool passing(const QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip;
+}
+
+}  // namespace
+
+OutOfSight& OutOfSight::instance() {
+    static auto* const single = new OutOfSight;
+    return *single;
+}
+
+void OutOfSight::setActive(bool active) {
+    if (active == active_) {
+        return;
+    }
+    active_ = active;
+    if (active) {
+        qApp->installEventFilter(this);
+        emit activeChanged(true);
+        return;
+    }
+    qApp->removeEventFilter(this);
+    const std::vector<QPointer<QWidget>> held = std::move(held_);
+    held_.clear();
+    for (const QPointer<QWidget>& window : held) {
+        if (window == nullptr) {
+            continue;
+        }
+        // Unmapped but open all along: hidden and shown again, now on the screen. hide() ends
+        // no dialog's wait (the program's dialogs wait in loops of their own, not in exec()).
+        const bool shown = window->isVisible() && !passing(window);
+        window->hide();
+        window->setAttribute(Qt::WA_DontShowOnScreen, false);
+        if (shown) {
+            window->show();
+        }
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    emit activeChanged(false);
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& [context, done] : waiting) {
+        if (context != nullptr) {
+            done();
+        }
+    }
+}
+
+void OutOfSight::whenInSight(QObject* context, std::function<void()> done) {
+    if (!active_) {
+        done();
+        return;
+    }
+    waiting_.emplace_back(context, std::move(done));
+}
+
+bool OutOfSight::waitUntilInSight(const QObject* watched) {
+    const QPointer<const QObject> kept(watched);
+    if (active_) {
+        QEventLoop loop;
+        connect(this, &OutOfSight::activeChanged, &loop, &QEventLoop::quit);
+        if (watched != nullptr) {
+            connect(watched, &QObject::destroyed, &loop, &QEventLoop::quit);
+        }
+        while (active_ && (watched == nullptr || kept != nullptr)) {
+            loop.exec();
+        }
+    }
+    return watched == nullptr || kept != nullptr;
+}
+
+bool OutOfSight::eventFilter(QObject* watched, QEvent* event) {
+    // The show event comes before the window is mapped: a window that must not be on the
+    // screen is then shown hidden instead.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window->windowType() != Qt::Desktop &&
+            !window->testAttribute(Qt::WA_DontShowOnScreen)) {
+            window->setAttribute(Qt::WA_DontShowOnScreen, true);
+            held_.emplace_back(window);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tarvel::ui
