@@ -371,8 +371,28 @@ public:
                                 ScriptWorld /*world*/ = ScriptWorld::Page) {
         done(QVariant());
     }
-    // The page's pixels as its view shows them now: device pixels, the image's device pixel
-    // ratio the screen's. Null when there is no such page.
+    // A document of the browser's own over the browser's page, in its view (the reader's
+    // article): html, in which no script runs but the browser's (evaluateOverPage, in a world
+    // of its own). The page can neither script nor style it, nor reach it: it is another page,
+    // of no origin of the page's. A link followed in it loads in the browser's page, and it
+    // goes with the page's next load. done(true) once it is in (false: there is no such page).
+    // Showing another takes the place of the one shown; removeOverPage takes it away, giving
+    // the page back the keyboard.
+    virtual void showOverPage(BrowserKey /*browser*/, const QString& /*html*/,
+                              std::function<void(bool)> done) {
+        done(false);
+    }
+    virtual void removeOverPage(BrowserKey /*browser*/) {}
+    virtual bool hasOverPage(BrowserKey /*browser*/) const { return false; }
+    // Runs script in the document over the page and hands its value to done (invalid when
+    // there is none), as evaluateInPage does.
+    virtual void evaluateOverPage(BrowserKey /*browser*/, const QString& /*script*/,
+                                  std::function<void(const QVariant&)> done) {
+        done(QVariant());
+    }
+    // The page's pixels as its view shows them now (the document over it, when one is):
+    // device pixels, the image's device pixel ratio the screen's. Null when there is no such
+    // page.
     virtual QImage grabPage(BrowserKey /*browser*/) { return {}; }
     // Calls done, from the event loop, once the page's widget has drawn its next picture, or
     // after timeoutMs when none comes (nothing changed); never when the page is gone.

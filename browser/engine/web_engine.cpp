@@ -34,6 +34,7 @@
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
 #include "browser/engine/kept_history.h"
+#include "browser/engine/over_page.h"
 #include "browser/engine/page_host.h"
 #include "browser/engine/page_sheet_handler.h"
 #include "browser/engine/referrer_interceptor.h"
@@ -268,7 +269,8 @@ BrowserKey WebEngine::newBrowser(bool ownWindow) {
         view->setGeometry(area_->rect());
         view->hide();
     }
-    browsers_[key] = Browser{view, page, ownWindow, false, {}, false, false, false, nullptr};
+    browsers_[key] =
+        Browser{view, page, ownWindow, false, {}, false, false, false, nullptr, nullptr};
     PageHost::attachTo(page, [this, key](const QString& message) {
         if (events_ != nullptr && exists(key)) {
             events_->onPageMessage(key, message);
@@ -320,6 +322,7 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                     b->second.loading = started;
                 }
                 if (started) {
+                    removeOverPage(key);  // it was over the document that goes
                     events_->onLoadingStateChanged(key, true, canGoBack(key), canGoForward(key));
                     events_->onLoadStart(key);
                 } else {
@@ -677,6 +680,10 @@ void WebEngine::focus(BrowserKey browser) {
         it->second.focusWanted = true;  // a hidden view takes no focus: once it shows
         return;
     }
+    if (it->second.over) {
+        it->second.over->setFocus();  // the document over the page has the keys
+        return;
+    }
     it->second.view->setFocus();
 }
 
@@ -949,7 +956,8 @@ void WebEngine::afterNextPaint(BrowserKey browser, std::function<void()> done, i
     if (b == nullptr || !b->view) {
         return;
     }
-    QWidget* drawn = b->view->focusProxy() != nullptr ? b->view->focusProxy() : b->view.data();
+    QWebEngineView* shown = b->over ? static_cast<QWebEngineView*>(b->over) : b->view.data();
+    QWidget* drawn = shown->focusProxy() != nullptr ? shown->focusProxy() : shown;
     new NextPaint(drawn, std::move(done), timeoutMs);
 }
 
@@ -958,9 +966,59 @@ QImage WebEngine::grabPage(BrowserKey browser) {
     if (b == nullptr || !b->view) {
         return {};
     }
-    // The widget that draws the page: its picture at the screen's ratio.
-    QWidget* drawn = b->view->focusProxy() != nullptr ? b->view->focusProxy() : b->view.data();
+    // The widget that draws what the view shows: its picture at the screen's ratio.
+    QWebEngineView* shown = b->over ? static_cast<QWebEngineView*>(b->over) : b->view.data();
+    QWidget* drawn = shown->focusProxy() != nullptr ? shown->focusProxy() : shown;
     return drawn->grab().toImage();
+}
+
+void WebEngine::showOverPage(BrowserKey browser, const QString& html,
+                             std::function<void(bool)> done) {
+    const auto it = browsers_.find(browser);
+    if (it == browsers_.end() || !it->second.view) {
+        QTimer::singleShot(0, [done = std::move(done)] { done(false); });
+        return;
+    }
+    Browser& b = it->second;
+    if (!b.over) {
+        // A link followed in the document loads in the page, as the page's own link would.
+        b.over = new OverPage(profile_, b.view, [this, browser](const QUrl& url) {
+            if (const Browser* under = find(browser)) {
+                under->page->load(url);
+            }
+        });
+    }
+    b.over->showDocument(html, std::move(done));
+}
+
+void WebEngine::removeOverPage(BrowserKey browser) {
+    const auto it = browsers_.find(browser);
+    if (it == browsers_.end() || !it->second.over) {
+        return;
+    }
+    Browser& b = it->second;
+    const bool hadFocus = b.over->focusProxy() != nullptr && b.over->focusProxy()->hasFocus();
+    b.over->hide();
+    b.over->deleteLater();
+    b.over = nullptr;
+    if (hadFocus && b.view) {
+        b.view->setFocus();
+    }
+}
+
+bool WebEngine::hasOverPage(BrowserKey browser) const {
+    const Browser* b = find(browser);
+    return b != nullptr && b->over;
+}
+
+void WebEngine::evaluateOverPage(BrowserKey browser, const QString& script,
+                                 std::function<void(const QVariant&)> done) {
+    const Browser* b = find(browser);
+    if (b == nullptr || !b->over) {
+        QTimer::singleShot(0, [done = std::move(done)] { done(QVariant()); });
+        return;
+    }
+    b->over->evaluate(script, std::move(done));
 }
 
 void WebEngine::reportBlocked(const QUrl& page, const QUrl& address) {

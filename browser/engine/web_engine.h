@@ -18,6 +18,7 @@ class QWebEngineNewWindowRequest;
 namespace tarvel {
 
 class EnginePage;
+class OverPage;
 class ReferrerInterceptor;
 
 // The engine on Qt WebEngine. Browsers in the browser area fill it and one is shown at a time;
@@ -86,6 +87,12 @@ public:
     bool hasDevTools(BrowserKey browser) const override;
     void evaluateInPage(BrowserKey browser, const QString& script,
                         std::function<void(const QVariant&)> done, ScriptWorld world) override;
+    void showOverPage(BrowserKey browser, const QString& html,
+                      std::function<void(bool)> done) override;
+    void removeOverPage(BrowserKey browser) override;
+    bool hasOverPage(BrowserKey browser) const override;
+    void evaluateOverPage(BrowserKey browser, const QString& script,
+                          std::function<void(const QVariant&)> done) override;
     QImage grabPage(BrowserKey browser) override;
     void afterNextPaint(BrowserKey browser, std::function<void()> done, int timeoutMs) override;
     void setPageSheets(PageSheets sheets) override;
@@ -115,6 +122,7 @@ private:
         bool focusWanted = false;           // to take the focus once shown
         bool loading = false;               // between a load's start and its end
         QPointer<QWebEngineView> devTools;  // its developer tools, while open
+        QPointer<OverPage> over;            // the browser's document over the page, if any
     };
 
     // The first engine's profile, on disk where the settings say, and Chromium's switches.

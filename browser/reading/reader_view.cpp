@@ -35,6 +35,19 @@ QString readerScript(const QString& library, const QString& call) {
     return pageLibrary(library) + "\n" + pageLibrary("reader_view.js") + "\n" + call;
 }
 
+// The reader's document, before the article comes into it: no script of its own may run there
+// (the browser's run in a world of their own), nothing of it may load but pictures.
+constexpr char kReaderDocument[] =
+    "<!DOCTYPE html><html lang='zh-CN'><head><meta charset='utf-8'>"
+    "<meta http-equiv='Content-Security-Policy' content=\"script-src 'none'; object-src 'none'; "
+    "frame-src 'none'; form-action 'none'; base-uri 'none'\">"
+    "<title>阅读模式</title></head><body></body></html>";
+
+// The call of the reader document's script, after DOMPurify, which it cleans the article with.
+QString documentScript(const QString& call) {
+    return pageLibrary("purify.js") + "\n" + pageLibrary("reader_document.js") + "\n" + call;
+}
+
 }  // namespace
 
 ReaderBar::ReaderBar(QWidget* parent) : QWidget(parent) {
@@ -186,21 +199,60 @@ void ReaderView::toggle(BrowserKey browser) {
         close(browser);
         return;
     }
-    if (!looksReadable(browser)) {
-        return;  // not an article: the page stays as it is
+    if (!looksReadable(browser) || opening_.count(browser) != 0) {
+        return;  // not an article (the page stays as it is), or on its way
     }
+    // The article is found inside the page, in the browser's own world; it is cleaned and
+    // shown in the reader's own document, over the page, which the page cannot script or style.
+    opening_.insert(browser);
     QPointer<ReaderView> self(this);
+    const int load = loads_[browser];
+    const auto finish = [self, browser](bool found) {
+        if (self == nullptr) {
+            return;
+        }
+        self->opening_.erase(browser);
+        if (found) {
+            self->open_.insert(browser);
+            self->showState();
+        }
+        emit self->opened(browser, found);
+    };
     engine_.evaluateInPage(
-        browser, readerScript("Readability.js", "__tarvelReader.open(" + look() + ")"),
-        [self, browser](const QVariant& found) {
+        browser, readerScript("Readability.js", "__tarvelReader.article()"),
+        [self, browser, load, finish](const QVariant& found) {
             if (self == nullptr) {
                 return;
             }
-            if (found.toBool()) {
-                self->open_.insert(browser);
-                self->showState();
+            const QVariantMap article = found.toMap();
+            if (article.isEmpty() || self->loads_[browser] != load) {
+                finish(false);
+                return;
             }
-            emit self->opened(browser, found.toBool());
+            const QString call =
+                "__tarvelReaderDocument.show(" +
+                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(article))
+                                      .toJson(QJsonDocument::Compact)) +
+                ", " + self->look() + ")";
+            self->engine_.showOverPage(browser, QString::fromUtf8(kReaderDocument),
+                                       [self, browser, call, finish](bool shown) {
+                                           if (self == nullptr) {
+                                               return;
+                                           }
+                                           if (!shown) {
+                                               self->engine_.removeOverPage(browser);
+                                               finish(false);
+                                               return;
+                                           }
+                                           self->engine_.evaluateOverPage(
+                                               browser, documentScript(call),
+                                               [self, browser, finish](const QVariant& ready) {
+                                                   if (self != nullptr && !ready.toBool()) {
+                                                       self->engine_.removeOverPage(browser);
+                                                   }
+                                                   finish(ready.toBool());
+                                               });
+                                       });
         },
         Engine::ScriptWorld::Own);
 }
@@ -209,14 +261,17 @@ void ReaderView::close(BrowserKey browser) {
     if (open_.erase(browser) == 0) {
         return;
     }
-    engine_.runInPage(browser, "globalThis.__tarvelReader && __tarvelReader.close()");
+    engine_.removeOverPage(browser);  // the page, untouched all along, scrolled where it was
     showState();
     emit closed(browser);
 }
 
 void ReaderView::forget(BrowserKey browser) {
     readable_.erase(browser);
-    open_.erase(browser);
+    if (open_.erase(browser) != 0) {
+        engine_.removeOverPage(browser);
+    }
+    opening_.erase(browser);
 }
 
 void ReaderView::showState() {
@@ -235,8 +290,10 @@ void ReaderView::showState() {
 
 void ReaderView::showLook() {
     for (const BrowserKey browser : open_) {
-        engine_.runInPage(browser,
-                          "globalThis.__tarvelReader && __tarvelReader.setLook(" + look() + ")");
+        engine_.evaluateOverPage(
+            browser,
+            "globalThis.__tarvelReaderDocument && __tarvelReaderDocument.setLook(" + look() + ")",
+            [](const QVariant&) {});
     }
     showState();
 }

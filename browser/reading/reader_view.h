@@ -52,7 +52,10 @@ private:
 // 阅读模式 (F9, or the address box's mark 阅读模式 on a page that looks like an article): the
 // article alone over the page, in a calm layout for Chinese text, with its title and pictures;
 // the text size and the colours (白色, 米黄, 夜间) are kept for every page. F9 again, or 退出,
-// gives the page back as it was. Readability finds the article, inside the page; nothing leaves it.
+// gives the page back as it was. Readability finds the article, inside the page (in the
+// browser's own world); DOMPurify cleans it in the reader's own document, a page of the
+// browser's over the page's (Engine::showOverPage), which the page can neither script nor
+// style. Nothing leaves the browser.
 class ReaderView : public QObject {
     Q_OBJECT
 public:
@@ -97,6 +100,7 @@ private:
     QToolButton* mark_;
     std::set<BrowserKey> readable_;
     std::set<BrowserKey> open_;
+    std::set<BrowserKey> opening_;     // asked to open, the article on its way
     std::map<BrowserKey, int> loads_;  // loads started, to know a page that went on
 };
 

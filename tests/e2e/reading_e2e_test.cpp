@@ -1,4 +1,5 @@
 // Reading tools on real pages: 繁简转换 offered, converted in every frame and put back.
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QMenu>
@@ -241,19 +242,21 @@ protected:
         press(Qt::Key_F9);
         return BrowserHarness::waitFor([&] { return reader().isOpen(browser.currentBrowser()); });
     }
-    // What the reader shows: title, text and pictures (empty when it is closed).
-    QVariantMap shown() {
+    // The value of script in the reader's own document (invalid when the reader is closed).
+    QVariant inReader(const QString& script) {
         QVariant value;
         bool done = false;
-        browser.engine().evaluateInPage(
-            browser.currentBrowser(), "globalThis.__tarvelReader && __tarvelReader.shown()",
-            [&](const QVariant& v) {
-                value = v;
-                done = true;
-            },
-            Engine::ScriptWorld::Own);
+        browser.engine().evaluateOverPage(browser.currentBrowser(), script, [&](const QVariant& v) {
+            value = v;
+            done = true;
+        });
         BrowserHarness::waitFor([&] { return done; }, 5000);
-        return value.toMap();
+        return value;
+    }
+    // What the reader shows: title, text and pictures (empty when it is closed).
+    QVariantMap shown() {
+        return inReader("globalThis.__tarvelReaderDocument && __tarvelReaderDocument.shown()")
+            .toMap();
     }
     QColor pageColour(QPoint at) {
         const QImage shot = browser.engine().grabPage(browser.currentBrowser());
@@ -317,6 +320,83 @@ TEST_F(ReaderE2E, AChineseStoryIsReadAloneAndThePageGivenBack) {
     EXPECT_TRUE(BrowserHarness::waitFor([&] {
         return pageColour({20, 300}) == QColor("#1e1f21");
     })) << pageColour({20, 300}).name().toStdString();
+}
+
+// A hostile article: its picture's onerror counts its calls, a script and a javascript: link sit
+// in the text, its style sheet aims at the reader and a timer of its removes what it did not
+// make. The reader shows the article laid out, in a document of the browser's own, with none
+// of the page's handlers or scripts: the page's counter stays where it was.
+TEST_F(ReaderE2E, AHostileArticleNeitherScriptsNorStylesTheReader) {
+    std::string text;
+    for (int i = 0; i < 6; ++i) {
+        text += "<p>第" + std::to_string(i) +
+                "段：这是一篇用来检验阅读模式的文章，段落足够长，读起来像一篇真正的新闻报道，"
+                "其中有图片、链接和一些页面自己的脚本。</p>";
+    }
+    browser.page(
+        "/hostile",
+        R"(<!DOCTYPE html><html lang='zh-CN'><head><meta charset='utf-8'>
+<title>敌意文章</title><style>
+body { background: #ff0000; }
+tarvel-reader, html > :not(head):not(body) { filter: opacity(0) !important; display: none !important; }
+</style><script>window.errors = 0; window.ran = 0;
+setInterval(() => { for (const e of document.documentElement.children)
+  if (e.tagName !== 'HEAD' && e.tagName !== 'BODY') e.remove(); }, 50);</script></head>
+<body><article><h1>敌意文章</h1>)" +
+            text +
+            R"(<p><img src='/missing.png' onerror='window.errors++' width='300' height='100'></p>
+<p><a id='bad' href='javascript:window.ran++'>点这里看看</a></p>
+<script>window.ran++;</script>)" +
+            text + "</article></body></html>");
+    ASSERT_TRUE(loadAndWait("/hostile"));
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.runScript(browser.currentBrowser(), "window.errors").toInt() == 1; }));
+    ASSERT_TRUE(readable());
+    ASSERT_TRUE(open());
+    // The reader's picture has failed as well, in the reader's document.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return inReader(
+                   "(() => { const i = document.querySelector('img');"
+                   " return i !== null && i.complete; })()")
+            .toBool();
+    }));
+    EXPECT_EQ(browser.runScript(browser.currentBrowser(), "window.errors").toInt(), 1);
+    EXPECT_EQ(browser.runScript(browser.currentBrowser(), "window.ran").toInt(), 1);
+
+    const QVariantMap article = shown();
+    EXPECT_EQ(article["title"].toString(), "敌意文章");
+    EXPECT_TRUE(article["text"].toString().contains("第5段：这是一篇用来检验阅读模式的文章"));
+    EXPECT_TRUE(article["text"].toString().contains("点这里看看"));
+    const QVariantList size = inReader(
+                                  "(() => { const r = document.querySelector("
+                                  "'.tarvel-article').getBoundingClientRect();"
+                                  " return [r.width, r.height]; })()")
+                                  .toList();
+    ASSERT_EQ(size.size(), 2);
+    EXPECT_GT(size[0].toDouble(), 300);
+    EXPECT_GT(size[1].toDouble(), 600);
+    // What the window shows is the reader (its white page), not the page's red.
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return pageColour({20, 300}) == QColor("#ffffff");
+    })) << pageColour({20, 300}).name().toStdString();
+    QTest::qWait(200);  // the page's timer at work meanwhile
+    EXPECT_TRUE(reader().isOpen(browser.currentBrowser()));
+    EXPECT_EQ(pageColour({20, 300}), QColor("#ffffff"));
+    // Gone from the article: the script, the handler and the javascript: link.
+    EXPECT_EQ(inReader("document.querySelectorAll('script, [onerror]').length").toInt(), 0);
+    EXPECT_EQ(inReader("[...document.querySelectorAll('a')].filter(a => a.getAttribute('href')"
+                       " && a.getAttribute('href').trim().toLowerCase()"
+                       ".startsWith('javascript')).length")
+                  .toInt(),
+              0);
+    // The keys are the reader's (they scroll the article), F9 among them: back to the page,
+    // untouched.
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_NE(keys, browser.currentView()->focusProxy());
+    QTest::keyClick(keys, Qt::Key_F9);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return shown().isEmpty(); }));
+    EXPECT_EQ(browser.runScript(browser.currentBrowser(), "window.errors").toInt(), 1);
 }
 
 // Chinese manuals as Debian ships them: a chapter of the Debian reference and a page of
