@@ -987,6 +987,13 @@ void WebEngine::showOverPage(BrowserKey browser, const QString& html,
                 under->page->load(url);
             }
         });
+        connect(b.over->page(), &QWebEnginePage::findTextFinished, this,
+                [this, browser](const QWebEngineFindTextResult& result) {
+                    if (events_ != nullptr && exists(browser)) {
+                        events_->onFindResult(browser, result.activeMatch(),
+                                              result.numberOfMatches());
+                    }
+                });
     }
     b.over->showDocument(html, std::move(done));
 }
@@ -1168,7 +1175,7 @@ void WebEngine::forgetFirstAddress(BrowserKey browser) {
 
 void WebEngine::copySelection(BrowserKey browser) {
     if (const Browser* b = find(browser)) {
-        b->page->triggerAction(QWebEnginePage::Copy);
+        (b->over ? b->over->page() : b->page)->triggerAction(QWebEnginePage::Copy);
     }
 }
 
@@ -1177,7 +1184,8 @@ void WebEngine::find(BrowserKey browser, const QString& text, bool backward, boo
         QWebEnginePage::FindFlags flags;
         flags.setFlag(QWebEnginePage::FindBackward, backward);
         flags.setFlag(QWebEnginePage::FindCaseSensitively, caseSensitive);
-        b->page->findText(text, flags);
+        // What the view shows is searched: the document over the page, when one is.
+        (b->over ? b->over->page() : b->page)->findText(text, flags);
     }
 }
 

@@ -1,0 +1,78 @@
+#include "common/ui/out_of_sight.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
+
+namespace tarvel::ui {
+namespace {
+
+// On the screen: open, and its window shown by the window system.
+bool onScreen(const QWidget& window) {
+    return window.isVisible() && window.windowHandle() != nullptr &&
+           window.windowHandle()->isVisible();
+}
+
+// While out of sight, windows shown stay open but off the screen, a dialog waiting in a loop
+// of its own included (it is not cancelled), one closed meanwhile stays closed, and what waits
+// runs; all of it once the program is back.
+TEST(OutOfSight, WhatComesMeanwhileWaitsForTheProgramToBeBack) {
+    OutOfSight& sight = OutOfSight::instance();
+    sight.setActive(true);
+    QWidget window;
+    window.show();
+    QWidget closed;
+    closed.show();
+    closed.hide();
+    QFileDialog chooser(nullptr, "另存为");
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setWindowModality(Qt::ApplicationModal);
+    bool finished = false;
+    QObject::connect(&chooser, &QDialog::finished, [&] { finished = true; });
+    chooser.show();
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    int ran = 0;
+    sight.whenInSight(&context, [&] { ++ran; });
+    sight.whenInSight(gone.get(), [&] { ran += 10; });
+    gone.reset();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(onScreen(window));
+    EXPECT_FALSE(onScreen(chooser));
+    EXPECT_EQ(ran, 0);
+
+    sight.setActive(false);
+    EXPECT_TRUE(onScreen(window));
+    EXPECT_TRUE(onScreen(chooser));
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(closed.isVisible());
+    EXPECT_EQ(ran, 1);
+    int now = 0;
+    sight.whenInSight(&context, [&] { ++now; });
+    EXPECT_EQ(now, 1);  // in sight: at once
+    chooser.reject();
+    EXPECT_TRUE(finished);
+}
+
+// Waiting for the program to be back: returns once it is, or when what it waits for goes.
+TEST(OutOfSight, AWaitEndsWhenTheProgramIsBackOrItsObjectGoes) {
+    OutOfSight& sight = OutOfSight::instance();
+    EXPECT_TRUE(sight.waitUntilInSight(nullptr));
+    sight.setActive(true);
+    QTimer::singleShot(0, [&] { sight.setActive(false); });
+    EXPECT_TRUE(sight.waitUntilInSight(nullptr));
+    EXPECT_FALSE(sight.active());
+
+    sight.setActive(true);
+    auto* request = new QObject;
+    QTimer::singleShot(0, request, [request] { delete request; });
+    EXPECT_FALSE(sight.waitUntilInSight(request));
+    sight.setActive(false);
+}
+
+}  // namespace
+}  // namespace tarvel::ui
