@@ -84,18 +84,19 @@ void BossKey::showWindows() {
     const std::vector<Hidden> hidden = std::move(hidden_);
     hidden_.clear();
     hiding_ = false;
-    for (const Hidden& window : hidden) {
-        if (window.window != nullptr) {
-            window.window->restoreGeometry(window.geometry);  // place, size and state
-            window.window->show();
+    // The windows first, then what came meanwhile, a dialog that waits for its answer in front.
+    ui::OutOfSight::instance().setActive(false, [this, &hidden] {
+        for (const Hidden& window : hidden) {
+            if (window.window != nullptr) {
+                window.window->restoreGeometry(window.geometry);  // place, size and state
+                window.window->show();
+            }
         }
-    }
-    if (active_ != nullptr && active_->isVisible()) {
-        active_->raise();
-        active_->activateWindow();
-    }
-    // Then what came meanwhile, a dialog that waits for its answer in front.
-    ui::OutOfSight::instance().setActive(false);
+        if (active_ != nullptr && active_->isVisible()) {
+            active_->raise();
+            active_->activateWindow();
+        }
+    });
     if (quiet_) {
         quiet_(false);
     }

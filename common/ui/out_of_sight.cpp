@@ -21,8 +21,11 @@ OutOfSight& OutOfSight::instance() {
     return *single;
 }
 
-void OutOfSight::setActive(bool active) {
+void OutOfSight::setActive(bool active, const std::function<void()>& first) {
     if (active == active_) {
+        if (!active && first) {
+            first();
+        }
         return;
     }
     active_ = active;
@@ -32,6 +35,9 @@ void OutOfSight::setActive(bool active) {
         return;
     }
     qApp->removeEventFilter(this);
+    if (first) {
+        first();
+    }
     const std::vector<QPointer<QWidget>> held = std::move(held_);
     held_.clear();
     for (const QPointer<QWidget>& window : held) {

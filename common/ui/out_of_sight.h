@@ -21,9 +21,9 @@ public:
     static OutOfSight& instance();
 
     bool active() const { return active_; }
-    // Out of sight, or back: the windows held meanwhile come on the screen, the modal one in
-    // front, then what waited runs, in order.
-    void setActive(bool active);
+    // Out of sight, or back: first runs (the windows hidden come back), then the windows held
+    // meanwhile come on the screen, a modal one in front, then what waited runs, in order.
+    void setActive(bool active, const std::function<void()>& first = {});
     // Runs done now, or once the program is back (not when context went meanwhile).
     void whenInSight(QObject* context, std::function<void()> done);
     // Returns once the program is back (at once when it is), the events going on meanwhile;

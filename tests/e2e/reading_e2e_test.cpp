@@ -295,6 +295,9 @@ TEST_F(ReaderE2E, AChineseStoryIsReadAloneAndThePageGivenBack) {
     }
     EXPECT_EQ(text.count("前三季度经济运行数据发布"), 1) << text.toStdString();
     EXPECT_EQ(article["pictures"].toInt(), 1);
+    // The picture comes from the page's site into the reader's own document.
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return inReader("document.querySelector('img').naturalWidth").toInt() == 40; }));
     EXPECT_TRUE(reader().bar()->isVisible());
 
     // 夜间 and a larger text, kept for the next article.
