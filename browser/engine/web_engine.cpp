@@ -877,7 +877,9 @@ QWidget* WebEngine::devTools(BrowserKey browser) {
     Browser& b = it->second;
     if (b.devTools == nullptr) {
         b.devTools = new QWebEngineView();
-        auto* page = new QWebEnginePage(profile_, b.devTools);
+        // An EnginePage of no browser's: what the tools' own console says stays out of the log
+        // as well.
+        auto* page = new EnginePage(profile_, 0, nullptr, b.devTools);
         b.devTools->setPage(page);
         b.page->setDevToolsPage(page);
         // The tools' own close button: they close once its signal has returned.
