@@ -348,7 +348,7 @@ setInterval(() => { for (const e of document.documentElement.children)
 <body><article><h1>敌意文章</h1>)" +
             text +
             R"(<p><img src='/missing.png' onerror='window.errors++' width='300' height='100'></p>
-<p><a id='bad' href='javascript:window.ran++'>点这里看看</a></p>
+<p><a id='bad' href='javascript:window.ran++'>点这里看看</a> <a href='/a'>下一篇文章</a></p>
 <script>window.ran++;</script>)" +
             text + "</article></body></html>");
     ASSERT_TRUE(loadAndWait("/hostile"));
@@ -400,6 +400,25 @@ setInterval(() => { for (const e of document.documentElement.children)
     QTest::keyClick(keys, Qt::Key_F9);
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return shown().isEmpty(); }));
     EXPECT_EQ(browser.runScript(browser.currentBrowser(), "window.errors").toInt(), 1);
+
+    // A link clicked in the reader loads in the tab, and the reader goes with the page.
+    ASSERT_TRUE(open());
+    const QVariantList link =
+        inReader(
+            "(() => { const link = [...document.querySelectorAll('a')].find(e =>"
+            " e.textContent === '下一篇文章'); link.scrollIntoView({block: 'center'});"
+            " const box = link.getBoundingClientRect();"
+            " return [box.x + box.width / 2, box.y + box.height / 2]; })()")
+            .toList();
+    ASSERT_EQ(link.size(), 2);
+    QWidget* reading = QApplication::focusWidget();
+    ASSERT_NE(reading, nullptr);
+
+    QTest::mouseClick(reading, Qt::LeftButton, {}, QPoint(link[0].toInt(), link[1].toInt()));
+    EXPECT_TRUE(waitForAddress(browser.url("/a")));
+    EXPECT_TRUE(
+        BrowserHarness::waitFor([&] { return !reader().isOpen(browser.currentBrowser()); }));
+    EXPECT_FALSE(browser.engine().hasOverPage(browser.currentBrowser()));
 }
 
 // Chinese manuals as Debian ships them: a chapter of the Debian reference and a page of
