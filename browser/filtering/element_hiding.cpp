@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 
+#include "browser/filtering/parent_domains.h"
+
 namespace tarvel {
 namespace {
 
@@ -67,20 +69,6 @@ void appendRule(std::string& sheet, std::string_view selector,
         sheet += kHide;
         sheet += '\n';
     }
-}
-
-// host and its parent domains, longest first.
-std::vector<std::string_view> namesOf(std::string_view host) {
-    std::vector<std::string_view> names;
-    while (!host.empty()) {
-        names.push_back(host);
-        const std::size_t dot = host.find('.');
-        if (dot == std::string_view::npos) {
-            break;
-        }
-        host.remove_prefix(dot + 1);
-    }
-    return names;
 }
 
 bool listedFor(const std::set<std::string>& hosts, const std::vector<std::string_view>& names) {
@@ -322,7 +310,7 @@ std::vector<std::string_view> ElementHiding::siteSelectors(
 }
 
 std::vector<std::string> ElementHiding::selectorsFor(std::string_view host) const {
-    const std::vector<std::string_view> names = namesOf(host);
+    const std::vector<std::string_view> names = hostAndParents(host);
     if (listedFor(noHiding_, names)) {
         return {};
     }
@@ -342,7 +330,7 @@ std::vector<std::string> ElementHiding::selectorsFor(std::string_view host) cons
 }
 
 std::string ElementHiding::siteSheet(std::string_view host) const {
-    const std::vector<std::string_view> names = namesOf(host);
+    const std::vector<std::string_view> names = hostAndParents(host);
     if (names.empty() || listedFor(noHiding_, names)) {
         return {};
     }
@@ -362,7 +350,7 @@ std::string ElementHiding::siteSheet(std::string_view host) const {
 
 std::string ElementHiding::genericSheet(std::string_view host,
                                         const std::vector<std::string>& keys) const {
-    const std::vector<std::string_view> names = namesOf(host);
+    const std::vector<std::string_view> names = hostAndParents(host);
     if (names.empty() || listedFor(noHiding_, names) || listedFor(noGenericHiding_, names)) {
         return {};
     }

@@ -1,31 +1,14 @@
 #include "browser/filtering/sites_off.h"
 
-#include <vector>
+#include "browser/filtering/parent_domains.h"
 
 namespace tarvel {
-namespace {
-
-// host and its parent domains, longest first.
-std::vector<std::string_view> namesOf(std::string_view host) {
-    std::vector<std::string_view> names;
-    while (!host.empty()) {
-        names.push_back(host);
-        const std::size_t dot = host.find('.');
-        if (dot == std::string_view::npos) {
-            break;
-        }
-        host.remove_prefix(dot + 1);
-    }
-    return names;
-}
-
-}  // namespace
 
 bool SitesOff::covers(std::string_view host) const {
     if (empty()) {
         return false;
     }
-    for (const std::string_view name : namesOf(host)) {
+    for (const std::string_view name : hostAndParents(host)) {
         if (const auto it = choices_.find(name); it != choices_.end()) {
             if (it->second) {
                 return true;
@@ -45,7 +28,7 @@ void SitesOff::set(std::string_view host, bool off) {
         choices_.insert_or_assign(std::string(host), true);
         return;
     }
-    for (const std::string_view name : namesOf(host)) {
+    for (const std::string_view name : hostAndParents(host)) {
         if (kept_ != nullptr && kept_->choices_.contains(name)) {
             choices_.insert_or_assign(std::string(name), false);  // on here, still off there
         } else if (const auto it = choices_.find(name); it != choices_.end()) {

@@ -230,6 +230,15 @@ public:
         program.setProcessEnvironment(env);
         program.start(QString::fromStdString((run / "tarvel").string()), arguments);
     }
+    // Until the program reports its first finished load; what it wrote meanwhile goes to log.
+    static bool waitForFirstLoad(QProcess& program, QByteArray& log) {
+        return BrowserHarness::waitFor(
+            [&] {
+                log += program.readAllStandardError();
+                return log.contains("loaded 1");
+            },
+            60000);
+    }
 
     TempDir dir;
     const std::filesystem::path run = dir / "run";
@@ -242,13 +251,7 @@ TEST(TerminationSignal, ATerminatedRunEndsNormally) {
     QProcess program;
     run.start(program);
     QByteArray log;
-    ASSERT_TRUE(BrowserHarness::waitFor(
-        [&] {
-            log += program.readAllStandardError();
-            return log.contains("loaded 1");
-        },
-        60000))
-        << log.toStdString();
+    ASSERT_TRUE(ProgramRun::waitForFirstLoad(program, log)) << log.toStdString();
     QTest::qWait(1500);   // the tabs are kept within a second
     program.terminate();  // SIGTERM
     ASSERT_TRUE(program.waitForFinished(30000));
@@ -329,13 +332,7 @@ TEST(RunDirectory, AStartKeepsTheStoresTheUsersAlone) {
     QProcess program;
     run.start(program);
     QByteArray log;
-    ASSERT_TRUE(BrowserHarness::waitFor(
-        [&] {
-            log += program.readAllStandardError();
-            return log.contains("loaded 1");
-        },
-        60000))
-        << log.toStdString();
+    ASSERT_TRUE(ProgramRun::waitForFirstLoad(program, log)) << log.toStdString();
     // The stores are open and writing through their logs.
     ASSERT_TRUE(BrowserHarness::waitFor(
         [&] { return fs::exists(run.run / "cnn" / "browser.db-wal"); }, 20000));
