@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "browser/engine/engine.h"
+#include "browser/storage/saved_file_mode.h"
 
 namespace tarvel {
 
@@ -89,6 +90,9 @@ void DownloadsList::onChanged(quint32 id, qint64 received, qint64 total, Downloa
     // A partial file left by an earlier attempt goes once the download is done or given up.
     if (stateChanged && (state == DownloadState::Done || state == DownloadState::Cancelled)) {
         dropPartialFile(entry->path);
+    }
+    if (stateChanged && state == DownloadState::Done) {
+        giveUsersMode(entry->path);
     }
     emit changed();
 }

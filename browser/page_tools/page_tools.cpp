@@ -2,6 +2,7 @@
 
 #include "browser/commands/command_handlers.h"
 #include "browser/engine/page_events.h"
+#include "browser/storage/saved_file_mode.h"
 
 #include "common/ui/edit_marks.h"
 
@@ -283,6 +284,7 @@ void PageTools::print() {
 void PageTools::saveAsPdf(const QString& path) {
     QPointer<PageTools> self(this);
     engine_.printToPdf(currentBrowser(), path, [self, path](bool ok) {
+        giveUsersMode(path);
         if (self) {
             emit self->printed(path, ok);
         }

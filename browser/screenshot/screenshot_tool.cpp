@@ -13,6 +13,7 @@
 #include "browser/engine/page_events.h"
 #include "browser/screenshot/page_capture.h"
 #include "browser/screenshot/screenshot_overlay.h"
+#include "browser/storage/saved_file_mode.h"
 
 namespace tarvel {
 
@@ -99,8 +100,11 @@ void ScreenshotTool::chooseFileFor(const QImage& picture) {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("png"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this, picture](const QString& file) { emit saved(file, picture.save(file, "PNG")); });
+    connect(dialog, &QFileDialog::fileSelected, this, [this, picture](const QString& file) {
+        const bool ok = picture.save(file, "PNG");
+        giveUsersMode(file);
+        emit saved(file, ok);
+    });
     dialog->open();
 }
 

@@ -18,10 +18,6 @@ void restrict(const std::filesystem::path& path, const struct stat& info, mode_t
 
 }  // namespace
 
-void makeNewFilesPrivate() {
-    ::umask(077);
-}
-
 void keepStoresPrivate(const std::filesystem::path& runDirectory) {
     for (const char* name : {"cnn", "Userdata"}) {
         const std::filesystem::path top = runDirectory / name;

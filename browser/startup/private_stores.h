@@ -8,11 +8,6 @@ namespace tarvel {
 // profile) is that user's alone, as Chromium keeps its profile: every folder 0700, every file
 // 0600. The program and its data files beside them stay as they are.
 
-// From here on, every file and folder this process (and the engine's processes) makes is the
-// user's alone: the stores' logs and journals made later, the engine's files, cc.ini. Called
-// once, first thing, before any store opens.
-void makeNewFilesPrivate();
-
 // Makes cnn/ and Userdata/ where they are missing, and mends what earlier runs left readable by
 // others: a folder not yet 0700 becomes so, with each folder in it, and each file in it 0600. A
 // link is not followed (the top folder itself may be one the user made); what is not the user's

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QFile>
+
+#include <filesystem>
+#include <fstream>
+
+#include "browser/storage/saved_file_mode.h"
 #include "tests/support/fake_engine.h"
 
 #include "tests/support/open_browser_store.h"
@@ -87,6 +93,33 @@ TEST(DownloadsList, PartialFilesGoWithTheirEntries) {
     EXPECT_TRUE(left("f2.bin"));
     again.onChanged(9, 100, 100, DownloadState::Done, {});
     EXPECT_FALSE(left("f2.bin"));
+}
+
+// The program makes its files the user's alone; a finished download is given the mode the user's
+// own umask gives (0644 under 022), as another program's download has, while one still running
+// keeps the private mode.
+TEST(DownloadsList, AFinishedDownloadHasTheUsersOwnMode) {
+    namespace fs = std::filesystem;
+    const mode_t before = ::umask(022);
+    makeNewFilesPrivate();
+    test::OpenBrowserStore store;
+    test::TempDir dir;
+    test::FakeEngine engine;
+    DownloadsList list(engine, &store.database());
+    for (const char* name : {"done.bin", "running.bin"}) {
+        std::ofstream(dir / name) << "data";
+    }
+    list.onStarted(1, "http://x.test/done.bin",
+                   QString::fromStdString((dir / "done.bin").string()));
+    list.onStarted(2, "http://x.test/running.bin",
+                   QString::fromStdString((dir / "running.bin").string()));
+    list.onChanged(1, 4, 4, DownloadState::Done, {});
+    list.onChanged(2, 1, 4, DownloadState::Running, {});
+    const fs::perms done = fs::status(dir / "done.bin").permissions();
+    const fs::perms running = fs::status(dir / "running.bin").permissions();
+    ::umask(before);
+    EXPECT_EQ(done, fs::perms(0644));
+    EXPECT_EQ(running, fs::perms(0600));
 }
 
 }  // namespace
