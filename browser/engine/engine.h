@@ -131,6 +131,12 @@ inline constexpr char kPageSheetScheme[] = "tarvel-sheet";
 using PageSheets =
     std::function<std::optional<QByteArray>(const QUrl& address, const QUrl& origin)>;
 
+// Whose word a load of the browser's is: the user's, who typed the address or chose it in the
+// address box (a paste sent from there too), or anything else's — a drop, a link, the command
+// line, the session, the home page. Only a typed load opens the engine's internal and debug
+// addresses (internal_address.h); a page's own navigations never do.
+enum class LoadOrigin { Browser, Typed };
+
 // A load that ended in the engine's page for a network error (see onLoadEnd).
 constexpr int kNetworkErrorPage = -1;
 
@@ -231,7 +237,8 @@ public:
     // A new browser in the browser area loading address (nothing when it is empty); returns
     // its key at once (0 when the engine has not started), onBrowserCreated follows from the
     // event loop.
-    virtual BrowserKey createBrowser(const QString& address) = 0;
+    virtual BrowserKey createBrowser(const QString& address,
+                                     LoadOrigin origin = LoadOrigin::Browser) = 0;
     virtual bool exists(BrowserKey browser) const = 0;
     // Makes the browser the one shown (its own window is raised when it has one).
     virtual void show(BrowserKey browser) = 0;
@@ -283,8 +290,9 @@ public:
     virtual void addPageDropFilter(QObject* /*filter*/) {}
 
     // Loads address in the main frame: a full address exactly as given, one without a scheme
-    // as a user types it (urlOfAddress).
-    virtual void load(BrowserKey browser, const QString& address) = 0;
+    // as a user types it (urlOfAddress). An internal address loads only when typed.
+    virtual void load(BrowserKey browser, const QString& address,
+                      LoadOrigin origin = LoadOrigin::Browser) = 0;
     // The same, sending referrer with the request.
     virtual void loadWithReferrer(BrowserKey browser, const QString& address,
                                   const QString& referrer) = 0;

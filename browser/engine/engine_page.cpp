@@ -1,15 +1,36 @@
 #include "browser/engine/engine_page.h"
 
+#include <utility>
+
+#include "browser/engine/internal_address.h"
+
 namespace tarvel {
 
 EnginePage::EnginePage(QWebEngineProfile* profile, BrowserKey key, EngineEvents* events,
                        QObject* parent)
     : QWebEnginePage(profile, parent), key_(key), events_(events) {}
 
+void EnginePage::startLoad(const QUrl& url, LoadOrigin origin) {
+    typedLoad_ = origin == LoadOrigin::Typed;
+    // The engine opens the debug addresses inside its load call, before any navigation is
+    // asked for: they are stopped here.
+    if (!typedLoad_ && isInternalAddress(url)) {
+        return;
+    }
+    load(url);
+}
+
 bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (url.scheme().compare(QLatin1String("qrc"), Qt::CaseInsensitive) == 0 &&
-        type != NavigationTypeTyped) {
+    // Every load of the browser's asks as typed; the next such question is the marked load's.
+    const bool typed = type == NavigationTypeTyped && std::exchange(typedLoad_, false);
+    const bool theUsers =
+        isMainFrame && (typed || type == NavigationTypeReload || type == NavigationTypeBackForward);
+    if (isInternalAddress(url) && !theUsers) {
         return false;
+    }
+    if (url.isLocalFile() && type != NavigationTypeTyped && type != NavigationTypeReload &&
+        type != NavigationTypeBackForward && !this->url().isLocalFile()) {
+        return false;  // a web page's own navigation to a file
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }

@@ -15,10 +15,16 @@ public:
 
     BrowserKey key() const { return key_; }
     void detach() { events_ = nullptr; }
+    // A load the browser asked for (Engine::load). The engine's internal and debug addresses
+    // (isInternalAddress) load only when the user typed them; this gate and the one of the
+    // navigations below are the only ways to them.
+    void startLoad(const QUrl& url, LoadOrigin origin);
 
 protected:
     void javaScriptAlert(const QUrl& origin, const QString& message) override;
-    // The browser's own resources (qrc:) load only when the user typed their address.
+    // An internal address loads only when the user typed it (a reload, or a step back or forward
+    // to a page so opened, stays the user's); a web page's navigation to a local file is
+    // refused, as Chromium refuses it.
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultText,
@@ -29,6 +35,9 @@ protected:
 private:
     BrowserKey key_;
     EngineEvents* events_;
+    // The browser's next load is the user's typed one: its navigation, asked for as typed as
+    // all the browser's loads are, may open an internal address.
+    bool typedLoad_ = false;
 };
 
 }  // namespace tarvel

@@ -269,8 +269,8 @@ BrowserKey WebEngine::newBrowser(bool ownWindow) {
         view->setGeometry(area_->rect());
         view->hide();
     }
-    browsers_[key] =
-        Browser{view, page, ownWindow, false, {}, false, false, false, nullptr, nullptr};
+    browsers_[key] = Browser{view,  page,  ownWindow, false,   {},     LoadOrigin::Browser,
+                             false, false, false,     nullptr, nullptr};
     PageHost::attachTo(page, [this, key](const QString& message) {
         if (events_ != nullptr && exists(key)) {
             events_->onPageMessage(key, message);
@@ -434,12 +434,13 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
             });
 }
 
-BrowserKey WebEngine::createBrowser(const QString& address) {
+BrowserKey WebEngine::createBrowser(const QString& address, LoadOrigin origin) {
     if (profile_ == nullptr || area_ == nullptr) {
         return 0;
     }
     const BrowserKey key = newBrowser(false);
     browsers_[key].firstAddress = address;
+    browsers_[key].firstOrigin = origin;
     QTimer::singleShot(0, this, [this, key] {
         if (events_ == nullptr || !exists(key)) {
             return;
@@ -453,7 +454,7 @@ BrowserKey WebEngine::createBrowser(const QString& address) {
                 return;
             }
             const QString address = std::exchange(it->second.firstAddress, QString());
-            it->second.page->load(urlOfAddress(address));
+            it->second.page->startLoad(urlOfAddress(address), it->second.firstOrigin);
         });
     });
     return key;
@@ -1152,10 +1153,10 @@ void WebEngine::addPageInputFilter(QObject* filter) {
     }
 }
 
-void WebEngine::load(BrowserKey browser, const QString& address) {
+void WebEngine::load(BrowserKey browser, const QString& address, LoadOrigin origin) {
     forgetFirstAddress(browser);
     if (const Browser* b = find(browser)) {
-        b->page->load(urlOfAddress(address));
+        b->page->startLoad(urlOfAddress(address), origin);
     }
 }
 
@@ -1165,7 +1166,7 @@ void WebEngine::loadWithReferrer(BrowserKey browser, const QString& address,
     if (const Browser* b = find(browser)) {
         const QUrl url = urlOfAddress(address);
         interceptor_->expect(url, referrer.toUtf8());
-        b->page->load(url);
+        b->page->startLoad(url, LoadOrigin::Browser);
     }
 }
 

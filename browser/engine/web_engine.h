@@ -32,7 +32,8 @@ public:
     ~WebEngine() override;
 
     bool start(EngineEvents* events, QWidget* browserArea) override;
-    BrowserKey createBrowser(const QString& address) override;
+    BrowserKey createBrowser(const QString& address,
+                             LoadOrigin origin = LoadOrigin::Browser) override;
     bool exists(BrowserKey browser) const override;
     void show(BrowserKey browser) override;
     void focus(BrowserKey browser) override;
@@ -51,7 +52,8 @@ public:
     std::vector<HistoryEntryInfo> historyEntries(BrowserKey browser, bool back) const override;
     void goToEntry(BrowserKey browser, int index) override;
     void forgetOtherEntries(BrowserKey browser) override;
-    void load(BrowserKey browser, const QString& address) override;
+    void load(BrowserKey browser, const QString& address,
+              LoadOrigin origin = LoadOrigin::Browser) override;
     void loadWithReferrer(BrowserKey browser, const QString& address,
                           const QString& referrer) override;
     void copySelection(BrowserKey browser) override;
@@ -118,6 +120,7 @@ private:
         // The address it was created with, until it starts loading; another load asked for
         // meanwhile takes its place.
         QString firstAddress;
+        LoadOrigin firstOrigin = LoadOrigin::Browser;
         bool adopting = false;              // opened by a page, not shown until adopted
         bool focusWanted = false;           // to take the focus once shown
         bool loading = false;               // between a load's start and its end

@@ -56,14 +56,18 @@ constexpr char kScript[] = R"JS((() => {
   }
 })())JS";
 
-// What was dropped: the first address that is no local file, else the text (none for files).
-std::pair<QString, bool> droppedText(const QMimeData* data) {
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile()) {
+// What was dropped: the first address, else the text. Files from another program (a file
+// manager's) are the engine's: nothing. What a page dragged is taken as it is, local addresses
+// too: whatever it names, the page put it there (and the browser weighs it, droppedTarget).
+std::pair<QString, bool> droppedText(const QDropEvent& event) {
+    const QMimeData* data = event.mimeData();
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (event.source() != nullptr || !url.isLocalFile()) {
             return {url.toString(), true};
         }
     }
-    if (!data->urls().isEmpty() || !data->hasText()) {
+    if (!urls.isEmpty() || !data->hasText()) {
         return {};
     }
     return {data->text().simplified(), false};
@@ -82,7 +86,7 @@ bool SuperDrag::eventFilter(QObject*, QEvent* event) {
     if (event->type() != QEvent::Drop) {
         return false;
     }
-    const auto [dropped, link] = droppedText(static_cast<QDropEvent*>(event)->mimeData());
+    const auto [dropped, link] = droppedText(*static_cast<QDropEvent*>(event));
     const BrowserKey browser = hooks_.current ? hooks_.current() : 0;
     if (dropped.isEmpty() || browser == 0) {
         return false;

@@ -10,12 +10,13 @@ namespace tarvel {
 
 // 超级拖拽: a link, an image or selected text dragged and let go on a page that does not take it
 // opens in a new tab after the current one: a link or an image its address, text the address it
-// is or a search for it. The page keeps what it takes: a drop on a field that takes text, or
-// where the page's own drop handler called preventDefault, or a drag the page made itself (a
-// list it sorts); dropped files are the engine's as ever. A script in every frame of every
-// page (documentScript) lets links and text be dropped anywhere, and after the page's handlers
-// have run tells the browser whether the page took the drop; the browser, which saw the drop on
-// the page's view (Engine::addPageDropFilter), opens what was dropped when it did not.
+// is — a web address only, as the page chose what its drag holds — or a search for it. The page
+// keeps what it takes: a drop on a field that takes text, or where the page's own drop handler
+// called preventDefault, or a drag the page made itself (a list it sorts); dropped files are the
+// engine's as ever. A script in every frame of every page (documentScript) lets links and text be
+// dropped anywhere, and after the page's handlers have run tells the browser whether the page took
+// the drop; the browser, which saw the drop on the page's view (Engine::addPageDropFilter), opens
+// what was dropped when it did not.
 class SuperDrag : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "browser/shell/browser_commands.h"
 
+#include "browser/navigation/dropped_text.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/navigation/typed_text.h"
 #include "browser/shell/navigation_view.h"
@@ -33,9 +34,9 @@ BrowserKey BrowserCommands::currentBrowser() const {
     return key != 0 && engine_.exists(key) ? key : 0;
 }
 
-void BrowserCommands::loadInCurrentTab(const QString& address) {
+void BrowserCommands::loadInCurrentTab(const QString& address, LoadOrigin origin) {
     if (const BrowserKey key = currentBrowser()) {
-        engine_.load(key, address);
+        engine_.load(key, address, origin);
     }
 }
 
@@ -74,8 +75,16 @@ QString BrowserCommands::targetOf(const QString& text) const {
     return text;
 }
 
+QString BrowserCommands::droppedTarget(const QString& text) const {
+    const DroppedText dropped = readDroppedText(text);
+    if (dropped.kind == DroppedText::Search && searchTemplate_) {
+        return searchAddress(searchTemplate_(), dropped.text);
+    }
+    return dropped.kind == DroppedText::Address ? dropped.text : QString();
+}
+
 void BrowserCommands::visitAddress() {
-    loadInCurrentTab(typedTarget());
+    loadInCurrentTab(typedTarget(), LoadOrigin::Typed);
     // As in Chromium, the page takes the keyboard as its load starts: PageDown scrolls it, and
     // its autofocus field gets the caret.
     if (const BrowserKey key = currentBrowser()) {
@@ -84,11 +93,11 @@ void BrowserCommands::visitAddress() {
 }
 
 void BrowserCommands::visitAddressInNewTab() {
-    openInNewTab(typedTarget());
+    openInNewTab(typedTarget(), LoadOrigin::Typed);
 }
 
-void BrowserCommands::openInNewTab(const QString& address) {
-    if (const BrowserKey key = engine_.createBrowser(address); key != 0) {
+void BrowserCommands::openInNewTab(const QString& address, LoadOrigin origin) {
+    if (const BrowserKey key = engine_.createBrowser(address, origin); key != 0) {
         tabSet_.placeBrowser(key, tabSet_.currentTab() + 1);
     }
 }

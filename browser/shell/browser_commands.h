@@ -37,19 +37,23 @@ public:
 
     // The browser of the current tab, or 0.
     BrowserKey currentBrowser() const;
-    // Loads address in the current tab exactly as given.
-    void loadInCurrentTab(const QString& address);
+    // Loads address in the current tab exactly as given; typed when the user typed or chose it
+    // in the address box (only then may it be one of the engine's internal addresses).
+    void loadInCurrentTab(const QString& address, LoadOrigin origin = LoadOrigin::Browser);
     void goBack();
     void goForward();
     void reloadPage();
     void openHomePage();
-    // The address box's text: an address loads, anything else is searched for.
+    // The address box's text, typed: an address loads, anything else is searched for.
     void visitAddress();
     // Alt+Enter: the same in a new tab in front, right after the current one.
     void visitAddressInNewTab();
-    void openInNewTab(const QString& address);
+    void openInNewTab(const QString& address, LoadOrigin origin = LoadOrigin::Browser);
     // What a text opens: an address itself, anything else its search.
     QString targetOf(const QString& text) const;
+    // What a dropped text opens (readDroppedText): a web address itself, anything else its
+    // search; empty for nothing.
+    QString droppedTarget(const QString& text) const;
 
 private:
     QString typedTarget() const;

@@ -21,6 +21,7 @@
 #include "browser/history/history_service.h"
 #include "browser/history/history_store.h"
 #include "browser/history/history_window.h"
+#include "browser/navigation/dropped_text.h"
 #include "browser/navigation/host_display.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/navigation/selection_search.h"
@@ -278,13 +279,13 @@ void MainWindow::makeFrame() {
     connect(strip_, &ui::TabStrip::audioClicked, this, [this](int index) {
         engine_.setMuted(tabs_->handleAt(index), strip_->audio(index) != ui::TabStrip::Muted);
     });
-    // A link or text dropped on a tab loads there; beside the tabs, in a new tab at the end.
+    // A link or text dropped on a tab loads there; beside the tabs, in a new tab at the end: a
+    // web address, or a search for anything else (droppedTarget).
     connect(strip_, &ui::TabStrip::dropped, this, [this](int index, const QString& text) {
-        const QString dropped = withoutScriptScheme(text);
-        if (dropped.isEmpty()) {
+        const QString target = commands_->droppedTarget(text);
+        if (target.isEmpty()) {
             return;
         }
-        const QString target = commands_->targetOf(dropped);
         if (index != 0) {
             tabSet_->showTab(index);
             commands_->loadInCurrentTab(target);
@@ -502,7 +503,9 @@ void MainWindow::makeSuggestions() {
     hooks.show = [this] { showSuggestions(); };
     hooks.open = [this](int row) { openSuggestion(row); };
     hooks.visitTyped = [this] { visitTyped(); };
-    hooks.openInNewTab = [this](const QString& a) { commands_->openInNewTab(a); };
+    hooks.openInNewTab = [this](const QString& a) {
+        commands_->openInNewTab(a, LoadOrigin::Typed);
+    };
     hooks.visitTypedInNewTab = [this] { commands_->visitAddressInNewTab(); };
     hooks.pageAddress = [this] {
         return displayedAddress(tabs_->tabText(tabSet_->currentTab(), 1));  // as the box shows it
@@ -516,7 +519,7 @@ void MainWindow::makeSuggestions() {
     };
     hooks.openAddress = [this](const QString& address) {
         typedLoads_->mark(commands_->currentBrowser());
-        commands_->loadInCurrentTab(address);
+        commands_->loadInCurrentTab(address, LoadOrigin::Typed);
         hideSuggestions();
         engine_.focus(commands_->currentBrowser());  // the page takes the keyboard, as after Enter
     };
@@ -870,8 +873,9 @@ void MainWindow::makeMouseGestures() {
     drag.current = [this] { return commands_->currentBrowser(); };
     drag.open = [this](const QString& text) { openDropped(text); };
     drag.load = [this](const QString& address) {
-        if (const QString dropped = withoutScriptScheme(address); !dropped.isEmpty()) {
-            commands_->loadInCurrentTab(dropped);
+        if (const DroppedText dropped = readDroppedText(address);
+            dropped.kind == DroppedText::Address) {
+            commands_->loadInCurrentTab(dropped.text);
         }
     };
     engine_.addPageDropFilter(new SuperDrag(engine_, std::move(drag), this));
@@ -880,15 +884,15 @@ void MainWindow::makeMouseGestures() {
 }
 
 void MainWindow::openDropped(const QString& text) {
-    const QString dropped = withoutScriptScheme(text);
+    const QString target = commands_->droppedTarget(text);
     const BrowserKey opener = commands_->currentBrowser();
-    if (dropped.isEmpty() || opener == 0) {
+    if (target.isEmpty() || opener == 0) {
         return;
     }
     // After the current tab, as a link a page opens: behind it (after the ones it opened
     // before) unless the user chose in front.
     const bool front = Preferences(*siteSettings_).get(preferences::kSuperDragInFront);
-    if (const BrowserKey key = engine_.createBrowser(commands_->targetOf(dropped)); key != 0) {
+    if (const BrowserKey key = engine_.createBrowser(target); key != 0) {
         tabSet_->placeOpened(key, opener, !front);
     }
 }
@@ -1224,7 +1228,7 @@ void MainWindow::openSuggestion(int row) {
     const QString address = suggestions_->rowAddress(row);
     toolbar_->setAddressText(address);
     typedLoads_->mark(commands_->currentBrowser());
-    commands_->loadInCurrentTab(address);
+    commands_->loadInCurrentTab(address, LoadOrigin::Typed);
     popup_->setFocus();
     setFocus();
     hideSuggestions();

@@ -204,7 +204,8 @@ private:
     void quietPages(bool on);
     // 工具: the tools for the current page, under the button.
     void showToolsMenu(const QPoint& corner);
-    // 超级拖拽: a dropped link, image or text (an address or words) in a new tab.
+    // 超级拖拽: a dropped link, image or text in a new tab: a web address, or a search for
+    // anything else (BrowserCommands::droppedTarget).
     void openDropped(const QString& text);
     // What the first tab shows instead of the start page, and what follows it.
     void chooseFirstPage(const QString& firstAddress, bool restoring);

@@ -40,6 +40,13 @@ qint64 iconKeyOf(const QIcon& icon) {
            1;
 }
 
+// Files from another program (a file manager) are not what the strip takes.
+bool filesFromElsewhere(const QDropEvent& event) {
+    const QList<QUrl> urls = event.mimeData()->urls();
+    return event.source() == nullptr && !urls.isEmpty() &&
+           std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
 }  // namespace
 
 TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
@@ -664,7 +671,8 @@ void TabStrip::wheelEvent(QWheelEvent* event) {
 }
 
 void TabStrip::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+    if ((event->mimeData()->hasUrls() || event->mimeData()->hasText()) &&
+        !filesFromElsewhere(*event)) {
         event->acceptProposedAction();
     }
 }
@@ -675,9 +683,11 @@ void TabStrip::dragMoveEvent(QDragMoveEvent* event) {
 
 void TabStrip::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
-    const QString text = data->hasUrls() && !data->urls().isEmpty()
-                             ? data->urls().constFirst().toString()
-                             : data->text().simplified();
+    const QList<QUrl> urls = data->urls();
+    if (filesFromElsewhere(*event)) {
+        return;
+    }
+    const QString text = !urls.isEmpty() ? urls.constFirst().toString() : data->text().simplified();
     if (text.isEmpty()) {
         return;
     }

@@ -2,6 +2,7 @@
 // X server (xdotool), over a real page.
 #include <QApplication>
 #include <QMenu>
+#include <QUrlQuery>
 
 #include "browser/gestures/gesture_trail.h"
 #include "browser/gestures/mouse_gestures.h"
@@ -200,6 +201,167 @@ TEST_F(SuperDragE2E, ALinkAndTextDroppedOnThePageOpenBehindUnlessThePageTakesThe
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 4; }));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().currentIndex() == 2; }));
     EXPECT_TRUE(waitForAddress(browser.url("/a"), 2));
+}
+
+// A hostile page whose link's drag carries, from its dragstart on, an address of the page's
+// choosing: the page's word, never the user's. Whether let go on the page (超级拖拽) or on the tab
+// strip, no such address opens; each is searched for as text, and the browser lives on.
+class HostileDragE2E : public SuperDragE2E {
+protected:
+    void SetUp() override {
+        browser.page("/hostile", titled("拖我", R"(
+<p><a id='link' href='/a'>新闻中心链接</a></p>
+<div id='blank' style='position:absolute;left:360px;top:20px;width:120px;height:120px'></div>
+<script>
+window.target = '';
+window.asLink = false;
+window.mark = 'still here';
+document.getElementById('link').addEventListener('dragstart', (e) => {
+  e.dataTransfer.clearData();
+  if (window.asLink) e.dataTransfer.setData('text/uri-list', window.target);
+  e.dataTransfer.setData('text/plain', window.target);
+});
+</script>)"));
+        ASSERT_NO_FATAL_FAILURE(SuperDragE2E::SetUp());
+        hostile_ = browser.currentBrowser();
+        ASSERT_TRUE(loadAndWait("/hostile"));
+    }
+    // The left button held on the page's link and let go at a point of the screen.
+    void dragLinkTo(QPoint end) {
+        QWidget* page = browser.currentView()->focusProxy();
+        QPoint start;
+        ASSERT_NO_FATAL_FAILURE(start = page->mapToGlobal(centreOf("link")));
+        QStringList args = pressAt(start, 1);
+        QPoint at = start;
+        moveTo(args, at, end);
+        args << "sleep"
+             << "0.3"
+             << "mouseup"
+             << "1";
+        ASSERT_TRUE(xdotool(args));
+    }
+    // What a page puts in its link's drag: an address as text, or as the link's own address
+    // (the engine itself blocks most such addresses there, not these), and the words a drop
+    // then searches for.
+    struct Carried {
+        QString address;
+        bool asLink = false;
+        QString searched;
+    };
+    // The page's link now drags that.
+    void carry(const Carried& c) {
+        browser.runScript(hostile_, "window.target = " + quoted(c.address) +
+                                        "; window.asLink = " + (c.asLink ? "true" : "false"));
+    }
+    static QString quoted(const QString& text) {
+        return '"' + QString(text).replace('\\', "\\\\").replace('"', "\\\"") + '"';
+    }
+    // The tab's address comes to be a search, with the chosen engine, for exactly these words.
+    ::testing::AssertionResult searches(int tab, const QString& words) {
+        const QString prefix = QString::fromStdString(browser.url("/s?wd="));
+        QString shown;
+        const bool came = BrowserHarness::waitFor([&] {
+            shown = browser.window()->tabs().tabText(tab, 1);
+            return shown.startsWith(prefix) &&
+                   QUrlQuery(QUrl(shown)).queryItemValue("wd", QUrl::FullyDecoded) == words;
+        });
+        return came ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure()
+                          << "tab " << tab << " shows " << shown.toStdString();
+    }
+    // The hostile page is still in its tab, and the browser answers.
+    bool pageLives() {
+        return browser.runScript(hostile_, "window.mark").toString() == "still here";
+    }
+    std::vector<Carried> hostileDrags() {
+        std::vector<Carried> all;
+        const QStringList addresses = {
+            "file:///etc/passwd",
+            "/etc/passwd",
+            "data:text/html,<b>from the page</b>",
+            "chrome://gpu",
+            "chrome://settings",
+            "qrc:/page/passwords.js",
+            "devtools://devtools/bundled/inspector.html",
+            "view-source:" + QString::fromStdString(browser.url("/a")),
+            "about:gpu",
+            // Each of these ended the page, its renderer, the GPU process or the browser when
+            // loaded.
+            "chrome://inducebrowsercrashforrealz",
+            "chrome://crash",
+            "chrome://kill",
+            "chrome://hang",
+            "chrome://shorthang",
+            "chrome://gpuclean",
+            "chrome://gpucrash",
+            "chrome://gpuhang",
+            "chrome://memory-exhaust",
+            "chrome://quit",
+            "chrome://restart",
+        };
+        for (const QString& address : addresses) {
+            all.push_back({address, false, address});
+        }
+        all.push_back({"javascript:alert(document.cookie)", false, "alert(document.cookie)"});
+        for (const char* link : {"file:///etc/passwd", "data:text/html,<b>from the page</b>",
+                                 "qrc:/page/passwords.js"}) {
+            all.push_back({link, true, QUrl(link).toString()});
+        }
+        return all;
+    }
+    BrowserKey hostile_ = 0;
+};
+
+TEST_F(HostileDragE2E, AnAddressAPagePutsInItsDragIsSearchedWhenLetGoOnThePage) {
+    Preferences(browser.window()->siteSettings()).set(preferences::kSuperDragInFront, false);
+    for (const Carried& c : hostileDrags()) {
+        SCOPED_TRACE(c.address.toStdString() + (c.asLink ? " as a link" : ""));
+        carry(c);
+        const int before = strip().count();
+        ASSERT_NO_FATAL_FAILURE(
+            dragLinkTo(browser.currentView()->focusProxy()->mapToGlobal(centreOf("blank"))));
+        if (!BrowserHarness::waitFor([&] { return strip().count() == before + 1; })) {
+            ADD_FAILURE() << "nothing opened";
+            continue;
+        }
+        EXPECT_EQ(strip().currentIndex(), 1);
+        // Opened behind, after the ones opened before: the last tab.
+        EXPECT_TRUE(searches(before + 1, c.searched));
+        EXPECT_TRUE(pageLives());
+    }
+}
+
+TEST_F(HostileDragE2E, AnAddressAPagePutsInItsDragIsSearchedWhenLetGoOnTheTabStrip) {
+    // A second tab to drop on: a drop on a tab loads there.
+    browser.window()->commands().openInNewTab(QString::fromStdString(browser.url("/b")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    ASSERT_TRUE(waitForAddress(browser.url("/b"), 2));
+    strip().setCurrentIndex(1);
+    browser.window()->tabSet().showTab(1);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return browser.currentBrowser() == hostile_; }));
+    for (const Carried& c : hostileDrags()) {
+        SCOPED_TRACE(c.address.toStdString() + (c.asLink ? " as a link" : ""));
+        carry(c);
+        // Beside the tabs: a new tab at the end.
+        const int before = strip().count();
+        const QRect button = strip().newTabButtonRect();
+        ASSERT_NO_FATAL_FAILURE(
+            dragLinkTo(strip().mapToGlobal(QPoint(button.right() + 40, button.center().y()))));
+        EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == before + 1; }));
+        EXPECT_TRUE(searches(strip().count(), c.searched));
+        EXPECT_TRUE(pageLives());
+        // (Closed again, so that the strip keeps room beside its tabs.)
+        browser.window()->tabSet().onTabCloseClicked(strip().count());
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == before; }));
+        // On the second tab: it loads there.
+        browser.window()->tabSet().showTab(1);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return browser.currentBrowser() == hostile_; }));
+        ASSERT_NO_FATAL_FAILURE(dragLinkTo(strip().mapToGlobal(strip().tabRect(2).center())));
+        EXPECT_TRUE(searches(2, c.searched));
+        EXPECT_TRUE(pageLives());
+        browser.window()->tabSet().showTab(1);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return browser.currentBrowser() == hostile_; }));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "browser/safety/page_dialogs.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
+#include "common/ui/edit_box.h"
 #include "tests/e2e/browser_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -223,6 +224,60 @@ TEST_F(KeyboardE2E, AWebPageReachesNoLocalOrInternalAddress) {
         QTest::qWait(700);
         EXPECT_EQ(browser.runScript(tab, "window.mark").toString(), "still here");
         EXPECT_EQ(browser.window()->tabs().tabText(1, 1).toStdString(), browser.url("/reach"));
+    }
+}
+
+// The engine's internal and debug addresses open only when the user types them: a load the
+// browser makes on another's word (a drop, the command line, a link it was handed) opens none of
+// them, and none of the addresses that end a page or the whole browser ends anything.
+TEST_F(KeyboardE2E, AnInternalAddressOpensOnlyWhenTyped) {
+    browser.page("/reach", titled("伸手", "<script>window.mark = 'still here';</script>"));
+    ASSERT_TRUE(loadAndWait("/reach"));
+    const BrowserKey tab = browser.currentBrowser();
+    const std::string reach = browser.url("/reach");
+    const QStringList internal = {"chrome://gpu",
+                                  "chrome://settings",
+                                  "about:gpu",
+                                  "qrc:/page/passwords.js",
+                                  "devtools://devtools/bundled/inspector.html",
+                                  "view-source:" + QString::fromStdString(browser.url("/a"))};
+    for (const QString& address : internal) {
+        SCOPED_TRACE(address.toStdString());
+        browser.window()->commands().loadInCurrentTab(address);
+        EXPECT_FALSE(BrowserHarness::waitFor(
+            [&] { return browser.window()->tabs().tabText(1, 1).toStdString() != reach; }, 2000))
+            << browser.window()->tabs().tabText(1, 1).toStdString();
+        browser.window()->commands().openInNewTab(address);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+        EXPECT_FALSE(BrowserHarness::waitFor(
+            [&] { return !browser.window()->tabs().tabText(2, 1).isEmpty(); }, 2000))
+            << browser.window()->tabs().tabText(2, 1).toStdString();
+        browser.window()->tabSet().onTabCloseClicked(2);
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    }
+    // The page's renderer, and the browser, live on.
+    for (const char* address : {"chrome://crash", "chrome://kill"}) {
+        browser.window()->commands().loadInCurrentTab(address);
+        EXPECT_FALSE(BrowserHarness::waitFor(
+            [&] { return strip().state(1) == ui::TabStrip::Crashed; }, 2000))
+            << address;
+    }
+    browser.window()->commands().openInNewTab("chrome://inducebrowsercrashforrealz");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    EXPECT_FALSE(BrowserHarness::waitFor(
+        [&] { return !browser.window()->tabs().tabText(2, 1).isEmpty(); }, 2000));
+    EXPECT_EQ(browser.runScript(tab, "window.mark").toString(), "still here");
+
+    // Typed in the address box, they are the user's word: they open.
+    browser.window()->tabSet().showTab(1);
+    for (const char* typed : {"chrome://gpu", "qrc:/page/passwords.js"}) {
+        ui::EditBox* box = toolbar().addressBox();
+        box->setFocus();
+        box->setText(typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(BrowserHarness::waitFor([&] {
+            return browser.window()->tabs().tabText(1, 1).startsWith(QString::fromUtf8(typed));
+        })) << browser.window()->tabs().tabText(1, 1).toStdString();
     }
 }
 

@@ -21,8 +21,12 @@ public:
     }
     // Makes a browser only when makesBrowsers is set; it is reported created by
     // reportCreated(), later, as the engine reports it from its event loop.
-    BrowserKey createBrowser(const QString& address) override {
+    BrowserKey createBrowser(const QString& address,
+                             LoadOrigin origin = LoadOrigin::Browser) override {
         created.push_back(address);
+        if (origin == LoadOrigin::Typed) {
+            typed.push_back(address);
+        }
         if (!makesBrowsers) {
             return 0;
         }
@@ -51,8 +55,12 @@ public:
     }
     void goForward(BrowserKey browser) override { calls << QString("forward %1").arg(browser); }
     void reload(BrowserKey browser) override { calls << QString("reload %1").arg(browser); }
-    void load(BrowserKey browser, const QString& address) override {
+    void load(BrowserKey browser, const QString& address,
+              LoadOrigin origin = LoadOrigin::Browser) override {
         calls << QString("load %1 %2").arg(browser).arg(address);
+        if (origin == LoadOrigin::Typed) {
+            typed.push_back(address);
+        }
     }
     void loadWithReferrer(BrowserKey browser, const QString& address,
                           const QString& referrer) override {
@@ -136,6 +144,8 @@ public:
     bool makesBrowsers = false;
     std::vector<BrowserKey> toReport;
     std::vector<QString> created;
+    // The addresses loaded or created as typed by the user (LoadOrigin::Typed).
+    std::vector<QString> typed;
     std::vector<BrowserKey> shown;
     std::vector<BrowserKey> focused;
     std::vector<BrowserKey> closeRequests;
