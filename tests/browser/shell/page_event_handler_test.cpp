@@ -152,5 +152,21 @@ TEST_F(PageEventHandlerTest, CommandsActOnTheCurrentTabOnly) {
     EXPECT_EQ(engine.calls.back(), QString("back %1").arg(keys[1]));
 }
 
+// Only the address box's loads are typed (the engine's internal addresses open from them alone):
+// what the box sends, here or in a new tab; never a load or a tab the browser opens on another's
+// word, nor a drop.
+TEST_F(PageEventHandlerTest, OnlyTheAddressBoxsLoadsAreTyped) {
+    engine.makesBrowsers = true;
+    openTabs(1);
+    view.address = "chrome://gpu";
+    commands->visitAddress();
+    commands->visitAddressInNewTab();
+    commands->loadInCurrentTab("chrome://settings");
+    commands->openInNewTab("chrome://version");
+    EXPECT_EQ(commands->droppedTarget("chrome://crash"), "");  // (no search engine here)
+    EXPECT_EQ(commands->droppedTarget("http://a.test/"), "http://a.test/");
+    EXPECT_EQ(engine.typed, (std::vector<QString>{"chrome://gpu", "chrome://gpu"}));
+}
+
 }  // namespace
 }  // namespace tarvel::test
