@@ -31,6 +31,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "browser/engine/dev_tools_page.h"
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
 #include "browser/engine/kept_history.h"
@@ -878,9 +879,7 @@ QWidget* WebEngine::devTools(BrowserKey browser) {
     Browser& b = it->second;
     if (b.devTools == nullptr) {
         b.devTools = new QWebEngineView();
-        // An EnginePage of no browser's: what the tools' own console says stays out of the log
-        // as well.
-        auto* page = new EnginePage(profile_, 0, nullptr, b.devTools);
+        auto* page = new DevToolsPage(profile_, b.devTools);
         b.devTools->setPage(page);
         b.page->setDevToolsPage(page);
         // The tools' own close button: they close once its signal has returned.
