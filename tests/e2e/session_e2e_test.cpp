@@ -446,6 +446,7 @@ protected:
                                       "<button id='go'>登录</button></form>"));
         browser.posted("/welcome", titled("欢迎"));
         browser.page("/welcome", titled("欢迎"));
+        browser.page("/framed", titled("框架", "<iframe id='login' src='/login'></iframe>"));
         SessionE2E::SetUp();
     }
 
@@ -563,6 +564,42 @@ TEST_F(PostedFormE2E, APostedPasswordIsKeptNowhere) {
         [&] { return browser.engine().canGoBack(browser.currentBrowser()); }));
     press(Qt::Key_Left, Qt::AltModifier);
     EXPECT_TRUE(waitForAddress(browser.url("/login")));
+}
+
+// A login posted inside a frame is a form sent too: the page's entry stays a plain one, but the
+// frame's state in it held what the frame posted, and that lies in no store either, with the tab
+// open or closed.
+TEST_F(PostedFormE2E, APasswordPostedInAFrameIsKeptNowhere) {
+    openTab("/framed");
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser
+            .runScript(browser.currentBrowser(),
+                       "(() => { const d = document.getElementById('login')"
+                       ".contentDocument; return !!(d && d.getElementById('f')); })()")
+            .toBool();
+    }));
+    browser.runScript(browser.currentBrowser(),
+                      QStringLiteral("const d = document.getElementById('login').contentDocument;"
+                                     "d.getElementById('user').value = 'wang';"
+                                     "d.getElementById('pass').value = '%1';"
+                                     "d.getElementById('f').submit();")
+                          .arg(kPostedPassword));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser
+                   .runScript(browser.currentBrowser(),
+                              "document.getElementById('login').contentDocument.title")
+                   .toString() == "欢迎";
+    }));
+    const auto requests = browser.requests();
+    ASSERT_TRUE(std::any_of(requests.begin(), requests.end(), [](const std::string& request) {
+        return request.find(kPostedPassword) != std::string::npos;
+    }));  // the engine did send it
+
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return keptClosedTabs() == 1 && keptSession().tabs.size() == 1; }));
+    EXPECT_FALSE(holdsPassword(everythingKept())) << "kept with the closed tab";
 }
 
 }  // namespace
