@@ -32,7 +32,11 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
         type != NavigationTypeBackForward && !this->url().isLocalFile()) {
         return false;  // a web page's own navigation to a file
     }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    if (accepted && !isMainFrame && type == NavigationTypeFormSubmitted) {
+        aFrameSentAForm_ = true;
+    }
+    return accepted;
 }
 
 void EnginePage::javaScriptAlert(const QUrl& origin, const QString& message) {

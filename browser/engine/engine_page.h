@@ -19,6 +19,11 @@ public:
     // (isInternalAddress) load only when the user typed them; this gate and the one of the
     // navigations below are the only ways to them.
     void startLoad(const QUrl& url, LoadOrigin origin);
+    // Whether a frame below the top one has sent a form since the page was made. The entry the
+    // frame's sending made holds what it sent inside the page's state (the entry itself is no
+    // post), and the entries after it may too, so such a page's back/forward list is kept by
+    // no one.
+    bool aFrameSentAForm() const { return aFrameSentAForm_; }
 
 protected:
     void javaScriptAlert(const QUrl& origin, const QString& message) override;
@@ -38,6 +43,7 @@ private:
     // The browser's next load is the user's typed one: its navigation, asked for as typed as
     // all the browser's loads are, may open an internal address.
     bool typedLoad_ = false;
+    bool aFrameSentAForm_ = false;
 };
 
 }  // namespace tarvel

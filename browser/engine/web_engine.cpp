@@ -1274,6 +1274,9 @@ void WebEngine::clearBrowsingData(bool cookies, bool cache, bool visitedLinks) {
 QByteArray WebEngine::saveHistory(BrowserKey browser) const {
     QByteArray state;
     if (const Browser* b = find(browser)) {
+        if (b->page->aFrameSentAForm()) {
+            return {};  // kept as its address alone
+        }
         QDataStream out(&state, QIODevice::WriteOnly);
         out << *b->page->history();
     }
