@@ -13,6 +13,7 @@
 #include "browser/reading/chinese_conversion.h"
 #include "browser/reading/night_mode.h"
 #include "browser/reading/reader_view.h"
+#include "browser/shell/link_bubble.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 
@@ -419,6 +420,42 @@ setInterval(() => { for (const e of document.documentElement.children)
     EXPECT_TRUE(
         BrowserHarness::waitFor([&] { return !reader().isOpen(browser.currentBrowser()); }));
     EXPECT_FALSE(browser.engine().hasOverPage(browser.currentBrowser()));
+}
+
+// A link in the reader names where it goes as the page's own would: the pointer over it brings
+// the link bubble with its address, not the words the article wrote for it.
+TEST_F(ReaderE2E, ALinkInTheReaderShowsItsAddressInTheBubble) {
+    std::string text;
+    for (int i = 0; i < 6; ++i) {
+        text += "<p>第" + std::to_string(i) +
+                "段：这是一篇用来检验阅读模式的文章，段落足够长，读起来像一篇真正的新闻报道，"
+                "文中有一个写着银行网址的链接。</p>";
+    }
+    browser.page("/story",
+                 "<!DOCTYPE html><html lang='zh-CN'><head><meta charset='utf-8'>"
+                 "<title>银行通知</title></head><body><article><h1>银行通知</h1>" +
+                     text + "<p><a href='/elsewhere'>https://www.icbc.com.cn/</a></p>" + text +
+                     "</article></body></html>");
+    ASSERT_TRUE(loadAndWait("/story"));
+    ASSERT_TRUE(readable());
+    ASSERT_TRUE(open());
+    const QVariantList link =
+        inReader(
+            "(() => { const link = document.querySelector('.tarvel-article a');"
+            " link.scrollIntoView({block: 'center'}); const box = link.getBoundingClientRect();"
+            " return [box.x + box.width / 2, box.y + box.height / 2]; })()")
+            .toList();
+    ASSERT_EQ(link.size(), 2);
+    QWidget* reading = QApplication::focusWidget();
+    ASSERT_NE(reading, nullptr);
+    const QPoint at(link[0].toInt(), link[1].toInt());
+    QTest::mouseMove(reading, at + QPoint(-2, 0));
+    QTest::mouseMove(reading, at);
+    const LinkBubble& bubble = browser.window()->linkBubble();
+    const QString address = QString::fromStdString(browser.url("/elsewhere"));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return bubble.isVisible() && bubble.text() == address;
+    })) << bubble.text().toStdString();
 }
 
 // Chinese manuals as Debian ships them: a chapter of the Debian reference and a page of
