@@ -983,12 +983,24 @@ void WebEngine::showOverPage(BrowserKey browser, const QString& html,
     }
     Browser& b = it->second;
     if (!b.over) {
-        // A link followed in the document loads in the page, as the page's own link would.
+        // A link followed in the document loads in the page, as the page's own link would: a
+        // web address only (what the article's links say is the page's word), and through the
+        // gate of the browser's loads.
         b.over = new OverPage(profile_, b.view, [this, browser](const QUrl& url) {
-            if (const Browser* under = find(browser)) {
-                under->page->load(url);
+            const QString scheme = url.scheme().toLower();
+            const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                             scheme == QLatin1String("ftp");
+            if (const Browser* under = find(browser); under != nullptr && web) {
+                under->page->startLoad(url, LoadOrigin::Browser);
             }
         });
+        // The pointer over a link names where it goes, as over the page's own.
+        connect(b.over->page(), &QWebEnginePage::linkHovered, this,
+                [this, browser](const QString& address) {
+                    if (events_ != nullptr && exists(browser)) {
+                        events_->onLinkHovered(browser, address);
+                    }
+                });
         connect(b.over->page(), &QWebEnginePage::findTextFinished, this,
                 [this, browser](const QWebEngineFindTextResult& result) {
                     if (events_ != nullptr && exists(browser)) {
