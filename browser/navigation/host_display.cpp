@@ -255,6 +255,19 @@ QString keptAddress(const QUrl& address) {
 }
 
 QString displayedAddress(const QUrl& address) {
+    // An address inside another (view-source:, blob:, filesystem:) is shown as that address is,
+    // one level deep.
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("view-source") || scheme == QLatin1String("blob") ||
+        scheme == QLatin1String("filesystem")) {
+        const QUrl inner(address.toString(QUrl::FullyEncoded).mid(scheme.size() + 1));
+        const QString innerScheme = inner.scheme().toLower();
+        if (inner.isValid() && !innerScheme.isEmpty() &&
+            innerScheme != QLatin1String("view-source") && innerScheme != QLatin1String("blob") &&
+            innerScheme != QLatin1String("filesystem")) {
+            return scheme + QLatin1Char(':') + displayedAddress(inner);
+        }
+    }
     // Every part in ASCII, escaped as sent, without the user-info; then the host and the rest
     // are written for people.
     const QString text = address.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo);

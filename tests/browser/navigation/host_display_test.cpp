@@ -87,6 +87,12 @@ TEST(HostDisplay, AddressesShowNoUserInfoAndNoHiddenOrTurningCharacters) {
         {"file:///tmp/a%20b%E2%80%AE.html", "file:///tmp/a%20b%E2%80%AE.html"},
         {"about:blank", "about:blank"},
         {"javascript:%E2%80%AEalert(1)", "javascript:%E2%80%AEalert(1)"},
+        // An address inside another is shown as that address is.
+        {"view-source:https://www.icbc.com.cn@evil.localhost/",
+         "view-source:https://evil.localhost/"},
+        {"blob:https://a:b@example.com/1f0e", "blob:https://example.com/1f0e"},
+        {"filesystem:https://u@example.com/temporary/%E2%80%AEa",
+         "filesystem:https://example.com/temporary/%E2%80%AEa"},
     };
     for (const auto& c : cases) {
         const QString address = QString::fromUtf8(c.address);
