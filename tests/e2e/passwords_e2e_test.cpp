@@ -711,6 +711,12 @@ TEST_F(PasswordAttacksE2E, NothingIsFilledIntoAFieldTheUserCannotSee) {
              "z-index:3'>点我</button></div>" +
              logged,
          "cover.remove()", "window"},
+        {"under a picture the clicks go through",
+         "<div style='position:relative'>" + form +
+             "<div id='cover' style='position:absolute;left:0;top:0;width:100%;height:100%;"
+             "z-index:3;background:white;pointer-events:none'>广告</div></div>" +
+             logged,
+         "cover.remove()", "window"},
         {"in a frame off screen",
          "<iframe id='frame' src='/frame' style='position:absolute;left:-5000px;top:0;"
          "width:500px;height:200px'></iframe>",
@@ -816,6 +822,45 @@ TEST_F(PasswordAttacksE2E, OnlyAFormTheUserTypedIntoOffersToKeepItsPassword) {
         EXPECT_EQ(login.password, login.username == "victim" ? "old-pass" : "typed-pass");
     }
     EXPECT_TRUE(logins[0].username == "lisi" || logins[1].username == "lisi");
+}
+
+// A page's script can put text in its login form as if typed: the editing command's input
+// events are the engine's own (trusted), though no key was pressed. With the user's click on
+// the page's link to its next page, that brings no offer — neither 更新 of the kept user's
+// password to the page's choice nor 保存; the user's own login on the next page offers 保存.
+TEST_F(PasswordAttacksE2E, ThePagesEditingCommandsAreNotTheUsersTyping) {
+    serveHostile("/survey",
+                 titled("问卷",
+                        "<form id='f'><input id='user' type='text'><input id='pass' "
+                        "type='password'></form><p><a id='next' href='/next'>下一步</a></p>"
+                        "<script>const wait = setInterval(() => {"
+                        "if (pass.value !== 'old-pass') return; clearInterval(wait);"
+                        "pass.focus(); pass.select();"
+                        "document.execCommand('insertText', false, 'page-pass'); pass.blur();"
+                        "}, 50);</script>"));
+    serveHostile("/next",
+                 titled("下一步",
+                        "<form id='g'><input id='user' type='text'><input id='pass' "
+                        "type='password'><button id='go'>登录</button></form><script>"
+                        "g.addEventListener('submit', (e) => { e.preventDefault();"
+                        "fetch('/welcome', {method: 'POST', body: user.value + '/' + pass.value});"
+                        "});</script>"));
+    store().save(hostileOrigin(), "victim", "old-pass");
+    ShownBars bars;
+    ASSERT_TRUE(openAddress(hostile.url("/survey")));
+    // The page types its own password over the one filled at load.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return valueOf("pass") == "page-pass"; }));
+    ASSERT_NO_FATAL_FAILURE(click("next"));
+    ASSERT_TRUE(waitForAddress(hostile.url("/next")));
+
+    ASSERT_NO_FATAL_FAILURE(type("user", "newuser"));
+    ASSERT_NO_FATAL_FAILURE(type("pass", "typed-pass"));
+    QTest::keyClick(browser.currentView()->focusProxy(), Qt::Key_Return);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return postedTo("/welcome").size() == 1; }));
+    ASSERT_TRUE(barCame());
+    // Every bar shown: the user's alone (a word of the first page's came before it).
+    EXPECT_EQ(bars.seen.join(" | ").toStdString(), "要保存 127.0.0.1 的密码吗？ newuser");
+    EXPECT_EQ(store().loginsFor(hostileOrigin()).at(0).password, "old-pass");
 }
 
 }  // namespace
