@@ -82,12 +82,60 @@
         if (opacity < 0.5) {
             return false;
         }
-        const points = [[0.5, 0.5], [0.25, 0.3], [0.75, 0.3], [0.25, 0.7], [0.75, 0.7]];
-        const own = points.filter(([x, y]) => {
-            const hit = document.elementFromPoint(box.left + box.width * x, box.top + box.height * y);
-            return hit === field || (hit instanceof HTMLLabelElement && hit.control === field);
-        });
+        const points = [[0.5, 0.5], [0.25, 0.3], [0.75, 0.3], [0.25, 0.7], [0.75, 0.7]].map(
+            ([x, y]) => [box.left + box.width * x, box.top + box.height * y]);
+        const labels = [...(field.labels ?? [])];
+        const ofField = (e) => e === field || labels.some((label) => label.contains(e));
+        const own = hitsWithEveryElement(points, (e) => ofField(e) || e.contains(field))
+                        .filter((hit) => hit !== null && ofField(hit));
         return own.length >= 3;
+    }
+    // What the frame's hit testing finds at the points with every element taking the pointer: a
+    // cover the clicks go through (pointer-events: none) hides a field from the user all the
+    // same. For this synchronous look only, the document and its open shadow roots adopt a sheet
+    // that gives every element the pointer (no change of the DOM's, nothing a page's script runs
+    // to see), and have their own adopted sheets back after it. An element that keeps
+    // pointer-events: none against it (the page's own !important, inline or more specific) is
+    // taken as a cover wherever its box lies over a point, unless it is the field's (mine).
+    let everyElementHit = null;
+    function hitsWithEveryElement(points, mine) {
+        if (everyElementHit === null) {
+            everyElementHit = new CSSStyleSheet();
+            everyElementHit.replaceSync("*{pointer-events:auto!important}");
+        }
+        const roots = [document];
+        for (let i = 0; i < roots.length; ++i) {
+            for (const e of roots[i].querySelectorAll("*")) {
+                if (e.shadowRoot !== null) {
+                    roots.push(e.shadowRoot);
+                }
+            }
+        }
+        const kept = roots.map((root) => [...root.adoptedStyleSheets]);
+        try {
+            roots.forEach((root, i) => {
+                root.adoptedStyleSheets = [...kept[i], everyElementHit];
+            });
+            const through = [];
+            for (const root of roots) {
+                for (const e of root.querySelectorAll("*")) {
+                    const style = getComputedStyle(e);
+                    if (style.pointerEvents === "none" && style.visibility === "visible" &&
+                        !mine(e)) {
+                        through.push(e);
+                    }
+                }
+            }
+            return points.map(([x, y]) => {
+                const under = (e) => [...e.getClientRects()].some(
+                    (r) => x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+                return through.some(under) ? null : document.elementFromPoint(x, y);
+            });
+        } finally {
+            roots.forEach((root, i) => {
+                root.adoptedStyleSheets = kept[i];
+            });
+        }
     }
     // Whether the field lies in the top page's viewport, half of it at least: the frames around
     // this one may clip it or put it off screen, which only the engine's intersection knows.
@@ -125,9 +173,42 @@
     const ownValue = new WeakMap();
     const typedIn = new WeakSet();
     const scopeOf = (field) => field.form ?? document;
+    // The fields the user acts in: the user's own key, paste, drop or drag in a field comes
+    // before its input, the input method's text comes within a composition (keys the input
+    // method takes come as 'Process'). A page's editing command (execCommand) brings input that
+    // the engine marks trusted too, but with none of these before it: its text is the page's, as
+    // though its script had set the value.
+    const acting = new WeakSet();
+    let composing = null;
+    const act = (event) => {
+        if (event.isTrusted && event.target instanceof HTMLInputElement) {
+            acting.add(event.target);
+        }
+    };
+    for (const type of ["keydown", "textInput", "paste", "drop", "dragstart"]) {
+        addEventListener(type, act, true);
+    }
+    addEventListener("compositionstart", (event) => {
+        if (event.isTrusted) {
+            composing = event.target;
+        }
+    }, true);
+    addEventListener("compositionend", () => {
+        composing = null;
+    }, true);
+    // A key that brought no input (an arrow, a modifier) leaves the field as it was.
+    for (const type of ["keyup", "focusout"]) {
+        addEventListener(type, (event) => {
+            if (composing === null) {
+                acting.delete(event.target);
+            }
+        }, true);
+    }
     addEventListener("input", (event) => {
         const field = event.target;
-        if (event.isTrusted && field instanceof HTMLInputElement) {
+        const users = acting.has(field) || composing === field;
+        acting.delete(field);
+        if (event.isTrusted && users && field instanceof HTMLInputElement) {
             ownValue.set(field, field.value);
             typedIn.add(scopeOf(field));
             if (passwordFields().some((f) => scopeOf(f) === scopeOf(field))) {
