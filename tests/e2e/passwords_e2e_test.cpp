@@ -3,6 +3,7 @@
 // not be. Run with a GNOME keyring of the test's own (tests/support/with-keyring), whose secret
 // alone opens the store.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 
@@ -717,6 +719,12 @@ TEST_F(PasswordAttacksE2E, NothingIsFilledIntoAFieldTheUserCannotSee) {
              "z-index:3;background:white;pointer-events:none'>广告</div></div>" +
              logged,
          "cover.remove()", "window"},
+        {"under a picture the clicks go through, kept so by !important",
+         "<div style='position:relative'>" + form +
+             "<div id='cover' style='position:absolute;left:0;top:0;width:100%;height:100%;"
+             "z-index:3;background:white;pointer-events:none!important'>广告</div></div>" +
+             logged,
+         "cover.remove()", "window"},
         {"in a frame off screen",
          "<iframe id='frame' src='/frame' style='position:absolute;left:-5000px;top:0;"
          "width:500px;height:200px'></iframe>",
@@ -861,6 +869,71 @@ TEST_F(PasswordAttacksE2E, ThePagesEditingCommandsAreNotTheUsersTyping) {
     // Every bar shown: the user's alone (a word of the first page's came before it).
     EXPECT_EQ(bars.seen.join(" | ").toStdString(), "要保存 127.0.0.1 的密码吗？ newuser");
     EXPECT_EQ(store().loginsFor(hostileOrigin()).at(0).password, "old-pass");
+}
+
+// The clicks go through the field's own floating label as through a cover: the label is the
+// field's, and the field under it is filled. The sheets the page adopted are as it left them.
+TEST_F(PasswordAttacksE2E, AFieldUnderItsOwnLabelIsFilledAndThePagesSheetsStay) {
+    const std::string field =
+        "style='display:block;box-sizing:border-box;margin:0;width:240px;"
+        "height:28px'";
+    serveHostile(
+        "/label",
+        titled("登录",
+               "<form style='position:relative'><input id='user' type='text' " + field +
+                   "><input id='pass' type='password' " + field +
+                   "><label for='pass' style='position:absolute;left:0;top:28px;width:240px;"
+                   "height:28px;pointer-events:none'><span style='display:block;height:100%'>"
+                   "密码</span></label></form><script>const sheet = new CSSStyleSheet();"
+                   "sheet.replaceSync('#pass { color: rgb(1, 2, 3) }');"
+                   "document.adoptedStyleSheets = [sheet];"
+                   "const kept = document.adoptedStyleSheets;</script>"));
+    store().save(hostileOrigin(), "victim", "label-pass");
+    ASSERT_TRUE(openAddress(hostile.url("/label")));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return valueOf("pass") == "label-pass"; }));
+    EXPECT_EQ(run("String(document.adoptedStyleSheets === kept && kept.length === 1 && "
+                  "kept[0] === sheet) + ' ' + getComputedStyle(pass).color")
+                  .toStdString(),
+              "true rgb(1, 2, 3)");
+}
+
+// A password the user pastes is the user's, by the keys (Ctrl+V) or by the menu's 粘贴.
+TEST_F(PasswordAttacksE2E, APastedPasswordIsTheUsers) {
+    const std::string page =
+        titled("登录",
+               "<form id='f'><input id='user' type='text'><input id='pass' "
+               "type='password'><button id='go'>登录</button></form><script>"
+               "f.addEventListener('submit', (e) => { e.preventDefault();"
+               "fetch('/welcome', {method: 'POST', body: pass.value}); f.remove(); });</script>");
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Ctrl+V",
+         [&] {
+             QTest::keyClick(browser.currentView()->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"粘贴", [&] { browser.currentView()->page()->triggerAction(QWebEnginePage::Paste); }},
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        const auto& [name, paste] = ways[i];
+        SCOPED_TRACE(name);
+        const std::string path = "/paste" + std::to_string(i);
+        serveHostile(path, page);
+        store().clear();
+        ShownBars bars;
+        ASSERT_TRUE(openAddress(hostile.url(path)));
+        ASSERT_NO_FATAL_FAILURE(type("user", "paster"));
+        QApplication::clipboard()->setText("pasted-pass");
+        ASSERT_NO_FATAL_FAILURE(click("pass"));
+        paste();
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return valueOf("pass") == "pasted-pass"; }));
+        QTest::keyClick(browser.currentView()->focusProxy(), Qt::Key_Return);
+        ASSERT_TRUE(barCame());
+        EXPECT_EQ(bars.seen.join(" | ").toStdString(), "要保存 127.0.0.1 的密码吗？ paster");
+        press("保存");
+        ASSERT_EQ(store().loginsFor(hostileOrigin()).size(), 1u);
+        EXPECT_EQ(store().loginsFor(hostileOrigin()).at(0).password, "pasted-pass");
+        std::lock_guard lock(mutex);
+        posted.clear();
+    }
 }
 
 }  // namespace
