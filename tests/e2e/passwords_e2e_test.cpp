@@ -713,6 +713,14 @@ TEST_F(PasswordAttacksE2E, NothingIsFilledIntoAFieldTheUserCannotSee) {
              "z-index:3'>点我</button></div>" +
              logged,
          "cover.remove()", "window"},
+        {"masked out",
+         "<div id='box' style='-webkit-mask-image:linear-gradient(transparent,transparent);"
+         "mask-image:linear-gradient(transparent,transparent)'>" +
+             form + "</div>" + logged,
+         "box.style.cssText = ''", "window"},
+        {"painted away by a filter",
+         "<div id='box' style='filter:contrast(0) brightness(2)'>" + form + "</div>" + logged,
+         "box.style.cssText = ''", "window"},
         {"under a picture the clicks go through",
          "<div style='position:relative'>" + form +
              "<div id='cover' style='position:absolute;left:0;top:0;width:100%;height:100%;"
