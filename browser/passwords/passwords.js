@@ -75,11 +75,16 @@
         for (let e = field; e instanceof Element; e = e.parentElement ?? e.getRootNode().host) {
             const style = getComputedStyle(e);
             opacity *= Number(style.opacity);
+            if ((style.maskImage ?? "none") !== "none" ||
+                (style.webkitMaskImage ?? "none") !== "none" ||
+                paintsAway(style.filter)) {
+                return false;
+            }
             for (const [, amount, percent] of style.filter.matchAll(/opacity\(([\d.]+)(%?)\)/g)) {
                 opacity *= Number(amount) / (percent === "%" ? 100 : 1);
             }
         }
-        if (opacity < 0.5) {
+        if (opacity < 0.5 || alphaOf(getComputedStyle(field).webkitTextFillColor) < 0.3) {
             return false;
         }
         const points = [[0.5, 0.5], [0.25, 0.3], [0.75, 0.3], [0.25, 0.7], [0.75, 0.7]].map(
@@ -89,6 +94,37 @@
         const own = hitsWithEveryElement(points, (e) => ofField(e) || e.contains(field))
                         .filter((hit) => hit !== null && ofField(hit));
         return own.length >= 3;
+    }
+    // Whether a filter leaves too little of what it draws to read (a mask hides it as well): all
+    // to one colour (brightness or contrast near nothing, brightness far past white, half an
+    // inversion), blurred past reading, or an SVG filter's (url), which could do anything. A
+    // grey, sepia, saturated or turned picture, as pages of mourning and dark themes draw, stays
+    // in sight.
+    function paintsAway(filter) {
+        if (filter === "none") {
+            return false;
+        }
+        if (filter.includes("url(")) {
+            return true;
+        }
+        for (const [, name, amount, unit] of filter.matchAll(/([a-z-]+)\(\s*(-?[\d.]+)(%|px)?/g)) {
+            const value = Number(amount) / (unit === "%" ? 100 : 1);
+            if ((name === "brightness" && (value < 0.4 || value > 2.5)) ||
+                (name === "contrast" && value < 0.4) || (name === "blur" && value > 2) ||
+                (name === "invert" && value > 0.3 && value < 0.7)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The alpha of a computed colour ("rgb(…)" or "rgba(…, a)").
+    function alphaOf(colour) {
+        const parts = /rgba?\(([^)]*)\)/.exec(colour);
+        if (parts === null) {
+            return 1;
+        }
+        const values = parts[1].split(/[,\s/]+/).filter((v) => v !== "");
+        return values.length >= 4 ? Number(values[3]) : 1;
     }
     // What the frame's hit testing finds at the points with every element taking the pointer: a
     // cover the clicks go through (pointer-events: none) hides a field from the user all the

@@ -718,6 +718,12 @@ TEST_F(PasswordAttacksE2E, NothingIsFilledIntoAFieldTheUserCannotSee) {
          "mask-image:linear-gradient(transparent,transparent)'>" +
              form + "</div>" + logged,
          "box.style.cssText = ''", "window"},
+        {"written in no colour",
+         "<style id='paint'>input{color:transparent!important;"
+         "-webkit-text-fill-color:transparent!important;background:transparent!important;"
+         "border-color:transparent!important}</style>" +
+             form + logged,
+         "paint.remove()", "window"},
         {"painted away by a filter",
          "<div id='box' style='filter:contrast(0) brightness(2)'>" + form + "</div>" + logged,
          "box.style.cssText = ''", "window"},
