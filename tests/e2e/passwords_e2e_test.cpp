@@ -886,7 +886,8 @@ TEST_F(PasswordAttacksE2E, ThePagesEditingCommandsAreNotTheUsersTyping) {
 }
 
 // The clicks go through the field's own floating label as through a cover: the label is the
-// field's, and the field under it is filled. The sheets the page adopted are as it left them.
+// field's, and the field under it is filled, on a form drawn grey as pages are on days of
+// mourning. The sheets the page adopted are as it left them.
 TEST_F(PasswordAttacksE2E, AFieldUnderItsOwnLabelIsFilledAndThePagesSheetsStay) {
     const std::string field =
         "style='display:block;box-sizing:border-box;margin:0;width:240px;"
@@ -894,8 +895,9 @@ TEST_F(PasswordAttacksE2E, AFieldUnderItsOwnLabelIsFilledAndThePagesSheetsStay) 
     serveHostile(
         "/label",
         titled("登录",
-               "<form style='position:relative'><input id='user' type='text' " + field +
-                   "><input id='pass' type='password' " + field +
+               "<form style='position:relative;filter:grayscale(100%) sepia(20%)'><input "
+               "id='user' type='text' " +
+                   field + "><input id='pass' type='password' " + field +
                    "><label for='pass' style='position:absolute;left:0;top:28px;width:240px;"
                    "height:28px;pointer-events:none'><span style='display:block;height:100%'>"
                    "密码</span></label></form><script>const sheet = new CSSStyleSheet();"
