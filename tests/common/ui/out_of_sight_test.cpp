@@ -58,6 +58,30 @@ TEST(OutOfSight, WhatComesMeanwhileWaitsForTheProgramToBeBack) {
     EXPECT_TRUE(finished);
 }
 
+// A dialog shown meanwhile that waits in exec() — as the engine's own file chooser does when a
+// page opens one (QWebEnginePage::chooseFiles) — comes back on the screen still waiting: the
+// user's answer is its answer, not a cancel the program made on coming back.
+TEST(OutOfSight, ADialogWaitingInExecComesBackUncancelled) {
+    OutOfSight& sight = OutOfSight::instance();
+    sight.setActive(true);
+    QFileDialog chooser(nullptr, "打开");
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    bool shownBack = false;
+    QTimer::singleShot(0, &chooser, [&] {
+        EXPECT_FALSE(onScreen(chooser));
+        sight.setActive(false);
+        // The user answers once it is on the screen again.
+        QTimer::singleShot(0, &chooser, [&] {
+            shownBack = onScreen(chooser);
+            static_cast<QDialog&>(chooser).done(QDialog::Accepted);
+        });
+    });
+    const int answer = chooser.exec();
+    EXPECT_EQ(answer, QDialog::Accepted) << "cancelled as the program came back";
+    EXPECT_TRUE(shownBack);
+    EXPECT_FALSE(sight.active());
+}
+
 // Waiting for the program to be back: returns once it is, or when what it waits for goes.
 TEST(OutOfSight, AWaitEndsWhenTheProgramIsBackOrItsObjectGoes) {
     OutOfSight& sight = OutOfSight::instance();
