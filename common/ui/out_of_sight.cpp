@@ -44,14 +44,19 @@ void OutOfSight::setActive(bool active, const std::function<void()>& first) {
         if (window == nullptr) {
             continue;
         }
-        // Unmapped but open all along: hidden and shown again, now on the screen. hide() ends
-        // no dialog's wait (the program's dialogs wait in loops of their own, not in exec()).
-        const bool shown = window->isVisible() && !passing(window);
-        window->hide();
         window->setAttribute(Qt::WA_DontShowOnScreen, false);
-        if (shown) {
-            window->show();
+        if (!window->isVisible()) {
+            continue;
         }
+        if (passing(window)) {
+            window->hide();
+            continue;
+        }
+        // Open all along but never mapped: shown once more, now on the screen, without being
+        // hidden first — hide() would end a dialog's exec() (a page's file chooser, a message
+        // box) as cancelled. The window only counts as hidden for show() to map it.
+        window->setAttribute(Qt::WA_WState_Hidden, true);
+        window->show();
     }
     if (QWidget* modal = QApplication::activeModalWidget()) {
         modal->raise();
