@@ -5,11 +5,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "browser/boss_key/boss_key.h"
 #include "browser/boss_key/boss_key_settings.h"
@@ -280,6 +285,98 @@ TEST_F(WindowStateE2E, WhatComesWhileTheBossKeyHidesTheWindowsWaitsForThem) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return mappedWindows().empty(); }));
     browser.runScript(browser.currentBrowser(), "setTimeout(() => alert('到点了'), 300)");
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return checked; }, 60000));
+    if (window->bossKey()->windowsHidden()) {
+        window->bossKey()->toggle();
+    }
+}
+
+// Runs when a window of that kind is shown, once the event that showed it is done: inside the
+// loop of a dialog that waits in exec().
+template <typename Window>
+class WhenShown : public QObject {
+public:
+    explicit WhenShown(std::function<void(Window*)> then) : then_(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* window = qobject_cast<Window*>(watched); window != nullptr && then_) {
+                QTimer::singleShot(0, window,
+                                   [window, then = std::exchange(then_, {})] { then(window); });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(Window*)> then_;
+};
+
+// A page that opens its file chooser while the boss key has the windows hidden (on the user's
+// click, once its document is hidden): the engine's chooser waits in exec(), off the screen;
+// pressed again, the chooser comes in front still waiting, and the user's answer reaches the
+// page — it was cancelled as the windows came back, and the window took no more clicks.
+TEST_F(WindowStateE2E, AFileChooserAPageOpensWhileHiddenComesBackWaitingForTheUser) {
+    ASSERT_NE(window->bossKey(), nullptr);
+    ASSERT_EQ(window->bossKey()->state(), ui::GlobalHotKey::Grab::Done);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picked = folder.filePath("选中.txt");
+    {
+        QFile file(picked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    browser.page("/pick", titled("选文件",
+                                 "<input type='file' id='f'>"
+                                 "<div id='go' style='height:300px' onclick=\""
+                                 "document.addEventListener('visibilitychange', () => { "
+                                 "if (document.hidden) document.getElementById('f').click(); })"
+                                 "\">go</div>"));
+    ASSERT_TRUE(loadAndWait("/pick"));
+    // The user answers once the chooser is on the screen again, in front.
+    QPointer<QFileDialog> chooser;
+    bool answered = false;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (chooser.isNull() || !mapped(chooser) || QApplication::activeWindow() != chooser) {
+            return;
+        }
+        user.stop();
+        // The name typed into the chooser's name field, then 打开.
+        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(picked);
+        QMetaObject::invokeMethod(chooser, "accept");
+        answered = true;
+    });
+    bool checked = false;
+    WhenShown<QFileDialog> shown([&](QFileDialog* opened) {
+        chooser = opened;
+        EXPECT_TRUE(window->bossKey()->windowsHidden());
+        QTest::qWait(500);  // time to come on the screen, were it to
+        EXPECT_TRUE(mappedWindows().empty());
+        EXPECT_FALSE(managed(chooser));
+        checked = true;
+        // The key again, taken in the chooser's own loop.
+        EXPECT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+        user.start();
+    });
+    click("go");
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return checked; }, 60000));
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser
+                   .runScript(browser.currentBrowser(),
+                              "(f => f.files.length ? f.files[0].name : '')"
+                              "(document.getElementById('f'))")
+                   .toString() == "选中.txt";
+    })) << (answered ? "the answer did not reach the page"
+                     : "the chooser was cancelled as the windows came back");
+    EXPECT_TRUE(mapped(window));
     if (window->bossKey()->windowsHidden()) {
         window->bossKey()->toggle();
     }
