@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
+
+#include "common/ui/plain_message_box.h"
 
 namespace tarvel::ui {
 namespace {
@@ -80,6 +85,33 @@ TEST(OutOfSight, ADialogWaitingInExecComesBackUncancelled) {
     EXPECT_EQ(answer, QDialog::Accepted) << "cancelled as the program came back";
     EXPECT_TRUE(shownBack);
     EXPECT_FALSE(sight.active());
+}
+
+// The program's own message box waits in exec() as well: shown meanwhile, it comes back on the
+// screen, and the button the user then clicks is its answer.
+TEST(OutOfSight, AMessageBoxShownMeanwhileAnswersWithTheUsersButton) {
+    OutOfSight& sight = OutOfSight::instance();
+    sight.setActive(true);
+    bool shownBack = false;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible()) {
+                box = shown;
+            }
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(onScreen(*box));
+        sight.setActive(false);
+        QTimer::singleShot(0, box, [&shownBack, box] {
+            shownBack = onScreen(*box);
+            box->button(QMessageBox::No)->click();
+        });
+    });
+    EXPECT_EQ(showPlainMessageBox("要关闭这个窗口吗？", "提示", QMessageBox::Yes | QMessageBox::No),
+              QMessageBox::No)
+        << "cancelled as the program came back";
+    EXPECT_TRUE(shownBack);
 }
 
 // Waiting for the program to be back: returns once it is, or when what it waits for goes.
