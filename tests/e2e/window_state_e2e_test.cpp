@@ -42,6 +42,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         window->installEventFilter(&sizes);
     }
+    // A page's file chooser, opened while the windows are hidden or open when the key is
+    // pressed, answered by the user once they are back.
+    void answerAFileChooserAroundTheKey(bool openBeforeTheKey);
     // The key as a user presses it, through the X server and the window manager.
     void press(const char* key) {
         window->activateWindow();
@@ -314,11 +317,12 @@ private:
     std::function<void(Window*)> then_;
 };
 
-// A page that opens its file chooser while the boss key has the windows hidden (on the user's
-// click, once its document is hidden): the engine's chooser waits in exec(), off the screen;
-// pressed again, the chooser comes in front still waiting, and the user's answer reaches the
-// page — it was cancelled as the windows came back, and the window took no more clicks.
-TEST_F(WindowStateE2E, AFileChooserAPageOpensWhileHiddenComesBackWaitingForTheUser) {
+// A page's file chooser and the boss key: opened while the windows are hidden (on the user's
+// click, once its document is hidden) or open when the key is pressed, the engine's chooser waits
+// in exec(), off the screen; pressed again, it comes in front still waiting, and the user's
+// answer reaches the page — it was cancelled (as the windows came back, or as they went) and
+// the window took no more clicks.
+void WindowStateE2E::answerAFileChooserAroundTheKey(bool openBeforeTheKey) {
     ASSERT_NE(window->bossKey(), nullptr);
     ASSERT_EQ(window->bossKey()->state(), ui::GlobalHotKey::Grab::Done);
     QTemporaryDir folder;
@@ -332,54 +336,76 @@ TEST_F(WindowStateE2E, AFileChooserAPageOpensWhileHiddenComesBackWaitingForTheUs
     browser.page("/pick", titled("选文件",
                                  "<input type='file' id='f'>"
                                  "<div id='go' style='height:300px' onclick=\""
+                                 "const f = document.getElementById('f'); "
+                                 "if (window.now) { f.click(); return; } "
                                  "document.addEventListener('visibilitychange', () => { "
-                                 "if (document.hidden) document.getElementById('f').click(); })"
+                                 "if (document.hidden) f.click(); })"
                                  "\">go</div>"));
-    ASSERT_TRUE(loadAndWait("/pick"));
-    // The user answers once the chooser is on the screen again, in front.
-    QPointer<QFileDialog> chooser;
-    bool answered = false;
-    QTimer user;
-    user.setInterval(50);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (chooser.isNull() || !mapped(chooser) || QApplication::activeWindow() != chooser) {
-            return;
+    {
+        ASSERT_TRUE(loadAndWait("/pick"));
+        browser.runScript(browser.currentBrowser(),
+                          openBeforeTheKey ? "window.now = true" : "window.now = false");
+        // The user answers once the chooser is on the screen again, in front.
+        QPointer<QFileDialog> chooser;
+        bool answered = false;
+        QTimer user;
+        user.setInterval(50);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (chooser.isNull() || !mapped(chooser) || QApplication::activeWindow() != chooser) {
+                return;
+            }
+            user.stop();
+            // The name typed into the chooser's name field, then 打开.
+            auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(picked);
+            QMetaObject::invokeMethod(chooser, "accept");
+            answered = true;
+        });
+        bool checked = false;
+        WhenShown<QFileDialog> shown([&](QFileDialog* opened) {
+            chooser = opened;
+            if (openBeforeTheKey) {
+                EXPECT_TRUE(BrowserHarness::waitFor([&] { return mapped(chooser); }));
+                EXPECT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+                EXPECT_TRUE(BrowserHarness::waitFor(
+                    [&] { return window->bossKey()->windowsHidden() && mappedWindows().empty(); }));
+            } else {
+                EXPECT_TRUE(window->bossKey()->windowsHidden());
+                QTest::qWait(500);  // time to come on the screen, were it to
+                EXPECT_TRUE(mappedWindows().empty());
+            }
+            EXPECT_TRUE(BrowserHarness::waitFor([&] { return !managed(chooser); }));
+            checked = true;
+            // The key again, taken in the chooser's own loop.
+            EXPECT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+            user.start();
+        });
+        click("go");
+        if (!openBeforeTheKey) {
+            ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
         }
-        user.stop();
-        // The name typed into the chooser's name field, then 打开.
-        auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText(picked);
-        QMetaObject::invokeMethod(chooser, "accept");
-        answered = true;
-    });
-    bool checked = false;
-    WhenShown<QFileDialog> shown([&](QFileDialog* opened) {
-        chooser = opened;
-        EXPECT_TRUE(window->bossKey()->windowsHidden());
-        QTest::qWait(500);  // time to come on the screen, were it to
-        EXPECT_TRUE(mappedWindows().empty());
-        EXPECT_FALSE(managed(chooser));
-        checked = true;
-        // The key again, taken in the chooser's own loop.
-        EXPECT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
-        user.start();
-    });
-    click("go");
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return checked; }, 60000));
-    EXPECT_TRUE(BrowserHarness::waitFor([&] {
-        return browser
-                   .runScript(browser.currentBrowser(),
-                              "(f => f.files.length ? f.files[0].name : '')"
-                              "(document.getElementById('f'))")
-                   .toString() == "选中.txt";
-    })) << (answered ? "the answer did not reach the page"
-                     : "the chooser was cancelled as the windows came back");
-    EXPECT_TRUE(mapped(window));
-    if (window->bossKey()->windowsHidden()) {
-        window->bossKey()->toggle();
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return checked; }, 60000));
+        EXPECT_TRUE(BrowserHarness::waitFor([&] {
+            return browser
+                       .runScript(browser.currentBrowser(),
+                                  "(f => f.files.length ? f.files[0].name : '')"
+                                  "(document.getElementById('f'))")
+                       .toString() == "选中.txt";
+        })) << (answered ? "the answer did not reach the page" : "the chooser was cancelled");
+        EXPECT_TRUE(BrowserHarness::waitFor([&] { return mapped(window); }));
+        if (window->bossKey()->windowsHidden()) {
+            window->bossKey()->toggle();
+        }
     }
+}
+
+TEST_F(WindowStateE2E, APagesFileChooserOpenedWhileHiddenComesBackWaitingForTheUser) {
+    answerAFileChooserAroundTheKey(false);
+}
+
+TEST_F(WindowStateE2E, APagesFileChooserOpenWhenTheKeyIsPressedComesBackWaitingForTheUser) {
+    answerAFileChooserAroundTheKey(true);
 }
 
 // Holds a key on the root window from a connection of its own: another program, for X.
