@@ -69,7 +69,7 @@ void BossKey::hideWindows() {
     }
     hiding_ = true;
     for (const Hidden& hidden : hidden_) {
-        hidden.window->hide();  // unmapped: out of the task bar as well
+        ui::unmapWindow(hidden.window);  // out of the task bar as well; a dialog goes on waiting
     }
     // Whatever would come on the screen from now on (a page's dialog, a new window, the
     // download's 另存为, a notification) waits until the windows are back.

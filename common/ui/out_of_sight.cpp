@@ -95,6 +95,11 @@ bool OutOfSight::waitUntilInSight(const QObject* watched) {
     return watched == nullptr || kept != nullptr;
 }
 
+void unmapWindow(QWidget* window) {
+    // The widget's own hiding, not the dialog's: QDialog's is what ends its exec() loop.
+    window->QWidget::setVisible(false);
+}
+
 bool OutOfSight::eventFilter(QObject* watched, QEvent* event) {
     // The show event comes before the window is mapped: a window that must not be on the
     // screen is then shown hidden instead.

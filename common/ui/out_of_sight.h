@@ -44,4 +44,9 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting_;
 };
 
+// Takes a window off the screen (unmapped, so out of the task bar too) as hide() does, but a
+// dialog waiting in exec() — a page's file chooser, a message box — goes on waiting: hidden as
+// a dialog, it would end as cancelled. show() brings it back.
+void unmapWindow(QWidget* window);
+
 }  // namespace tarvel::ui
