@@ -145,6 +145,10 @@ zone.addEventListener('drop', (e) => {
         QPoint end;
         ASSERT_NO_FATAL_FAILURE(start = page->mapToGlobal(centreOf(from)));
         ASSERT_NO_FATAL_FAILURE(end = page->mapToGlobal(centreOf(to)));
+        dragBetween(start, end);
+    }
+    // The left button held at a point of the screen and let go at another, in steps.
+    void dragBetween(QPoint start, QPoint end) {
         QStringList args = pressAt(start, 1);
         QPoint at = start;
         moveTo(args, at, end);
@@ -231,14 +235,7 @@ document.getElementById('link').addEventListener('dragstart', (e) => {
         QWidget* page = browser.currentView()->focusProxy();
         QPoint start;
         ASSERT_NO_FATAL_FAILURE(start = page->mapToGlobal(centreOf("link")));
-        QStringList args = pressAt(start, 1);
-        QPoint at = start;
-        moveTo(args, at, end);
-        args << "sleep"
-             << "0.3"
-             << "mouseup"
-             << "1";
-        ASSERT_TRUE(xdotool(args));
+        dragBetween(start, end);
     }
     // What a page puts in its link's drag: an address as text, or as the link's own address
     // (the engine itself blocks most such addresses there, not these), and the words a drop
