@@ -287,6 +287,9 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
         if (live()) {
             events_->onAddressChanged(key, keptAddress(url));
         }
+        if (!waitingBlocks_.empty() && live()) {
+            reportWaitingBlocks(key, url);
+        }
     });
     connect(page, &QWebEnginePage::linkHovered, this, [this, key, live](const QString& address) {
         if (live()) {
@@ -1056,6 +1059,35 @@ void WebEngine::reportBlocked(const QUrl& page, const QUrl& address) {
     for (const BrowserKey key : showing) {
         if (events_ != nullptr && exists(key)) {
             events_->onRequestBlocked(key, shown);
+        }
+    }
+    if (showing.empty()) {
+        constexpr std::size_t kMostWaiting = 64;
+        if (waitingBlocks_.size() == kMostWaiting) {
+            waitingBlocks_.erase(waitingBlocks_.begin());
+        }
+        WaitingBlock block{page, shown, {}};
+        block.since.start();
+        waitingBlocks_.push_back(std::move(block));
+    }
+}
+
+void WebEngine::reportWaitingBlocks(BrowserKey key, const QUrl& page) {
+    constexpr qint64 kWaitMs = 10000;
+    std::vector<QString> now;
+    std::erase_if(waitingBlocks_, [&](const WaitingBlock& block) {
+        if (block.since.elapsed() > kWaitMs) {
+            return true;
+        }
+        if (block.page.matches(page, QUrl::RemoveFragment)) {
+            now.push_back(block.address);
+            return true;
+        }
+        return false;
+    });
+    for (const QString& address : now) {
+        if (events_ != nullptr && exists(key)) {
+            events_->onRequestBlocked(key, address);
         }
     }
 }

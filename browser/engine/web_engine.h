@@ -141,8 +141,17 @@ private:
     void onDownloadRequested(QWebEngineDownloadRequest* download);
     const Browser* find(BrowserKey key) const;
     void deleteRetiredProfile();
-    // Tells the pages of this engine showing page that the filter blocked address.
+    // Tells the pages of this engine showing page that the filter blocked address. A page's
+    // first requests may come before its tab has taken the page's address: such a block waits
+    // (a few seconds, a few dozen at most) for the tab that takes it.
     void reportBlocked(const QUrl& page, const QUrl& address);
+    void reportWaitingBlocks(BrowserKey key, const QUrl& page);
+    struct WaitingBlock {
+        QUrl page;
+        QString address;
+        QElapsedTimer since;
+    };
+    std::vector<WaitingBlock> waitingBlocks_;
 
     bool offTheRecord_ = false;
     EngineEvents* events_ = nullptr;
