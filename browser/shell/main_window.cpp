@@ -281,8 +281,7 @@ void MainWindow::makeFrame() {
     });
     // A link or text dropped on a tab loads there; beside the tabs, in a new tab at the end: a
     // web address, or a search for anything else (droppedTarget).
-    connect(strip_, &ui::TabStrip::dropped, this, [this](int index, const QString& text) {
-        const QString target = commands_->droppedTarget(text);
+    const auto openDroppedAt = [this](int index, const QString& target) {
         if (target.isEmpty()) {
             return;
         }
@@ -292,6 +291,14 @@ void MainWindow::makeFrame() {
         } else {
             tabs_->newBrowser(target);  // at the end
         }
+    };
+    connect(strip_, &ui::TabStrip::dropped, this,
+            [this, openDroppedAt](int index, const QString& text) {
+                openDroppedAt(index, commands_->droppedTarget(text));
+            });
+    // A file the user drags there from a file manager opens, as a file given on the command line.
+    connect(strip_, &ui::TabStrip::fileDropped, this, [openDroppedAt](int index, const QUrl& file) {
+        openDroppedAt(index, file.toString());
     });
     connect(strip_, &ui::TabStrip::layoutChanged, this, [this] { strip_->update(); });
     connect(strip_, &ui::TabStrip::tabDraggedOut, this, &MainWindow::moveTabToNewWindow);

@@ -40,7 +40,8 @@ qint64 iconKeyOf(const QIcon& icon) {
            1;
 }
 
-// Files from another program (a file manager) are not what the strip takes.
+// Files from another program (a file manager): the user's own drag, opened as files; a page's
+// drag is read as text (TabStrip::dropped).
 bool filesFromElsewhere(const QDropEvent& event) {
     const QList<QUrl> urls = event.mimeData()->urls();
     return event.source() == nullptr && !urls.isEmpty() &&
@@ -671,8 +672,7 @@ void TabStrip::wheelEvent(QWheelEvent* event) {
 }
 
 void TabStrip::dragEnterEvent(QDragEnterEvent* event) {
-    if ((event->mimeData()->hasUrls() || event->mimeData()->hasText()) &&
-        !filesFromElsewhere(*event)) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
         event->acceptProposedAction();
     }
 }
@@ -685,6 +685,8 @@ void TabStrip::dropEvent(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     const QList<QUrl> urls = data->urls();
     if (filesFromElsewhere(*event)) {
+        event->acceptProposedAction();
+        emit fileDropped(tabAt(event->position().toPoint()), urls.constFirst());
         return;
     }
     const QString text = !urls.isEmpty() ? urls.constFirst().toString() : data->text().simplified();

@@ -88,6 +88,9 @@ signals:
     void layoutChanged();
     // Text or a link dropped on a tab (index) or beside the tabs (0).
     void dropped(int index, const QString& text);
+    // A file of another program's (a file manager's) dropped there: the user's own, not a
+    // page's word.
+    void fileDropped(int index, const QUrl& file);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

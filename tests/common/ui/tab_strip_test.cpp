@@ -240,7 +240,8 @@ TEST(TabStrip, ATabLetGoAwayFromTheStripIsDraggedOut) {
 }
 
 // A link dropped names the tab under it (0 beside the tabs) and its address; plain text comes
-// with its blanks run together.
+// with its blanks run together. Files from another program (no drag of the program's own) come
+// as files.
 TEST(TabStrip, ADropNamesItsPlaceAndText) {
     struct DropStrip : TabStrip {
         using TabStrip::dropEvent;
@@ -260,6 +261,15 @@ TEST(TabStrip, ADropNamesItsPlaceAndText) {
     ASSERT_EQ(dropped.count(), 2);
     EXPECT_EQ(dropped[0], (QList<QVariant>{2, QString("http://a.test/x")}));
     EXPECT_EQ(dropped[1], (QList<QVariant>{0, QString("天气 预报")}));
+
+    QSignalSpy files(&strip, &TabStrip::fileDropped);
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile("/tmp/报告.pdf")});
+    QDropEvent fromFiles(strip.tabRect(1).center(), Qt::CopyAction, &file, Qt::LeftButton, {});
+    strip.dropEvent(&fromFiles);
+    ASSERT_EQ(files.count(), 1);
+    EXPECT_EQ(files[0], (QList<QVariant>{1, QUrl::fromLocalFile("/tmp/报告.pdf")}));
+    EXPECT_EQ(dropped.count(), 2);
 }
 
 }  // namespace
