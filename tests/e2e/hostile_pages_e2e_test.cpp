@@ -337,7 +337,9 @@ TEST_F(KeyboardE2E, APagesConsoleFloodWritesNothingToTheLog) {
     // The title comes from the page after its messages, over the same channel.
     const bool flooded = BrowserHarness::waitFor(
         [&] { return browser.window()->tabs().tabText(1, 2) == "灌完"; }, 30000);
-    QTest::qWait(200);  // and anything the interface thread still had queued
+    // A round trip to the page after the title: what it sent before has all come.
+    browser.runScript(browser.currentBrowser(), "document.title");
+    QCoreApplication::processEvents();
     std::fflush(stderr);
     dup2(kept, STDERR_FILENO);
     close(kept);

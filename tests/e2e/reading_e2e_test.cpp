@@ -343,8 +343,8 @@ TEST_F(ReaderE2E, AHostileArticleNeitherScriptsNorStylesTheReader) {
 <title>敌意文章</title><style>
 body { background: #ff0000; }
 tarvel-reader, html > :not(head):not(body) { filter: opacity(0) !important; display: none !important; }
-</style><script>window.errors = 0; window.ran = 0;
-setInterval(() => { for (const e of document.documentElement.children)
+</style><script>window.errors = 0; window.ran = 0; window.sweeps = 0;
+setInterval(() => { ++window.sweeps; for (const e of document.documentElement.children)
   if (e.tagName !== 'HEAD' && e.tagName !== 'BODY') e.remove(); }, 50);</script></head>
 <body><article><h1>敌意文章</h1>)" +
             text +
@@ -383,7 +383,11 @@ setInterval(() => { for (const e of document.documentElement.children)
     EXPECT_TRUE(BrowserHarness::waitFor([&] {
         return pageColour({20, 300}) == QColor("#ffffff");
     })) << pageColour({20, 300}).name().toStdString();
-    QTest::qWait(200);  // the page's timer at work meanwhile
+    // The page's timer at work meanwhile, a few rounds of it.
+    const int sweeps = browser.runScript(browser.currentBrowser(), "window.sweeps").toInt();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "window.sweeps").toInt() >= sweeps + 3;
+    }));
     EXPECT_TRUE(reader().isOpen(browser.currentBrowser()));
     EXPECT_EQ(pageColour({20, 300}), QColor("#ffffff"));
     // Gone from the article: the script, the handler and the javascript: link.

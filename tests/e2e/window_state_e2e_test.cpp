@@ -235,6 +235,23 @@ bool mapped(const QWidget* window) {
     return viewable;
 }
 
+// Once the X server has done all the program asked of it so far (a window it showed, it was
+// asked to map): a round trip on the program's own connection, after its pending events.
+void syncWithX() {
+    QCoreApplication::processEvents();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// A window the program shows while out of sight counts as shown, yet was never given to X to
+// map.
+bool shownButHeld(const QWidget* window) {
+    return window != nullptr && window->isVisible() &&
+           (window->windowHandle() == nullptr || !window->windowHandle()->isVisible());
+}
+
 // Every window of the program X shows.
 std::vector<QWidget*> mappedWindows() {
     std::vector<QWidget*> shown;
@@ -262,7 +279,9 @@ TEST_F(WindowStateE2E, WhatComesWhileTheBossKeyHidesTheWindowsWaitsForThem) {
         ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->tabs().tabCount() == 2; }));
         const BrowserKey later = window->tabs().handleAt(2);
         EXPECT_TRUE(browser.engine().isMuted(later));
-        QTest::qWait(500);  // time to come on the screen, were they to
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return other->isVisible(); }));
+        EXPECT_TRUE(shownButHeld(alert) && shownButHeld(other));
+        ASSERT_NO_FATAL_FAILURE(syncWithX());
         EXPECT_TRUE(mappedWindows().empty());
         EXPECT_FALSE(managed(alert) || managed(other));
         ASSERT_FALSE(alert.isNull());  // still waiting for its answer
@@ -382,7 +401,8 @@ void WindowStateE2E::answerAFileChooserAroundTheKey(bool openBeforeTheKey) {
                     [&] { return window->bossKey()->windowsHidden() && mappedWindows().empty(); }));
             } else {
                 EXPECT_TRUE(window->bossKey()->windowsHidden());
-                QTest::qWait(500);  // time to come on the screen, were it to
+                EXPECT_TRUE(shownButHeld(chooser));
+                syncWithX();
                 EXPECT_TRUE(mappedWindows().empty());
             }
             EXPECT_TRUE(BrowserHarness::waitFor([&] { return !managed(chooser); }));
