@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "browser/boss_key/boss_key.h"
+#include "browser/boss_key/quiet_pages.h"
 #include "browser/commands/accelerator_table.h"
 #include "browser/downloads/downloads_list.h"
 #include "browser/downloads/downloads_mark.h"
@@ -55,6 +56,7 @@
 #include "browser/shell/tab_list.h"
 #include "browser/shell/tab_menu.h"
 #include "browser/shell/tab_set.h"
+#include "browser/shell/tab_strip_drops.h"
 #include "browser/shell/toolbar.h"
 #include "browser/shell/typed_loads.h"
 #include "browser/site_settings/preferences.h"
@@ -244,13 +246,17 @@ void MainWindow::makeFrame() {
     connect(&page, &PageEvents::pageFullScreenChanged, this,
             [this](BrowserKey b, bool on) { fullScreen_.pageRequested(b, on); });
     connect(&page, &PageEvents::linkToNewWindow, this, &MainWindow::openLinkInNewWindow);
-    // A page that comes while the boss key has the windows hidden starts quiet, as the others.
-    connect(&page, &PageEvents::browserCreated, this, [this](BrowserKey browser) {
-        if (bossKey() != nullptr && bossKey()->windowsHidden() && !engine_.isMuted(browser)) {
-            engine_.setMuted(browser, true);
-            quieted_.push_back(browser);
-        }
-    });
+    quietPages_ = new QuietPages(
+        engine_,
+        [this] {
+            std::vector<BrowserKey> open;
+            for (int i = 1; i <= tabs_->tabCount(); ++i) {
+                open.push_back(tabs_->handleAt(i));
+            }
+            return open;
+        },
+        [this] { return bossKey() != nullptr && bossKey()->windowsHidden(); }, this);
+    quietPages_->listenTo(page);
     typedLoads_ = new TypedLoads(this);
     typedLoads_->listenTo(page);
     connect(&page, &PageEvents::visited, this, &MainWindow::recordVisit);
@@ -279,27 +285,7 @@ void MainWindow::makeFrame() {
     connect(strip_, &ui::TabStrip::audioClicked, this, [this](int index) {
         engine_.setMuted(tabs_->handleAt(index), strip_->audio(index) != ui::TabStrip::Muted);
     });
-    // A link or text dropped on a tab loads there; beside the tabs, in a new tab at the end: a
-    // web address, or a search for anything else (droppedTarget).
-    const auto openDroppedAt = [this](int index, const QString& target) {
-        if (target.isEmpty()) {
-            return;
-        }
-        if (index != 0) {
-            tabSet_->showTab(index);
-            commands_->loadInCurrentTab(target);
-        } else {
-            tabs_->newBrowser(target);  // at the end
-        }
-    };
-    connect(strip_, &ui::TabStrip::dropped, this,
-            [this, openDroppedAt](int index, const QString& text) {
-                openDroppedAt(index, commands_->droppedTarget(text));
-            });
-    // A file the user drags there from a file manager opens, as a file given on the command line.
-    connect(strip_, &ui::TabStrip::fileDropped, this, [openDroppedAt](int index, const QUrl& file) {
-        openDroppedAt(index, file.toString());
-    });
+    new TabStripDrops(*strip_, *tabSet_, *tabs_, *commands_, this);
     connect(strip_, &ui::TabStrip::layoutChanged, this, [this] { strip_->update(); });
     connect(strip_, &ui::TabStrip::tabDraggedOut, this, &MainWindow::moveTabToNewWindow);
     connect(strip_, &ui::TabStrip::newTabClicked, this, &MainWindow::focusAddressForTyping);
@@ -344,22 +330,7 @@ void MainWindow::makeBossKey() {
 }
 
 void MainWindow::quietPages(bool on) {
-    if (on) {
-        for (int i = 1; i <= tabs_->tabCount(); ++i) {
-            const BrowserKey key = tabs_->handleAt(i);
-            if (!engine_.isMuted(key)) {
-                engine_.setMuted(key, true);
-                quieted_.push_back(key);
-            }
-        }
-        return;
-    }
-    for (const BrowserKey key : quieted_) {
-        if (tabs_->indexOf(key) != 0) {
-            engine_.setMuted(key, false);
-        }
-    }
-    quieted_.clear();
+    quietPages_->setQuiet(on);
 }
 
 TabHabits MainWindow::tabHabits() const {

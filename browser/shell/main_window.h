@@ -32,6 +32,7 @@ class TabStrip;
 }  // namespace ui
 class Engine;
 class Toolbar;
+class QuietPages;
 class TabList;
 class TabSet;
 class BrowserCommands;
@@ -303,7 +304,7 @@ private:
     std::unique_ptr<PasswordVault> passwordVault_;
     PasswordManager* passwords_ = nullptr;
     NightMode* nightMode_ = nullptr;
-    std::vector<std::int64_t> quieted_;  // the pages the boss key muted
+    QuietPages* quietPages_ = nullptr;  // the pages the boss key mutes
     KeyBindings* keys_ = nullptr;
     QTimer favouritesTimer_;
     FullScreenState fullScreen_;
