@@ -1,6 +1,7 @@
 #include "common/db/sqlite_recordset.h"
 
 #include <sqlite3.h>
+#include <strings.h>
 
 #include <optional>
 
@@ -281,7 +282,9 @@ DbValue SqliteRecordset::readValue(std::string_view name, int column) const {
     if (statement_ == nullptr || index < 0 || index >= columnCount()) {
         return {};
     }
-    const bool blob = columnDeclType(index) == "Blob";
+    // SQLite gives the declared type as the statement that made the table spelled it, and
+    // newer versions spell the types they add themselves in capitals.
+    const bool blob = strcasecmp(columnDeclType(index).c_str(), "blob") == 0;
     const auto* data = static_cast<const std::uint8_t*>(
         blob ? sqlite3_column_blob(statement_, index) : sqlite3_column_text(statement_, index));
     const int size = sqlite3_column_bytes(statement_, index);

@@ -74,7 +74,9 @@ TEST_F(SqliteRecordsetTest, TableNameForm) {
     EXPECT_EQ(records.recordCount(), 3);
     EXPECT_EQ(records.columnCount(), 6);
     EXPECT_EQ(records.columnName(1), "name");
-    EXPECT_EQ(records.columnDeclType(2), "Blob");
+    // As the table was declared (older SQLite) or in capitals (newer).
+    EXPECT_TRUE(records.columnDeclType(2) == "Blob" || records.columnDeclType(2) == "BLOB")
+        << records.columnDeclType(2);
     EXPECT_EQ(records.columnIndex("flag"), 3);
     EXPECT_EQ(records.columnIndex("nope"), -1);
     EXPECT_EQ(records.statementSql(), "Select * From t");
