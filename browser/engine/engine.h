@@ -315,6 +315,10 @@ public:
     // Clears what the engine keeps for every site: its cookies and other site data, its HTTP
     // cache, its list of visited links.
     virtual void clearBrowsingData(bool cookies, bool cache, bool visitedLinks) = 0;
+    // Empties the engine's HTTP cache (what the engine clears as its cache), keeping cookies and
+    // other site data; done comes once the engine has finished (from the event loop; never when
+    // the engine goes first). An engine without a cache calls it at once.
+    virtual void clearHttpCache(std::function<void()> done) { done(); }
     // A download the engine runs in this run (by its id); nothing for another.
     virtual void pauseDownload(quint32 id) = 0;
     virtual void resumeDownload(quint32 id) = 0;

@@ -31,6 +31,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "browser/engine/cache_entry_watch.h"
 #include "browser/engine/dev_tools_page.h"
 #include "browser/engine/download_dialog.h"
 #include "browser/engine/engine_page.h"
@@ -1313,6 +1314,40 @@ void WebEngine::clearBrowsingData(bool cookies, bool cache, bool visitedLinks) {
     if (visitedLinks) {
         profile_->clearAllVisitedLinks();
     }
+}
+
+namespace {
+
+// Calls done when the profile reports its HTTP cache cleared, where its engine reports that
+// (clearHttpCacheCompleted); false where it does not.
+template <typename Profile>
+bool whenCacheCleared(Profile* profile, QObject* context, std::function<void()> done) {
+    if constexpr (requires { &Profile::clearHttpCacheCompleted; }) {
+        QObject::connect(profile, &Profile::clearHttpCacheCompleted, context, std::move(done),
+                         Qt::SingleShotConnection);
+        return true;
+    } else {
+        return false;
+    }
+}
+
+}  // namespace
+
+void WebEngine::clearHttpCache(std::function<void()> done) {
+    if (profile_ == nullptr) {
+        QTimer::singleShot(0, this, std::move(done));
+        return;
+    }
+    if (!whenCacheCleared(profile_, this, done)) {
+        // The engine deletes the files of every entry its HTTP cache (the folder Cache of the
+        // cache path) held before it is done; a cache kept in memory has none.
+        const QString folder = profile_->httpCacheType() == QWebEngineProfile::DiskHttpCache &&
+                                       !profile_->cachePath().isEmpty()
+                                   ? profile_->cachePath() + QStringLiteral("/Cache")
+                                   : QString();
+        CacheEntryWatch::whenEmptied(folder, this, std::move(done));
+    }
+    profile_->clearHttpCache();
 }
 
 QByteArray WebEngine::saveHistory(BrowserKey browser) const {

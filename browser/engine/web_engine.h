@@ -67,6 +67,7 @@ public:
     void printToPdf(BrowserKey browser, const QString& path,
                     std::function<void(bool)> done) override;
     void clearBrowsingData(bool cookies, bool cache, bool visitedLinks) override;
+    void clearHttpCache(std::function<void()> done) override;
     void pauseDownload(quint32 id) override;
     void resumeDownload(quint32 id) override;
     void cancelDownload(quint32 id) override;

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "browser/engine/engine.h"
 #include "common/ui/event_pause.h"
 #include "common/ui/plain_message_box.h"
 #include "common/ui/skinned_message_box.h"
@@ -98,7 +99,7 @@ void deleteFilesIn(const std::string& folder, std::string pattern) {
     }
 }
 
-void clearCache(const std::filesystem::path& runDirectory, QWidget* owner) {
+void clearCache(const std::filesystem::path& runDirectory, Engine* engine, QWidget* owner) {
     const QString run = QString::fromStdString(runDirectory.string());
     const QString question = "删除缓存建议将浏览器关闭后到" + run +
                              "目录下面将 Userdata 整个文件夹删除即可，是否手动删除,"
@@ -112,8 +113,12 @@ void clearCache(const std::filesystem::path& runDirectory, QWidget* owner) {
         ui::openWithSystem(QUrl::fromLocalFile(run));
         return;
     }
-    deleteFilesIn((runDirectory / "Userdata").string(), "*.*");
-    ui::showPlainMessageBox("清理完毕", "信息：", QMessageBox::Ok);
+    const auto finished = [] { ui::showPlainMessageBox("清理完毕", "信息：", QMessageBox::Ok); };
+    if (engine == nullptr) {
+        finished();
+        return;
+    }
+    engine->clearHttpCache(finished);
 }
 
 }  // namespace tarvel

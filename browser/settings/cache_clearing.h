@@ -8,10 +8,14 @@ class QWidget;
 
 namespace tarvel {
 
+class Engine;
+
 // 清空缓存: recommends deleting the Userdata folder by hand once the browser is closed and
-// offers to open the run directory for that; otherwise sends the files lying directly in
-// Userdata to the trash (subfolders stay) and says "清理完毕".
-void clearCache(const std::filesystem::path& runDirectory, QWidget* owner);
+// offers to open the run directory for that; otherwise has the engine empty its HTTP cache,
+// keeping cookies and site data (the running engine holds the files of Userdata open), and
+// says "清理完毕" once the engine has finished (without an engine, at once). Returns when the
+// question is answered; the message follows from the event loop.
+void clearCache(const std::filesystem::path& runDirectory, Engine* engine, QWidget* owner);
 
 // Every file (no subfolder) of folder whose name matches pattern goes to the trash.
 void deleteFilesIn(const std::string& folder, std::string pattern);

@@ -40,11 +40,12 @@ constexpr char kContactNumber[] = "2876543109";
 SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                                SiteSettings* settings, std::function<void()> clearData,
                                QString engineVersion, ContentFilter* filter, BossKey* bossKey,
-                               PasswordVault* passwords)
+                               PasswordVault* passwords, Engine* engine)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       runDirectory_(std::move(runDirectory)),
       settings_(settings),
-      clearData_(std::move(clearData)) {
+      clearData_(std::move(clearData)),
+      engine_(engine) {
     setClosedByEscape();  // Esc closes it, as other browsers' tool windows
     setCaptionHeight(kCaption);
     setCaptionText("设置");
@@ -102,7 +103,7 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     connect(homePage_, &QLineEdit::returnPressed, this, &SettingsWindow::confirm);
     connect(clearButton, &QPushButton::clicked, this, [this] {
         const std::filesystem::path run = runDirectory_;  // this window may go meanwhile
-        clearCache(run, this);
+        clearCache(run, engine_, this);
     });
 
     homePage_->setText(QString::fromStdString(readHomePage(runDirectory_)));
@@ -291,9 +292,9 @@ void SettingsWindow::confirm() {
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings, std::function<void()> clearData,
                         QString engineVersion, ContentFilter* filter, BossKey* bossKey,
-                        PasswordVault* passwords) {
+                        PasswordVault* passwords, Engine* engine) {
     ui::runModal(new SettingsWindow(runDirectory, owner, settings, std::move(clearData),
-                                    std::move(engineVersion), filter, bossKey, passwords));
+                                    std::move(engineVersion), filter, bossKey, passwords, engine));
 }
 
 }  // namespace tarvel

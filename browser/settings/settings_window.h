@@ -17,6 +17,7 @@ class SiteSettings;
 class ContentFilter;
 class BossKey;
 class PasswordVault;
+class Engine;
 
 // "设置": the home page, the libraries in the plugin folder, and cache clearing; on pages of
 // their own, what the start brings back and the search engine of the address box (kept in
@@ -27,11 +28,12 @@ public:
     // clearData, when given, is what 隐私 → 清除浏览数据… runs (once this window has closed);
     // engineVersion, when given, shows on the page 关于; filter, when given, has the page
     // 广告过滤; bossKey, when given, has its part on the page 隐私; passwords, when given, has the
-    // page 密码.
+    // page 密码; engine, when given, is the one whose cache 清空缓存 empties.
     SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                    SiteSettings* settings = nullptr, std::function<void()> clearData = {},
                    QString engineVersion = {}, ContentFilter* filter = nullptr,
-                   BossKey* bossKey = nullptr, PasswordVault* passwords = nullptr);
+                   BossKey* bossKey = nullptr, PasswordVault* passwords = nullptr,
+                   Engine* engine = nullptr);
 
     QLineEdit* homePageBox() const { return homePage_; }
     QTreeWidget* pluginList() const { return plugins_; }
@@ -66,12 +68,14 @@ private:
     QCheckBox* restoreTabs_ = nullptr;
     QTreeWidget* permissions_ = nullptr;
     std::function<void()> clearData_;
+    Engine* engine_;
 };
 
 // Opens the settings window, modal, and returns when it is closed.
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings = nullptr, std::function<void()> clearData = {},
                         QString engineVersion = {}, ContentFilter* filter = nullptr,
-                        BossKey* bossKey = nullptr, PasswordVault* passwords = nullptr);
+                        BossKey* bossKey = nullptr, PasswordVault* passwords = nullptr,
+                        Engine* engine = nullptr);
 
 }  // namespace tarvel

@@ -431,7 +431,8 @@ void MainWindow::connectToolbar() {
         const QPointer<MainWindow> self(this);
         openSettingsWindow(
             runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
-            engine_.versionText(), &contentFilter(), bossKey(), &passwordVault());
+            engine_.versionText(), &contentFilter(), bossKey(), &passwordVault(),
+            &mainWindow().engine());  // the cache in Userdata, also from a private window
         if (self == nullptr) {
             return;  // the window went while 设置 was open
         }

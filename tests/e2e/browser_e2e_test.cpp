@@ -593,7 +593,8 @@ TEST_F(BrowserE2E, SettingsKeepTheHomePageAndCacheClearingLeavesTheEngineWorking
     EXPECT_EQ(shown, QString::fromStdString(browser.url("/home")));
     EXPECT_EQ(resolveHomeAddress(browser.runDirectory()), browser.url("/a"));
 
-    // 清空缓存 with 否: the engine's files go while it runs, and it goes on loading pages.
+    // 清空缓存 with 否: the engine empties its cache while it runs, its other files stay, and it
+    // goes on loading pages.
     std::filesystem::create_directories(browser.runDirectory() / "Userdata" / "kept");
     std::ofstream(browser.runDirectory() / "Userdata" / "extra.txt") << "x";
     QStringList said;
@@ -613,10 +614,11 @@ TEST_F(BrowserE2E, SettingsKeepTheHomePageAndCacheClearingLeavesTheEngineWorking
         }
     });
     answer.start(50);
-    clearCache(browser.runDirectory(), browser.window());
+    clearCache(browser.runDirectory(), &browser.engine(), browser.window());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return said.size() == 2; }));
     answer.stop();
     EXPECT_EQ(said, QStringList({"提示：", "清理完毕"}));
-    EXPECT_FALSE(std::filesystem::exists(browser.runDirectory() / "Userdata" / "extra.txt"));
+    EXPECT_TRUE(std::filesystem::exists(browser.runDirectory() / "Userdata" / "extra.txt"));
     EXPECT_TRUE(std::filesystem::exists(browser.runDirectory() / "Userdata" / "kept"));
     QTest::mouseClick(toolbar().forwardButton(), Qt::LeftButton);
     browser.window()->commands().openHomePage();

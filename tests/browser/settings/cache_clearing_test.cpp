@@ -18,6 +18,7 @@
 #include "browser/settings/home_page.h"
 #include "browser/settings/settings_window.h"
 #include "common/ui/skinned_message_box.h"
+#include "tests/support/fake_engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel {
@@ -95,6 +96,19 @@ public slots:
     void open(const QUrl& url) { urls.push_back(url.toString()); }
 };
 
+// An engine that holds the end of its cache clearing until finish() says it.
+class CacheEngine : public test::FakeEngine {
+public:
+    void clearHttpCache(std::function<void()> done) override {
+        ++cacheClearings;
+        pending = std::move(done);
+    }
+    void finish() { std::exchange(pending, nullptr)(); }
+
+    int cacheClearings = 0;
+    std::function<void()> pending;
+};
+
 class ClearCacheTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -118,11 +132,12 @@ protected:
     test::TempDir dir;
     QByteArray oldHome_;
     Opened opened;
+    CacheEngine engine;
 };
 
-TEST_F(ClearCacheTest, YesOpensTheRunDirectoryAndDeletesNothing) {
+TEST_F(ClearCacheTest, YesOpensTheRunDirectoryAndClearsNothing) {
     Answerer answer(1);  // 是(&Y)
-    clearCache(dir / "run", nullptr);
+    clearCache(dir / "run", &engine, nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(answer.skinned, std::vector<QString>{"提示："});
     EXPECT_EQ(answer.texts,
@@ -134,30 +149,45 @@ TEST_F(ClearCacheTest, YesOpensTheRunDirectoryAndDeletesNothing) {
               std::vector<QString>{
                   QUrl::fromLocalFile(QString::fromStdString((dir / "run").string())).toString()});
     EXPECT_TRUE(exists("Cookies"));
+    EXPECT_EQ(engine.cacheClearings, 0);
     EXPECT_TRUE(answer.plainBoxes.empty());
 }
 
-TEST_F(ClearCacheTest, NoOrClosingTrashesTheFilesButNotTheSubfolders) {
+// 否 (or the box closed) has the running engine empty its cache, and leaves the files of
+// Userdata alone: its cookies, its visited links. 清理完毕 comes when the engine has finished.
+TEST_F(ClearCacheTest, NoOrClosingEmptiesTheEnginesCacheAndKeepsItsFiles) {
     for (int button : {0, -1}) {  // 否(&N), or the box closed without a button
-        std::ofstream(dir / "run" / "Userdata" / "Cookies") << "c";
-        std::ofstream(dir / "run" / "Userdata" / "Visited Links") << "v";
+        engine.cacheClearings = 0;
         Answerer answer(button);
-        clearCache(dir / "run", nullptr);
-        EXPECT_FALSE(exists("Cookies"));
-        EXPECT_FALSE(exists("Visited Links"));
-        EXPECT_TRUE(exists("Cache/data_0"));
+        clearCache(dir / "run", &engine, nullptr);
+        EXPECT_EQ(engine.cacheClearings, 1);
+        EXPECT_TRUE(exists("Cookies"));
+        EXPECT_TRUE(exists("Visited Links"));
+        EXPECT_TRUE(exists("Cache/data_0"));  // the engine's to empty, not the program's
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(answer.plainBoxes.empty());  // not before the engine is done
+        engine.finish();
         EXPECT_EQ(answer.plainBoxes, std::vector<QString>{"信息：|清理完毕"});
     }
     EXPECT_TRUE(opened.urls.empty());
-    // In the trash, where the user can take them back.
-    EXPECT_TRUE(std::filesystem::exists(dir / "home" / ".local" / "share" / "Trash" / "files"));
 }
 
-TEST_F(ClearCacheTest, MissingUserdataDeletesNothingAndStillReports) {
+TEST_F(ClearCacheTest, WithoutAnEngineItStillReports) {
     std::filesystem::remove_all(dir / "run" / "Userdata");
     Answerer answer(0);
-    clearCache(dir / "run", nullptr);
+    clearCache(dir / "run", nullptr, nullptr);
     EXPECT_EQ(answer.plainBoxes, std::vector<QString>{"信息：|清理完毕"});
+}
+
+// The designed deletion, for a folder the engine does not hold: the files go to the trash, the
+// subfolders stay.
+TEST_F(ClearCacheTest, DeleteFilesInTrashesTheFilesButNotTheSubfolders) {
+    deleteFilesIn((dir / "run" / "Userdata").string(), "");
+    EXPECT_FALSE(exists("Cookies"));
+    EXPECT_FALSE(exists("Visited Links"));
+    EXPECT_TRUE(exists("Cache/data_0"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "home" / ".local" / "share" / "Trash" / "files"));
+    deleteFilesIn((dir / "missing").string(), "*.*");  // nothing there: nothing happens
 }
 
 TEST(SettingsWindow, HomePageAndPluginList) {
