@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 
 #include "browser/commands/command.h"
 #include "browser/engine/web_engine.h"
+#include "browser/history/history_window.h"
 #include "browser/page_tools/page_tools.h"
 #include "browser/session/session_keeper.h"
 #include "browser/session/session_store.h"
@@ -82,6 +84,19 @@ protected:
         window->commands().loadInCurrentTab(QString::fromStdString(address));
         ASSERT_TRUE(titleIs(window, title));
     }
+    // A round trip through the history's thread, where 历史记录 reads in order with the visits
+    // written: what was handed to it before is in the file once the list has come.
+    bool historyWritten() {
+        HistoryWindow* list = browser.window()->openHistoryWindow();
+        const bool listed =
+            list != nullptr && BrowserHarness::waitFor([&] {
+                return !list->busy() && list->listedRows() > 0;  // the home page's visit at least
+            });
+        if (list != nullptr) {
+            list->close();
+        }
+        return listed;
+    }
     static bool titleIs(MainWindow* window, const QString& title) {
         return BrowserHarness::waitFor(
             [&] { return window->tabs().tabText(window->tabSet().currentTab(), 2) == title; });
@@ -91,7 +106,17 @@ protected:
 // Cookies, site data, cache, history, the session, downloads list and zoom of a private window
 // stay off the disk; it goes without a trace, and is not restored after a kill.
 TEST_F(PrivateWindowE2E, LeavesNothingOnDisk) {
-    QTest::qWait(1500);  // the main window's own saving is done
+    // The main window's engine profile writes its preferences and what it learnt of the servers
+    // (Userdata/user_prefs.json, Network Persistent State) on its own, about ten seconds after
+    // its first change, with no private window open; a private window's profile keeps both in
+    // memory. Its first writes are in before the files are taken stock of.
+    const auto userdata = browser.runDirectory() / "Userdata";
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] {
+            return std::filesystem::exists(userdata / "user_prefs.json") &&
+                   std::filesystem::exists(userdata / "Network Persistent State");
+        },
+        60000));
     const auto before = filesUnder(browser.runDirectory());
 
     MainWindow* window = openPrivate();
@@ -101,12 +126,12 @@ TEST_F(PrivateWindowE2E, LeavesNothingOnDisk) {
     ASSERT_TRUE(titleIs(window, "已存"));
     window->pageTools().zoomCurrent(1);
     openTabIn(window, browser.url("/b"), "页面B");
-    QTest::qWait(2500);  // longer than any saving delay
+    ASSERT_TRUE(historyWritten());  // what the visits handed to the history's thread
     const QPointer<MainWindow> gone(window);
-    window->close();
+    window->close();  // (its tabs kept as they are, were they kept)
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return gone.isNull(); }));
     EXPECT_TRUE(browser.window()->isVisible());  // the main window stays
-    QTest::qWait(1000);
+    ASSERT_TRUE(historyWritten());               // and what the closing handed to it
 
     // No file holds what the page stored, and no file came or changed but the main window's
     // own stores (which the checks below read).
@@ -123,18 +148,27 @@ TEST_F(PrivateWindowE2E, LeavesNothingOnDisk) {
     }));
     SiteSettings& kept = browser.window()->siteSettings();
     EXPECT_FALSE(kept.value("127.0.0.1", "zoom").has_value());
+    QStringList keptTabs;
     browser.restart([&] {
         BrowserDatabase store;
         ASSERT_EQ(store.open(browser.runDirectory()), BrowserDatabase::Opened::Ready);
         SessionStore session(&store.database());
         for (const SavedTab& tab : session.load().tabs) {
             EXPECT_EQ(tab.address.indexOf("/secret"), -1);
+            keptTabs << tab.address;
         }
         EXPECT_EQ(session.closedCount(), 0);
         SiteSettings(&store.database()).setValue("", "clean_exit", "0");  // as after a kill
     });
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
-    QTest::qWait(500);
+    // The tabs kept come back, and only they.
+    ASSERT_FALSE(keptTabs.isEmpty());
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        QStringList shown;
+        for (int tab = 1; tab <= strip().count(); ++tab) {
+            shown << browser.window()->tabs().tabText(tab, 1);
+        }
+        return shown == keptTabs && !loading(1);
+    })) << keptTabs.join(' ').toStdString();
     for (int tab = 1; tab <= strip().count(); ++tab) {
         EXPECT_EQ(browser.window()->tabs().tabText(tab, 1).indexOf("/secret"), -1);
     }
