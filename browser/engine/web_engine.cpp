@@ -1340,7 +1340,8 @@ void WebEngine::clearHttpCache(std::function<void()> done) {
     }
     if (!whenCacheCleared(profile_, this, done)) {
         // The engine deletes the files of every entry its HTTP cache (the folder Cache of the
-        // cache path) held before it is done; a cache kept in memory has none.
+        // cache path) held as it empties it; a cache kept in memory has none. (It then renews
+        // the profile's network context, which it reports nowhere.)
         const QString folder = profile_->httpCacheType() == QWebEngineProfile::DiskHttpCache &&
                                        !profile_->cachePath().isEmpty()
                                    ? profile_->cachePath() + QStringLiteral("/Cache")
