@@ -92,8 +92,18 @@ void FavouritesLibrary::setCallbacks(OpenAddress open, AddAddress add) {
     add_ = std::move(add);
 }
 
-void FavouritesLibrary::openCollectWindow() {
+void FavouritesLibrary::connectAgainWhenClosed() {
     settle();
+    if (!ready_ && !path_.empty()) {
+        // A store kept closed (a full disk, another user's file, a lock) is tried again each
+        // time the user asks for it, and told again when it still fails.
+        connect(path_, key_);
+        settle();
+    }
+}
+
+void FavouritesLibrary::openCollectWindow() {
+    connectAgainWhenClosed();
     if (window_) {
         window_->showNormal();
         window_->raise();
@@ -122,7 +132,7 @@ AddressEditor& FavouritesLibrary::openEditor() {
 }
 
 void FavouritesLibrary::addUrl(const QString& title, const QString& address) {
-    settle();
+    connectAgainWhenClosed();
     openEditor().openForAdding(title, address);
 }
 

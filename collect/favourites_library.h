@@ -87,6 +87,8 @@ private:
     };
     // Waits for the file to be open and has what went wrong told; nothing once settled.
     void settle();
+    // settle(), then, when the store did not open, connect() again and settle().
+    void connectAgainWhenClosed();
     AddressEditor& openEditor();
     void rememberPlace();
 

@@ -14,6 +14,7 @@
 #include "browser/history/suggestion_rank.h"
 #include "common/db/bound_statement.h"
 #include "common/db/damaged_file.h"
+#include "common/db/open_failure.h"
 
 namespace tarvel {
 namespace {
@@ -160,9 +161,10 @@ void HistoryStore::open(const std::filesystem::path& runDirectory, const std::st
     setAside_.clear();
     openFile(file.string(), password);
     std::error_code ec;
-    if (!db_.isOpen() && std::filesystem::exists(file, ec)) {
-        // Damaged (or made with another key): set aside, not lost, and a new history begun, so
-        // that visits are recorded again.
+    if (!db_.isOpen() && failure_.isDamage() && std::filesystem::exists(file, ec)) {
+        // Damaged (or made with another key): set aside with its log, not lost, and a new
+        // history begun, so that visits are recorded again. Any other failure (a full disk,
+        // another user's log, a lock) leaves the file as it is, to be opened again later.
         setAside_ = setDamagedFileAside(file);
         if (!setAside_.empty()) {
             openFile(file.string(), password);
@@ -174,7 +176,9 @@ void HistoryStore::openFile(const std::string& path, const std::string& password
     stopIndexBuild();
     path_ = path;
     password_ = password;
+    failure_ = {};
     if (!db_.open(path, true, password, 1)) {
+        failure_ = OpenFailure::of(db_);
         db_.close();
         return;
     }

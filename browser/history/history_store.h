@@ -14,6 +14,7 @@
 
 #include "browser/history/suggestion_index.h"
 #include "browser/storage/store_password.h"
+#include "common/db/open_failure.h"
 #include "common/db/sqlite_database.h"
 
 namespace tarvel {
@@ -79,6 +80,8 @@ public:
     // Where the last open() set a damaged history aside before beginning a new one; empty
     // when it did not.
     const std::filesystem::path& setAside() const { return setAside_; }
+    // Why the last open() or openFile() left the history closed (nothing failed: !failed()).
+    const OpenFailure& failure() const { return failure_; }
     const std::string& password() const { return password_; }
     // False when the visit could not be written (no database, or it refused the write); a
     // visit not to be kept (no address, or an overlong one) counts as done.
@@ -152,6 +155,7 @@ private:
     SqliteDatabase& db_;
     std::string path_;
     std::filesystem::path setAside_;
+    OpenFailure failure_;
     std::string password_;
     SuggestionIndex index_;
     bool useIndex_ = true;

@@ -304,6 +304,9 @@ void PasswordManager::keep(const QString& origin, const QString& username, const
                            std::int64_t updating) {
     withStore([this, origin, username, password, updating](PasswordStore* store) {
         if (store == nullptr) {
+            if (!vault_.trouble().isEmpty() && hooks_.showBar) {
+                hooks_.showBar(new ui::InfoBar("密码没有保存。" + vault_.trouble()));
+            }
             return;
         }
         if (updating != 0) {

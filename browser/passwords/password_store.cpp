@@ -46,13 +46,16 @@ std::filesystem::path PasswordStore::fileIn(const std::filesystem::path& runDire
 
 bool PasswordStore::openFile(const std::filesystem::path& file, const std::string& key) {
     database_.close();
-    if (key.size() != 32 || !database_.open(file.string(), true, rawKeyText(key), 1)) {
-        database_.close();
+    failure_ = {};
+    if (key.size() != 32) {
+        failure_ = {SQLITE_NOTADB, 0};  // no key of this store's kind opens it
         return false;
     }
     // Each commit reaches the disk before it returns: a saved password is never lost to a
     // power cut after the bar said it was kept.
-    if (!database_.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL") || !makeTables()) {
+    if (!database_.open(file.string(), true, rawKeyText(key), 1) ||
+        !database_.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL") || !makeTables()) {
+        failure_ = OpenFailure::of(database_);
         database_.close();
         return false;
     }
@@ -75,7 +78,7 @@ PasswordStore::Opened PasswordStore::open(const std::filesystem::path& file, con
         return Opened::Ready;
     }
     std::error_code ec;
-    if (!setAsideDamaged || !std::filesystem::exists(file, ec)) {
+    if (!setAsideDamaged || !failure_.isDamage() || !std::filesystem::exists(file, ec)) {
         return Opened::Unavailable;
     }
     setAside_ = setDamagedFileAside(file);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/db/open_failure.h"
 #include "common/db/sqlite_database.h"
 
 namespace tarvel {
@@ -50,8 +51,9 @@ public:
     static std::filesystem::path fileIn(const std::filesystem::path& runDirectory);
 
     // Opens file with the raw 32-byte key, creating it when missing. A file the key cannot read
-    // is left as it is unless setAsideDamaged, when it goes aside as "passwords.db.damaged" and a
-    // new one begins.
+    // (or a damaged one) is left as it is unless setAsideDamaged, when it goes aside with its log
+    // as "passwords.db.damaged" and a new one begins. A file that cannot be opened for another
+    // reason (a full disk, permissions, a lock) is always left as it is; failure() says why.
     Opened open(const std::filesystem::path& file, const std::string& key,
                 bool setAsideDamaged = false);
     // Opens the file with key, or, when that does not read it, with each of the others in turn;
@@ -61,6 +63,8 @@ public:
     void close() { database_.close(); }
     bool isOpen() const { return database_.isOpen(); }
     const std::filesystem::path& setAside() const { return setAside_; }
+    // Why the last opening failed (!failed() when it did not).
+    const OpenFailure& failure() const { return failure_; }
 
     // The logins of one origin, the most recently used first.
     std::vector<SavedLogin> loginsFor(const std::string& origin) const;
@@ -99,6 +103,7 @@ private:
 
     mutable SqliteDatabase database_;
     std::filesystem::path setAside_;
+    OpenFailure failure_;
 };
 
 // The key as SQLCipher takes raw key bytes ("x'…'", no key derivation).

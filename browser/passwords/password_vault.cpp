@@ -41,6 +41,13 @@ PasswordVault::PasswordVault(std::filesystem::path runDirectory, QString service
 PasswordVault::~PasswordVault() = default;
 
 void PasswordVault::withStore(std::function<void(PasswordStore*)> ready) {
+    if (protection_ == Protection::Unavailable && retry_) {
+        // Kept closed by a full disk, permissions or a lock: tried again at each use, with the
+        // key already known.
+        const auto again = std::move(retry_);
+        retry_ = {};
+        again();
+    }
     if (protection_ != Protection::Pending) {
         ready(store());
         return;
@@ -138,11 +145,18 @@ void PasswordVault::openWith(const std::string& key, const std::vector<std::stri
     std::filesystem::create_directories(file.parent_path(), ec);
     bool open = store_.openRekeying(file, key, others);
     if (!open) {
-        // Unreadable with every key there is: damaged, set aside, and a new store begun.
+        // Unreadable with every key there is: damaged, set aside, and a new store begun. One
+        // that cannot be opened for another reason is left as it is, and tried again later.
         open = store_.open(file, key, true) != PasswordStore::Opened::Unavailable;
     }
+    trouble_.clear();
     if (open) {
         key_ = key;
+    } else if (store_.failure().failed() && !store_.failure().isDamage()) {
+        trouble_ = "密码库文件 cnn/passwords.db 无法打开：" +
+                   QString::fromStdString(store_.failure().reason()) +
+                   "。文件原样保留，密码暂不可用；下次用到密码时会再试。";
+        retry_ = [this, key, others, protection] { openWith(key, others, protection); };
     }
     if (open && protection == Protection::Keyring) {
         std::filesystem::remove(keyFileIn(runDirectory_), ec);  // moved to the keyring

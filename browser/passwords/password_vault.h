@@ -52,6 +52,9 @@ public:
     Opener opener() const;
     // Why the keyring was not used (its own words), when it was not.
     const QString& keyringProblem() const { return keyringProblem_; }
+    // Why the store is unavailable when its file could not be opened (a full disk, permissions,
+    // a lock: it is left as it is and tried again at the next use); empty otherwise.
+    const QString& trouble() const { return trouble_; }
     // The damaged store set aside at opening, when there was one.
     const std::filesystem::path& setAside() const { return store_.setAside(); }
 
@@ -78,6 +81,8 @@ private:
     Protection protection_ = Protection::Pending;
     bool asked_ = false;
     QString keyringProblem_;
+    QString trouble_;
+    std::function<void()> retry_;  // opens the store again, when trouble_ kept it closed
     std::vector<std::function<void(PasswordStore*)>> waiting_;
 };
 

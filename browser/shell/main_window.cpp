@@ -63,6 +63,7 @@
 #include "browser/site_settings/site_settings.h"
 #include "browser/startup/desktop_shortcut.h"
 #include "browser/storage/browser_database.h"
+#include "browser/storage/store_notices.h"
 #include "common/ui/edit_box.h"
 #include "common/ui/global_hot_key.h"
 #include "common/ui/image_button.h"
@@ -563,16 +564,8 @@ void MainWindow::showStartBars(const HistoryStore* history, const BrowserDatabas
     if (opener_ != nullptr) {
         return;
     }
-    if (store != nullptr && store->opened() == BrowserDatabase::Opened::SetAside) {
-        showInfoBar(new ui::InfoBar("浏览器数据文件 cnn/browser.db 已损坏，已另存为 " +
-                                    QString::fromStdString(store->setAside().filename().string()) +
-                                    " 并新建了一个；缩放和搜索引擎等设置已恢复默认。"));
-    }
-    if (history != nullptr && !history->setAside().empty()) {
-        showInfoBar(
-            new ui::InfoBar("浏览历史文件 cnn/convenient2.db 已损坏，已另存为 " +
-                            QString::fromStdString(history->setAside().filename().string()) +
-                            " 并新建了一个；以前的浏览历史不再显示。"));
+    for (const std::string& notice : storeNotices(history, store)) {
+        showInfoBar(new ui::InfoBar(QString::fromStdString(notice)));
     }
 }
 

@@ -6,6 +6,7 @@ namespace tarvel {
 
 bool BrowserDatabase::openFile(const std::filesystem::path& file, const std::string& password) {
     if (!database_.open(file.string(), true, password, 1)) {
+        failure_ = OpenFailure::of(database_);
         database_.close();
         return false;
     }
@@ -13,6 +14,7 @@ bool BrowserDatabase::openFile(const std::filesystem::path& file, const std::str
     // does not leave a log of that size behind.
     if (!database_.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
                            "PRAGMA journal_size_limit=4194304")) {
+        failure_ = OpenFailure::of(database_);
         database_.close();
         return false;
     }
@@ -28,12 +30,14 @@ BrowserDatabase::Opened BrowserDatabase::open(const std::filesystem::path& runDi
 BrowserDatabase::Opened BrowserDatabase::openAt(const std::filesystem::path& file,
                                                 const std::string& password) {
     database_.close();
+    failure_ = {};
+    setAside_.clear();
     if (openFile(file, password)) {
         return Opened::Ready;
     }
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        return Opened::Unavailable;  // the folder cannot hold a new file
+    if (!std::filesystem::exists(file, ec) || !failure_.isDamage()) {
+        return Opened::Unavailable;  // kept as it is, for a later start
     }
     setAside_ = setDamagedFileAside(file);
     if (setAside_.empty()) {

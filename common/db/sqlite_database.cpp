@@ -38,16 +38,17 @@ bool SqliteDatabase::open(std::string_view path, bool fileMode, std::string_view
     const bool existed = std::filesystem::exists(std::filesystem::path(path), ec);
     const std::string target = fileMode ? std::string(path) : std::string(":memory:");
 
+    connection_ = nullptr;
     if (fileMode && createIfMissing == 1 && !existed) {
         sqlite3* creator = nullptr;
         const int rc = sqlite3_open_v2(target.c_str(), &creator,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_close(creator);
         if (rc != SQLITE_OK) {
+            connection_ = creator;  // its error tells why, until close()
             return false;
         }
+        sqlite3_close(creator);
     }
-    connection_ = nullptr;
     if (sqlite3_open_v2(target.c_str(), &connection_, SQLITE_OPEN_READWRITE, nullptr) !=
         SQLITE_OK) {
         return false;

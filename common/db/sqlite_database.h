@@ -20,7 +20,8 @@ public:
 
     // Opens path (or an in-memory database when fileMode is false) with its password.
     // A missing file is created and keyed when createIfMissing is 1. An existing file is
-    // keyed and probed, so a wrong password or a file that is no database gives false.
+    // keyed and probed, so a wrong password or a file that is no database gives false. After
+    // false, OpenFailure::of(*this) tells why until close().
     bool open(std::string_view path, bool fileMode, std::string_view password = {},
               int createIfMissing = 0);
     void close();

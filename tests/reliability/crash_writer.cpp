@@ -34,20 +34,26 @@ int main(int argc, char** argv) {
     tarvel::SqliteDatabase historyDb;
     tarvel::HistoryStore history(historyDb);
     history.open(run);
+    // On a full disk a store may not open at all (its log's index cannot grow): the writer goes
+    // on without it, as the browser does, and the store must be left as it was.
     tarvel::SqliteDatabase favouritesDb;
     if (!vuzaziz::connectStore(favouritesDb, (run / "cnn" / "Collection.db").string(), "crash",
-                               {})) {
+                               {}) &&
+        fileLimit == nullptr) {
         return 3;
     }
     vuzaziz::FavouritesStore favourites(favouritesDb, {});
     tarvel::BrowserDatabase browserDb;
-    if (browserDb.open(run) != tarvel::BrowserDatabase::Opened::Ready) {
+    const bool browserDbOpen = browserDb.open(run) == tarvel::BrowserDatabase::Opened::Ready;
+    if (!browserDbOpen && fileLimit == nullptr) {
         return 4;
     }
-    tarvel::SessionStore sessions(&browserDb.database());
+    tarvel::SessionStore sessions(browserDbOpen ? &browserDb.database() : nullptr);
     tarvel::PasswordStore passwords;
-    if (passwords.open(tarvel::PasswordStore::fileIn(run), std::string(32, 'k')) !=
-        tarvel::PasswordStore::Opened::Ready) {
+    const bool passwordsOpen = passwords.open(tarvel::PasswordStore::fileIn(run),
+                                              std::string(32, 'k')) ==
+                               tarvel::PasswordStore::Opened::Ready;
+    if (!passwordsOpen && fileLimit == nullptr) {
         return 5;
     }
     for (long n = std::atol(argv[2]);; ++n) {
@@ -68,11 +74,12 @@ int main(int argc, char** argv) {
                                     QByteArray(64, static_cast<char>(n)), 1.0});
         }
         session.current = static_cast<int>(n % 7);
-        if (sessions.save(session)) {
+        if (browserDbOpen && sessions.save(session)) {
             std::printf("s %ld\n", n);
             std::fflush(stdout);
         }
-        if (passwords.save("https://login.test", "user" + number, "password " + number) != 0) {
+        if (passwordsOpen &&
+            passwords.save("https://login.test", "user" + number, "password " + number) != 0) {
             std::printf("p %ld\n", n);
             std::fflush(stdout);
         }
