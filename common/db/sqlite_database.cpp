@@ -21,6 +21,13 @@ int keyLength(std::string_view password) {
     return static_cast<int>(password.size());
 }
 
+// Whether a write-ahead log beside the file holds anything.
+bool hasLog(const std::string& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file + "-wal", ec);
+    return !ec && size > 0;
+}
+
 }  // namespace
 
 bool SqliteDatabase::attachHandle(sqlite3* handle) {
@@ -49,8 +56,28 @@ bool SqliteDatabase::open(std::string_view path, bool fileMode, std::string_view
         }
         sqlite3_close(creator);
     }
-    if (sqlite3_open_v2(target.c_str(), &connection_, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
+    if (fileMode && existed && hasLog(target)) {
+        // A file whose log holds writes is first read on a read-only connection. Were it
+        // unreadable (damaged, made with another key, its log another user's), a writable
+        // connection would copy the log into it as it closed and delete the log, and the last
+        // writes would be lost with it; a read-only one leaves both as they are.
+        if (!openKeyed(target, SQLITE_OPEN_READONLY, password) || !execute(kTablesQuery)) {
+            return false;
+        }
+        sqlite3_close(connection_);
+        connection_ = nullptr;
+    }
+    if (!openKeyed(target, SQLITE_OPEN_READWRITE, password)) {
+        return false;
+    }
+    if (!existed) {
+        return true;
+    }
+    return execute(kTablesQuery);
+}
+
+bool SqliteDatabase::openKeyed(const std::string& target, int flags, std::string_view password) {
+    if (sqlite3_open_v2(target.c_str(), &connection_, flags, nullptr) != SQLITE_OK) {
         return false;
     }
     // A new file is keyed with sqlite3_key before its first statement: SQLCipher ignores a
@@ -59,10 +86,7 @@ bool SqliteDatabase::open(std::string_view path, bool fileMode, std::string_view
     // Another connection writing to the file (another thread's, or another program's) is waited
     // for a while rather than failing the statement at once.
     sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
-    if (!existed) {
-        return true;
-    }
-    return execute(kTablesQuery);
+    return true;
 }
 
 void SqliteDatabase::close() {

@@ -78,6 +78,8 @@ public:
     const std::string& lastExecError() const { return lastExecError_; }
 
 private:
+    // Opens target as connection_ with flags, keyed with password.
+    bool openKeyed(const std::string& target, int flags, std::string_view password);
     // The first row's sql of a query over sqlite_master with the name bound.
     std::string firstSqlOf(const char* query, std::string_view name);
 
