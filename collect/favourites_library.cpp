@@ -6,6 +6,7 @@
 #include "collect/windows/address_editor.h"
 #include "collect/windows/favourites_window.h"
 #include "collect/windows/search_window.h"
+#include "common/db/open_failure.h"
 #include "common/ui/plain_message_box.h"
 
 namespace vuzaziz {
@@ -56,6 +57,9 @@ void FavouritesLibrary::connect(const std::string& path, const std::string& key)
         connection.ready = connectStore(db_, path, key, [&connection](const std::string& message) {
             connection.messages.push_back(message);
         });
+        // A file that is damaged or keyed otherwise stays refused until the next connectdb; one
+        // kept closed by a full disk, another user's file or a lock is tried again later.
+        connection.tryAgain = !connection.ready && !tarvel::OpenFailure::of(db_).isDamage();
         return connection;
     });
 }
@@ -66,6 +70,7 @@ void FavouritesLibrary::settle() {
     }
     Connection connection = connecting_.get();
     ready_ = connection.ready;
+    tryAgain_ = connection.tryAgain;
     if (connection.messages.empty()) {
         return;
     }
@@ -94,7 +99,7 @@ void FavouritesLibrary::setCallbacks(OpenAddress open, AddAddress add) {
 
 void FavouritesLibrary::connectAgainWhenClosed() {
     settle();
-    if (!ready_ && !path_.empty()) {
+    if (tryAgain_ && !path_.empty()) {
         // A store kept closed (a full disk, another user's file, a lock) is tried again each
         // time the user asks for it, and told again when it still fails.
         connect(path_, key_);

@@ -83,11 +83,13 @@ private:
     // What opening the file came to: ready or not, and what to tell the user.
     struct Connection {
         bool ready = false;
+        bool tryAgain = false;  // not ready for a reason other than damage
         std::vector<std::string> messages;
     };
     // Waits for the file to be open and has what went wrong told; nothing once settled.
     void settle();
-    // settle(), then, when the store did not open, connect() again and settle().
+    // settle(), then, when the store did not open for a reason other than damage, connect()
+    // again and settle().
     void connectAgainWhenClosed();
     AddressEditor& openEditor();
     void rememberPlace();
@@ -98,6 +100,7 @@ private:
     tarvel::SqliteDatabase db_;
     FavouritesStore store_;
     bool ready_ = false;
+    bool tryAgain_ = false;
     std::future<Connection> connecting_;
     OpenAddress open_;
     AddAddress add_;

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "common/db/open_failure.h"
-
 namespace vuzaziz {
 namespace {
 
@@ -23,12 +21,7 @@ bool connectStore(tarvel::SqliteDatabase& db, const std::string& path, const std
         }
     };
     if (!db.open(path, true, key, 1)) {
-        const tarvel::OpenFailure failure = tarvel::OpenFailure::of(db);
-        // The file is never touched here: a damaged one stays for the user to restore, and one
-        // kept closed by a full disk, permissions or a lock opens again at a later try.
-        tell("收藏夹数据连接失败" + std::to_string(db.lastErrorCode()) + "：" +
-             (failure.isDamage() ? std::string("文件已损坏或不是收藏夹数据")
-                                 : failure.reason() + "。文件原样保留，再次打开收藏夹时会重试"));
+        tell("收藏夹数据连接失败" + std::to_string(db.lastErrorCode()));
         return false;
     }
     if (!db.tableExists("分类表") &&
