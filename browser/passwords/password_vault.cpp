@@ -144,7 +144,7 @@ void PasswordVault::openWith(const std::string& key, const std::vector<std::stri
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     bool open = store_.openRekeying(file, key, others);
-    if (!open) {
+    if (!open && store_.failure().isDamage()) {
         // Unreadable with every key there is: damaged, set aside, and a new store begun. One
         // that cannot be opened for another reason is left as it is, and tried again later.
         open = store_.open(file, key, true) != PasswordStore::Opened::Unavailable;

@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "browser/storage/browser_database.h"
 #include "browser/storage/store_notices.h"
 #include "common/db/bound_statement.h"
+#include "tests/support/locking_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel::test {
@@ -248,40 +250,6 @@ void chownAll(const fs::path& path, uid_t user) {
     ASSERT_EQ(::chown(path.c_str(), user, user), 0) << path;
 }
 
-// Holds an exclusive lock on the file in a process of its own until the returned function is
-// called (another Tarvel's, or a program that opened the file).
-std::function<void()> lockedByAnotherProcess(const fs::path& file, const std::string& key) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) {
-        return [] {};
-    }
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
-        SqliteDatabase db;
-        const bool held =
-            db.open(file.string(), true, key) &&
-            db.execute("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM "
-                       "sqlite_master");
-        (void)!::write(ready[1], held ? "y" : "n", 1);
-        char byte = 0;
-        (void)!::read(release[0], &byte, 1);
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    char answer = 0;
-    (void)!::read(ready[0], &answer, 1);
-    ::close(ready[0]);
-    EXPECT_EQ(answer, 'y') << "the lock was not taken";
-    return [holder, release = release[1]] {
-        ::close(release);
-        ::waitpid(holder, nullptr, 0);
-    };
-}
-
 // Damage: the file set aside as file.damaged with its log beside it as file.damaged-wal and
 // file.damaged-shm, their bytes as they were, and a new store begun.
 TEST(StoreOpening, OnlyDamageSetsAStoreAsideAndItsLogGoesWithIt) {
@@ -369,7 +337,7 @@ TEST(StoreOpening, AStoreThatCannotBeOpenedForAnotherReasonIsKeptWhole) {
             ASSERT_NO_FATAL_FAILURE(writeConfirmed(store, run.path()));
             const std::vector<std::string> names = namesIn(run / "cnn");
             std::function<bool()> prepare = nothing;
-            std::function<void()> release = [] {};
+            std::optional<LockingProcess> locking;
             switch (c.trouble) {
                 case Trouble::FileSizeLimit:
                     // The log's index (32 KiB) cannot grow to its size again.
@@ -398,16 +366,19 @@ TEST(StoreOpening, AStoreThatCannotBeOpenedForAnotherReasonIsKeptWhole) {
                     prepare = asOtherUser;
                     break;
                 case Trouble::LockedByAnother:
-                    release = lockedByAnotherProcess(
-                        file, store.file == std::string("passwords.db") ? rawKeyText(kPasswordsKey)
-                                                                        : historyPassword());
+                    locking.emplace(file, store.file == std::string("passwords.db")
+                                              ? rawKeyText(kPasswordsKey)
+                                              : historyPassword());
+                    ASSERT_TRUE(locking->taken());
                     break;
             }
             const std::string before = readAll(file);
             const std::string log = readAll(withSuffix(file, "-wal"));
 
             const ChildResult opened = openInChild(store, run.path(), prepare);
-            release();
+            if (locking) {
+                locking->end();
+            }
             EXPECT_NE(opened.status, SetAside);
             EXPECT_LT(opened.status, 8) << "the opening did not end well";
             if (c.trouble != Trouble::ReadOnlyFolder) {

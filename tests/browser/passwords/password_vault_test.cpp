@@ -6,6 +6,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "tests/support/locking_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel {
@@ -133,6 +134,33 @@ TEST_F(PasswordVaultNoKeyring, AKeyInTheRunDirectoryStandsIn) {
 }
 
 // A store whose key is in a keyring that does not answer now is left as it is, for a later run.
+// A store another program holds is left as it is and said to be unavailable, and the next use
+// once it has been let go opens it with every password.
+TEST_F(PasswordVaultNoKeyring, AStoreKeptClosedByALockIsTakenUpAtTheNextUse) {
+    {
+        PasswordVault vault(dir.path(), "TarvelTest");
+        PasswordStore* store = openedStore(vault);
+        ASSERT_NE(store, nullptr);
+        ASSERT_NE(store->save("https://a.cn", "u", "p"), 0);
+    }
+    std::ifstream keyFile(PasswordVault::keyFileIn(dir.path()), std::ios::binary);
+    const std::string key((std::istreambuf_iterator<char>(keyFile)), {});
+    test::LockingProcess locking(PasswordStore::fileIn(dir.path()), rawKeyText(key));
+    ASSERT_TRUE(locking.taken());
+    PasswordVault vault(dir.path(), "TarvelTest");
+    EXPECT_EQ(openedStore(vault), nullptr);
+    EXPECT_TRUE(vault.trouble().contains("另一个程序")) << vault.trouble().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir / "cnn" / "passwords.db.damaged"));
+
+    locking.end();
+    PasswordStore* store = openedStore(vault);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(vault.protection(), PasswordVault::Protection::RunDirectory);
+    EXPECT_TRUE(vault.trouble().isEmpty());
+    ASSERT_EQ(store->all().size(), 1u);
+    EXPECT_EQ(store->all()[0].password, "p");
+}
+
 TEST_F(PasswordVaultNoKeyring, AStoreOfTheKeyringIsKeptWhileItIsAway) {
     std::filesystem::create_directories(dir / "cnn");
     {
