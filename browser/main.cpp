@@ -114,12 +114,14 @@ int main(int argc, char** argv) {
     static tarvel::VuzazizLink favourites(runDirectory);
     favourites.connectDatabase((runDirectory / "cnn" / "Collection.db").string());
     storeOpening.join();
+    // The window tells at once what became of both stores (a damaged one set aside, one that
+    // could not be opened): each has done opening before it is made.
+    historyOpening.join();
     tarvel::ui::letPendingEventsRun();
 
     tarvel::WebEngine engine;
     auto* window =
         new tarvel::MainWindow(runDirectory, engine, plugin, &history, &favourites, &store);
-    historyOpening.join();  // the window records visits from the event loop on
     tarvel::closeOnTerminationSignal(window);
     const QPointer<tarvel::MainWindow> shown(window);
     static tarvel::InstanceServer instances(runDirectory, [shown](const QStringList& given) {

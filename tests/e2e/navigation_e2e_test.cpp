@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "browser/navigation/instance_handover.h"
 #include "browser/navigation/search_engines.h"
@@ -14,6 +16,7 @@
 #include "common/ui/edit_box.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
+#include "tests/support/locking_process.h"
 
 namespace tarvel::test {
 namespace {
@@ -201,6 +204,51 @@ TEST_F(NavigationE2E, ADamagedStoreIsSetAsideAndTold) {
         }
         return false;
     }));
+}
+
+// Every address the history holds, read on a connection of the test's own.
+std::vector<std::string> historyAddresses(const std::filesystem::path& runDirectory) {
+    SqliteDatabase db;
+    HistoryStore history(db);
+    history.useSuggestionIndex(false);
+    history.openFile((runDirectory / "cnn" / "convenient2.db").string());
+    std::vector<std::string> addresses;
+    for (const HistoryRow& row : history.rows()) {
+        addresses.push_back(row.url);
+    }
+    db.close();
+    return addresses;
+}
+
+bool holds(const std::vector<std::string>& addresses, const std::string& address) {
+    return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
+}
+
+// A history another program holds at the start is neither set aside nor begun anew: a bar says
+// what is wrong, and once it has been let go the visits are recorded again, beside every one
+// before.
+TEST_F(NavigationE2E, AHistoryThatCannotBeOpenedIsKeptToldAndTakenUpAgain) {
+    startAt("/home");
+    ASSERT_TRUE(loadAndWait("/a"));
+    ASSERT_TRUE(BrowserHarness::waitFor(
+        [&] { return holds(historyAddresses(browser.runDirectory()), browser.url("/a")); }));
+    const std::filesystem::path cnn = browser.runDirectory() / "cnn";
+    std::optional<LockingProcess> locking;
+    browser.restart([&] { locking.emplace(cnn / "convenient2.db", historyPassword()); });
+    ASSERT_TRUE(locking->taken());
+    QStringList told;
+    for (ui::InfoBar* shown : browser.window()->findChildren<ui::InfoBar*>()) {
+        told << shown->text();
+    }
+    EXPECT_TRUE(told.join('\n').contains("convenient2.db 无法打开：文件正被另一个程序使用"))
+        << told.join('\n').toStdString();
+    EXPECT_FALSE(std::filesystem::exists(cnn / "convenient2.db.damaged"));
+
+    locking->end();
+    ASSERT_TRUE(loadAndWait("/b"));
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return holds(historyAddresses(browser.runDirectory()), browser.url("/b")); }));
+    EXPECT_TRUE(holds(historyAddresses(browser.runDirectory()), browser.url("/a")));
 }
 
 }  // namespace
