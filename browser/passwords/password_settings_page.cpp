@@ -218,8 +218,9 @@ void PasswordSettingsPage::whenOpen() {
             protection_->setStyleSheet("color: #d93025");
             break;
         default:
-            protection_->setText(vault_.trouble().isEmpty() ? QString("密码库暂不可用：系统钥匙环没有应答")
-                                                            : vault_.trouble());
+            protection_->setText(vault_.trouble().isEmpty()
+                                     ? QString("密码库暂不可用：系统钥匙环没有应答")
+                                     : vault_.trouble());
             protection_->setStyleSheet("color: #d93025");
             return;
     }

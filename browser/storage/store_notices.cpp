@@ -22,8 +22,9 @@ std::vector<std::string> storeNotices(const HistoryStore* history, const Browser
                           history->setAside().filename().string() +
                           " 并新建了一个；以前的浏览历史不再显示。");
     } else if (history != nullptr && history->failure().failed()) {
-        notices.push_back("浏览历史文件 cnn/convenient2.db 无法打开：" + history->failure().reason() +
-                          "。文件原样保留，以前的浏览历史暂不显示；问题解决后，之后的访问会再记入。");
+        notices.push_back(
+            "浏览历史文件 cnn/convenient2.db 无法打开：" + history->failure().reason() +
+            "。文件原样保留，以前的浏览历史暂不显示；问题解决后，之后的访问会再记入。");
     }
     return notices;
 }

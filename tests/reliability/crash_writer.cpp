@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     }
     tarvel::SessionStore sessions(browserDbOpen ? &browserDb.database() : nullptr);
     tarvel::PasswordStore passwords;
-    const bool passwordsOpen = passwords.open(tarvel::PasswordStore::fileIn(run),
-                                              std::string(32, 'k')) ==
-                               tarvel::PasswordStore::Opened::Ready;
+    const bool passwordsOpen =
+        passwords.open(tarvel::PasswordStore::fileIn(run), std::string(32, 'k')) ==
+        tarvel::PasswordStore::Opened::Ready;
     if (!passwordsOpen && fileLimit == nullptr) {
         return 5;
     }

@@ -111,8 +111,7 @@ const Store kStores[] = {
          SqliteDatabase db;
          HistoryStore history(db);
          history.useSuggestionIndex(false);
-         history.openFile((run / "cnn" / "convenient2.db").string(),
-                          keyOr(key, historyPassword()));
+         history.openFile((run / "cnn" / "convenient2.db").string(), keyOr(key, historyPassword()));
          const int rows = rowsOf(db, "SELECT count(*) FROM bglist");
          db.close();
          return rows;
@@ -354,8 +353,8 @@ TEST(StoreOpening, AStoreThatCannotBeOpenedForAnotherReasonIsKeptWhole) {
                     chownAll(run / "cnn", kOtherUser);
                     chownAll(file, kOtherUser);
                     for (const char* part : {"-wal", "-shm"}) {
-                        fs::permissions(withSuffix(file, part), fs::perms::owner_read |
-                                                                    fs::perms::owner_write);
+                        fs::permissions(withSuffix(file, part),
+                                        fs::perms::owner_read | fs::perms::owner_write);
                     }
                     prepare = asOtherUser;
                     break;

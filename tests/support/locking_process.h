@@ -26,8 +26,9 @@ public:
             ::close(release[1]);
             SqliteDatabase db;
             const bool held = db.open(file.string(), true, key) &&
-                              db.execute("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                         "SELECT count(*) FROM sqlite_master");
+                              db.execute(
+                                  "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "SELECT count(*) FROM sqlite_master");
             (void)!::write(ready[1], held ? "y" : "n", 1);
             char byte = 0;
             (void)!::read(release[0], &byte, 1);
