@@ -31,6 +31,7 @@ void HistoryService::recordVisit(const QString& address, const QString& title, b
               details = std::move(details)](HistoryStore& store) mutable {
                  entry.initials = pinyinInitials(entry.title);  // also folds the title
                  if (!store.recordVisit(entry, details)) {
+                     reopen_ = true;
                      ++lostVisits_;
                      qWarning("浏览历史：一次访问未能写入 (%s)", store.lastError().c_str());
                  }
@@ -74,7 +75,11 @@ void HistoryService::runJobs() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        if (!database.isOpen()) {
+        // Opened at the first job, and again after a visit that could not be written (a full
+        // disk, a file another user's or only readable): it is taken up once it can be.
+        if (reopen_ || !database.isOpen()) {
+            database.close();
+            reopen_ = false;
             store.openFile(path_, password_);
         }
         job.run(store);

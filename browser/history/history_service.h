@@ -19,9 +19,9 @@ struct HistoryEntry;
 
 // The one thread and connection that write the history, and read it for the windows: visits,
 // the history window's lists and deletions, clearing browsing data, the address box's
-// Shift+Delete. Jobs run in the order given on a connection opened at the first one, so a
-// visit never meets a deletion of another connection's, and a deletion of many rows never
-// holds the interface. Each job tells its answer back on the interface thread, to a context
+// Shift+Delete. Jobs run in the order given on a connection opened at the first one (and again
+// after a visit that could not be written), so a visit never meets a deletion of another
+// connection's, and a deletion of many rows never holds the interface. Each job tells its answer back on the interface thread, to a context
 // that may have gone meanwhile. (The address box's suggestions read on a thread of their own.)
 class HistoryService {
 public:
@@ -68,6 +68,7 @@ private:
     std::deque<Job> jobs_;
     bool stopping_ = false;
     std::atomic<int> lostVisits_{0};
+    bool reopen_ = false;  // on the history's thread: a visit was not written
     std::thread thread_;
 };
 

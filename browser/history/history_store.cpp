@@ -182,6 +182,9 @@ void HistoryStore::openFile(const std::string& path, const std::string& password
         db_.close();
         return;
     }
+    if (db_.isReadOnly()) {
+        failure_ = OpenFailure::readOnlyAt(path);  // read, suggested from, but not written
+    }
     // Every finished load writes here: a commit appends to the write-ahead log instead of
     // waiting for the disk twice, and a killed program still leaves every commit in place.
     db_.execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");

@@ -18,6 +18,9 @@ bool BrowserDatabase::openFile(const std::filesystem::path& file, const std::str
         database_.close();
         return false;
     }
+    if (database_.isReadOnly()) {
+        failure_ = OpenFailure::readOnlyAt(file.string());  // read, but changes are not kept
+    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "common/db/sqlite_database.h"
@@ -16,6 +18,11 @@ OpenFailure OpenFailure::of(const SqliteDatabase& database) {
     const int code = sqlite3_extended_errcode(connection);
     // A statement that failed without a code of its own still failed.
     return {code == SQLITE_OK ? SQLITE_ERROR : code, sqlite3_system_errno(connection)};
+}
+
+OpenFailure OpenFailure::readOnlyAt(const std::string& path) {
+    const int error = ::access(path.c_str(), W_OK) != 0 ? errno : EACCES;
+    return {SQLITE_READONLY, error, true};
 }
 
 bool OpenFailure::isDamage() const {

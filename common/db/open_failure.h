@@ -12,8 +12,12 @@ class SqliteDatabase;
 // anything else (a full disk, permissions, a read-only disk, another program's lock, an I/O
 // error) leaves the file as it is, to be taken up again once it can be.
 struct OpenFailure {
-    int code = 0;         // SQLite's extended result code; 0: no failure
-    int systemError = 0;  // errno of the failing call, 0 when SQLite gave none
+    int code = 0;           // SQLite's extended result code; 0: no failure
+    int systemError = 0;    // errno of the failing call, 0 when SQLite gave none
+    bool readOnly = false;  // the store is open, but only for reading
+
+    // The store at path opened only for reading.
+    static OpenFailure readOnlyAt(const std::string& path);
 
     // The connection's last error, read before it is closed.
     static OpenFailure of(const SqliteDatabase& database);

@@ -39,6 +39,10 @@ bool SqliteDatabase::isOpen() const {
     return usable(connection_);
 }
 
+bool SqliteDatabase::isReadOnly() const {
+    return connection_ != nullptr && sqlite3_db_readonly(connection_, "main") == 1;
+}
+
 bool SqliteDatabase::open(std::string_view path, bool fileMode, std::string_view password,
                           int createIfMissing) {
     std::error_code ec;

@@ -17,6 +17,9 @@ public:
     sqlite3* handle() const { return connection_; }
     bool attachHandle(sqlite3* handle);
     bool isOpen() const;
+    // Open, but only for reading: SQLite opens a file it may not write (another user's, on a
+    // read-only disk) that way without a word.
+    bool isReadOnly() const;
 
     // Opens path (or an in-memory database when fileMode is false) with its password.
     // A missing file is created and keyed when createIfMissing is 1. An existing file is

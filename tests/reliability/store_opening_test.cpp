@@ -324,7 +324,7 @@ TEST(StoreOpening, AStoreThatCannotBeOpenedForAnotherReasonIsKeptWhole) {
     } kTroubles[] = {
         {"a file-size limit (a full disk)", Trouble::FileSizeLimit, "磁盘已满"},
         {"the log left owned by root", Trouble::AnotherUsersLog, "没有权限"},
-        {"a folder the user cannot write", Trouble::ReadOnlyFolder, ""},
+        {"a folder the user cannot write", Trouble::ReadOnlyFolder, "无法写入"},
         {"a lock held by another program", Trouble::LockedByAnother, "另一个程序"},
     };
     for (const Store& store : kStores) {
