@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 
+#include "browser/downloads/downloads_list.h"
 #include "browser/navigation/instance_handover.h"
 #include "browser/navigation/search_engines.h"
 #include "browser/shell/browser_commands.h"
@@ -224,31 +225,49 @@ bool holds(const std::vector<std::string>& addresses, const std::string& address
     return std::find(addresses.begin(), addresses.end(), address) != addresses.end();
 }
 
-// A history another program holds at the start is neither set aside nor begun anew: a bar says
-// what is wrong, and once it has been let go the visits are recorded again, beside every one
-// before.
-TEST_F(NavigationE2E, AHistoryThatCannotBeOpenedIsKeptToldAndTakenUpAgain) {
+// The history and cnn/browser.db held by another program at the start are neither set aside nor
+// begun anew: a bar says what is wrong for each, the browser runs without them, and once they
+// have been let go the visits are recorded again, beside every one before, and the next start
+// has browser.db again.
+TEST_F(NavigationE2E, StoresThatCannotBeOpenedAreKeptToldAndTakenUpAgain) {
     startAt("/home");
     ASSERT_TRUE(loadAndWait("/a"));
     ASSERT_TRUE(BrowserHarness::waitFor(
         [&] { return holds(historyAddresses(browser.runDirectory()), browser.url("/a")); }));
     const std::filesystem::path cnn = browser.runDirectory() / "cnn";
-    std::optional<LockingProcess> locking;
-    browser.restart([&] { locking.emplace(cnn / "convenient2.db", historyPassword()); });
-    ASSERT_TRUE(locking->taken());
+    std::optional<LockingProcess> history;
+    std::optional<LockingProcess> store;
+    browser.restart([&] {
+        history.emplace(cnn / "convenient2.db", historyPassword());
+        store.emplace(cnn / "browser.db", historyPassword());
+    });
+    ASSERT_TRUE(history->taken());
+    ASSERT_TRUE(store->taken());
     QStringList told;
     for (ui::InfoBar* shown : browser.window()->findChildren<ui::InfoBar*>()) {
         told << shown->text();
     }
-    EXPECT_TRUE(told.join('\n').contains("convenient2.db 无法打开：文件正被另一个程序使用"))
-        << told.join('\n').toStdString();
-    EXPECT_FALSE(std::filesystem::exists(cnn / "convenient2.db.damaged"));
+    for (const char* trouble : {"convenient2.db 无法打开：文件正被另一个程序使用",
+                                "browser.db 无法打开：文件正被另一个程序使用"}) {
+        EXPECT_TRUE(told.join('\n').contains(trouble)) << told.join('\n').toStdString();
+    }
+    ASSERT_TRUE(loadAndWait("/c"));  // without either store
+    EXPECT_TRUE(browser.window()->downloads().entries().empty());
 
-    locking->end();
+    history->end();
+    store->end();
     ASSERT_TRUE(loadAndWait("/b"));
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return holds(historyAddresses(browser.runDirectory()), browser.url("/b")); }));
     EXPECT_TRUE(holds(historyAddresses(browser.runDirectory()), browser.url("/a")));
+
+    browser.restart();
+    for (ui::InfoBar* shown : browser.window()->findChildren<ui::InfoBar*>()) {
+        EXPECT_FALSE(shown->text().contains("cnn/")) << shown->text().toStdString();
+    }
+    for (const char* name : {"convenient2.db.damaged", "browser.db.damaged"}) {
+        EXPECT_FALSE(std::filesystem::exists(cnn / name)) << name;
+    }
 }
 
 }  // namespace

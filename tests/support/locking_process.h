@@ -49,6 +49,8 @@ public:
     // Lets the file go and waits for the process to end.
     void end() {
         if (holder_ > 0) {
+            // A byte, not the pipe's end: a process forked meanwhile holds a copy of the end.
+            (void)!::write(release_, "x", 1);
             ::close(release_);
             ::waitpid(holder_, nullptr, 0);
             holder_ = -1;
