@@ -21,8 +21,9 @@ struct HistoryEntry;
 // the history window's lists and deletions, clearing browsing data, the address box's
 // Shift+Delete. Jobs run in the order given on a connection opened at the first one (and again
 // after a visit that could not be written), so a visit never meets a deletion of another
-// connection's, and a deletion of many rows never holds the interface. Each job tells its answer back on the interface thread, to a context
-// that may have gone meanwhile. (The address box's suggestions read on a thread of their own.)
+// connection's, and a deletion of many rows never holds the interface. Each job tells its answer
+// back on the interface thread, to a context that may have gone meanwhile. (The address box's
+// suggestions read on a thread of their own.)
 class HistoryService {
 public:
     HistoryService(std::string path, std::string password);
