@@ -40,11 +40,14 @@ std::string OpenFailure::reason() const {
         return "磁盘只读，无法写入";
     }
     if (systemError == EACCES || systemError == EPERM || (code & 0xff) == SQLITE_PERM ||
-        (code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_CANTOPEN) {
+        (code & 0xff) == SQLITE_READONLY) {
         return "无法写入，没有权限（文件可能属于另一个用户）";
     }
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
         return "文件正被另一个程序使用";
+    }
+    if ((code & 0xff) == SQLITE_CANTOPEN) {
+        return "无法打开或创建文件";
     }
     return "读写出错（SQLite 错误 " + std::to_string(code) + "）";
 }

@@ -18,6 +18,7 @@
 #include "common/text/gbk.h"
 #include "tests/collect/windows/dialog_answerer.h"
 #include "tests/support/library_windows.h"
+#include "tests/support/locking_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace vuzaziz {
@@ -125,6 +126,25 @@ TEST_F(ExportsTest, IfCollectAnswersOnlyForAConnectedStoreAndAnExactAddress) {
                           Case{"http://sina.com.cn", 0}, Case{"", 0}, Case{nullptr, 0}}) {
         EXPECT_EQ(ifCollect(c.address), c.expected) << (c.address ? c.address : "null");
     }
+}
+
+// A store another program holds is refused with the same message and left as it is; once it has
+// been let go, opening the favourites takes it up (a damaged one waits for the next connectdb).
+TEST_F(ExportsTest, AStoreHeldByAnotherProgramIsTakenUpWhenTheFavouritesOpen) {
+    const std::string path = storeWith("http://sina.com.cn/");
+    tarvel::test::LockingProcess locking(path, storeKey());
+    ASSERT_TRUE(locking.taken());
+    connectdb(path);
+    EXPECT_EQ(ifCollect("http://sina.com.cn/"), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.messages.size(), 1u);
+    EXPECT_EQ(answers.messages[0].first, "收藏夹数据连接失败5");
+
+    locking.end();
+    bind<void (*)()>("opCollectWindow")();
+    EXPECT_NE(tarvel::test::shownWindow("vuzaziz::FavouritesWindow"), nullptr);
+    EXPECT_EQ(ifCollect("http://sina.com.cn/"), 1);
+    EXPECT_EQ(answers.messages.size(), 1u);
 }
 
 // An address GBK cannot hold (typed into the editor) comes back whole, in GB18030.
