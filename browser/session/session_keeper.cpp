@@ -1,5 +1,7 @@
 #include "browser/session/session_keeper.h"
 
+#include <utility>
+
 #include "browser/commands/command_handlers.h"
 #include "browser/engine/page_events.h"
 
@@ -39,6 +41,13 @@ SessionKeeper::SessionKeeper(Engine& engine, SiteSettings& settings, SqliteDatab
         holdBack_ = endedUnexpectedly_ && marks_.get(preferences::kRestoring);
         marks_.set(preferences::kCleanExit, false);
     }
+    // A further window is made with the session only to bring its tabs back.
+    if (store_.keepsSessions() && (window_ != 0 || restoresAtStart())) {
+        SavedSession kept = store_.load();
+        if (!kept.tabs.empty()) {
+            toRestore_ = std::move(kept);
+        }
+    }
     restoreSettled_.setSingleShot(true);
     restoreSettled_.setInterval(kRestoreSettledMs);
     connect(&restoreSettled_, &QTimer::timeout, this,
@@ -62,13 +71,10 @@ bool SessionKeeper::restoresAtStart() const {
 
 bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
     // A further window is only made to be restored: its main window decided.
-    if (!store_.keepsSessions() || (window_ == 0 && !restoresAtStart())) {
+    if (!toRestore_) {
         return false;
     }
-    const SavedSession session = store_.load();
-    if (session.tabs.empty()) {
-        return false;
-    }
+    const SavedSession session = *std::exchange(toRestore_, std::nullopt);
     sinceRestore_.start();
     if (window_ == 0) {
         marks_.set(preferences::kRestoring, true);
@@ -176,7 +182,7 @@ SavedTab SessionKeeper::savedTab(int index) const {
 }
 
 void SessionKeeper::saveNow() {
-    if (closing_ || !store_.keepsSessions()) {
+    if (closing_ || !store_.keepsSessions() || toRestore_) {
         return;
     }
     saveTimer_.stop();
@@ -198,7 +204,8 @@ void SessionKeeper::closing() {
     saveNow();
     closing_ = true;
     if (store_.keepsSessions() && window_ == 0) {
-        marks_.set(preferences::kCleanExit, true);
+        // Ended before the tabs of an unexpected end came back: the next start brings them.
+        marks_.set(preferences::kCleanExit, !(toRestore_ && endedUnexpectedly_));
         if (restoreSettled_.isActive()) {
             restoreSettled_.stop();
             marks_.set(preferences::kRestoring, false);

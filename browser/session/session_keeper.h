@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "browser/engine/engine.h"
@@ -69,9 +70,12 @@ public:
     // This window closes by the user's hand, not with the program: it is not kept.
     void forgetWindow();
 
-    // Something about the tabs changed: they are saved within a second.
+    // Something about the tabs changed: they are saved within a second (once the last session,
+    // when it is to come back, has come back).
     void changed();
-    // The window closes: the tabs are saved as they are, and the run counts as ended normally.
+    // The window closes: the tabs are saved as they are, and the run counts as ended normally
+    // (a run that ends before bringing the last session back keeps it, and the next start
+    // brings it back).
     void closing();
     // A tab closes (not the window): it joins the recently closed ones.
     void tabClosing(BrowserKey browser);
@@ -113,6 +117,10 @@ private:
     SessionStore store_;
     int window_;
     Tabs tabs_;
+    // The tabs the last run kept, read as this keeper is made (before anything of this run can
+    // be saved) when they are to come back, until restoreInstead brings them back: meanwhile
+    // nothing is saved over them, however slow the start is to get there.
+    std::optional<SavedSession> toRestore_;
     QTimer saveTimer_;
     bool endedUnexpectedly_ = false;
     bool closing_ = false;

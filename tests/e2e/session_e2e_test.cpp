@@ -42,6 +42,29 @@ protected:
             SiteSettings(&store.database()).setValue("", "clean_exit", "0");
         });
     }
+    // What cnn/browser.db keeps of a window's tabs, read on a connection of its own.
+    SavedSession keptSession(int window = 0) {
+        BrowserDatabase store;
+        if (store.open(browser.runDirectory()) != BrowserDatabase::Opened::Ready) {
+            return {};
+        }
+        return SessionStore(&store.database(), window).load();
+    }
+    // The main window's tabs are kept as addresses, the one at current (from 0) current.
+    bool kept(const std::vector<std::string>& paths, int current) {
+        return BrowserHarness::waitFor([&] {
+            const SavedSession session = keptSession();
+            if (session.tabs.size() != paths.size() || session.current != current) {
+                return false;
+            }
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                if (session.tabs[i].address != QString::fromStdString(browser.url(paths[i]))) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
 };
 
 // After an unexpected end the tabs come back in place of the home page: the one that was
@@ -69,6 +92,33 @@ TEST_F(SessionE2E, AfterAnUnexpectedEndTheTabsComeBack) {
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return shows() == QString::fromStdString(browser.url("/b")); }));
     EXPECT_TRUE(waitForAddress(browser.url("/b")));
+}
+
+// A start slow to show its first page (a busy machine) still brings every tab back after a
+// kill: the tabs it saves meanwhile, its one start page, do not take the place of those it is to
+// bring back. The start page here takes seconds to load, longer than a save of the tabs takes
+// to come.
+TEST_F(SessionE2E, ASlowStartAfterAKillBringsEveryTabBack) {
+    openTab("/b");
+    openTab("/home");
+    ASSERT_TRUE(kept({"/a", "/b", "/home"}, 2));
+    restart([&] {
+        BrowserDatabase store;
+        ASSERT_EQ(store.open(browser.runDirectory()), BrowserDatabase::Opened::Ready);
+        SiteSettings(&store.database()).setValue("", "clean_exit", "0");
+        std::ofstream(browser.runDirectory() / "log.html")
+            << "<!DOCTYPE html><html><body><script>"
+               "const end = Date.now() + 3000; while (Date.now() < end) {}"
+               "</script></body></html>";
+    });
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }))
+        << strip().count();
+    EXPECT_EQ(strip().currentIndex(), 3);
+    EXPECT_TRUE(waitForAddress(browser.url("/home"), 3));
+    EXPECT_EQ(browser.window()->tabs().tabText(1, 1), QString::fromStdString(browser.url("/a")));
+    EXPECT_EQ(browser.window()->tabs().tabText(2, 1), QString::fromStdString(browser.url("/b")));
+    // And what comes back is kept again as it was.
+    EXPECT_TRUE(kept({"/a", "/b", "/home"}, 2));
 }
 
 // Only the current tab loads after a restore: the first tab, when another was current, waits
@@ -491,14 +541,6 @@ protected:
         }
         return kept.find(kPostedPassword) != std::string::npos ||
                kept.find(wide) != std::string::npos;
-    }
-    // What cnn/browser.db keeps of the main window's tabs, read on a connection of its own.
-    SavedSession keptSession() {
-        BrowserDatabase store;
-        if (store.open(browser.runDirectory()) != BrowserDatabase::Opened::Ready) {
-            return {};
-        }
-        return SessionStore(&store.database()).load();
     }
     int keptClosedTabs() {
         BrowserDatabase store;
