@@ -111,8 +111,7 @@ TEST_F(SessionE2E, ASlowStartAfterAKillBringsEveryTabBack) {
                "const end = Date.now() + 3000; while (Date.now() < end) {}"
                "</script></body></html>";
     });
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; }))
-        << strip().count();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 3; })) << strip().count();
     EXPECT_EQ(strip().currentIndex(), 3);
     EXPECT_TRUE(waitForAddress(browser.url("/home"), 3));
     EXPECT_EQ(browser.window()->tabs().tabText(1, 1), QString::fromStdString(browser.url("/a")));
