@@ -50,6 +50,15 @@ protected:
         }
         return SessionStore(&store.database(), window).load();
     }
+    // The page of the tab (from 1) is the document at path, loaded whole.
+    bool loadedIn(int tab, const std::string& path) {
+        return BrowserHarness::waitFor([&] {
+            const BrowserKey key = browser.window()->tabs().handleAt(tab);
+            return key != 0 && !loading(tab) &&
+                   browser.runScript(key, "location.href + ' ' + document.readyState").toString() ==
+                       QString::fromStdString(browser.url(path) + " complete");
+        });
+    }
     // The main window's tabs are kept as addresses, the one at current (from 0) current.
     bool kept(const std::vector<std::string>& paths, int current) {
         return BrowserHarness::waitFor([&] {
@@ -72,7 +81,7 @@ protected:
 TEST_F(SessionE2E, AfterAnUnexpectedEndTheTabsComeBack) {
     openTab("/b");
     press(Qt::Key_1, Qt::ControlModifier);  // the first tab (/a) is current
-    QTest::qWait(1500);                     // saved within a second
+    ASSERT_TRUE(kept({"/a", "/b"}, 0));     // saved within a second
     restartAfterAKill();
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_EQ(strip().currentIndex(), 1);
@@ -83,10 +92,11 @@ TEST_F(SessionE2E, AfterAnUnexpectedEndTheTabsComeBack) {
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->text().contains("意外关闭"));
 
-    // Not loaded until selected (the engine may take it from its cache then).
+    // Not loaded until selected (the engine may take it from its cache then): the current tab,
+    // asked for when it would have been, has loaded, and it has not.
     const BrowserKey second = browser.window()->tabs().handleAt(2);
     const auto shows = [&] { return browser.runScript(second, "location.href").toString(); };
-    QTest::qWait(500);
+    ASSERT_TRUE(loadedIn(1, "/a"));
     EXPECT_NE(shows(), QString::fromStdString(browser.url("/b")));
     press(Qt::Key_2, Qt::ControlModifier);
     EXPECT_TRUE(BrowserHarness::waitFor(
@@ -124,13 +134,13 @@ TEST_F(SessionE2E, ASlowStartAfterAKillBringsEveryTabBack) {
 // until it is chosen (it loaded together with the current one).
 TEST_F(SessionE2E, AfterARestoreOnlyTheCurrentTabLoads) {
     openTab("/b");  // the second tab is current
-    QTest::qWait(1500);
+    ASSERT_TRUE(kept({"/a", "/b"}, 1));
     const int before = requestsFor("/a");
     restartAfterAKill();
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_EQ(strip().currentIndex(), 2);
     EXPECT_TRUE(waitForAddress(browser.url("/b"), 2));
-    QTest::qWait(1000);
+    ASSERT_TRUE(loadedIn(2, "/b"));  // it would have loaded with the current one
     const BrowserKey first = browser.window()->tabs().handleAt(1);
     EXPECT_NE(browser.runScript(first, "location.href").toString(),
               QString::fromStdString(browser.url("/a")));
@@ -147,25 +157,25 @@ TEST_F(SessionE2E, AfterARestoreOnlyTheCurrentTabLoads) {
 // page: the next start brings the tabs back unloaded, the current one behind a cover with 恢复.
 TEST_F(SessionE2E, ARunEndedRightAfterARestoreHoldsTheTabsBack) {
     openTab("/b");
-    QTest::qWait(1500);
+    ASSERT_TRUE(kept({"/a", "/b"}, 1));
     restartAfterAKill();
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_EQ(browser.window()->siteSettings().value("", "restoring"), "1");
     // Killed again now, while the restore is marked.
+    int asked = 0;
     restart([&] {
         BrowserDatabase store;
         ASSERT_EQ(store.open(browser.runDirectory()), BrowserDatabase::Opened::Ready);
         SiteSettings(&store.database()).setValue("", "clean_exit", "0");
         SiteSettings(&store.database()).setValue("", "restoring", "1");
+        asked = requestsFor("/b");
     });
-    const int asked = requestsFor("/b");
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_EQ(strip().currentIndex(), 2);
     PageCover* cover = browser.window()->pageSafety().cover();
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
     EXPECT_EQ(cover->mainButton()->text(), "恢复");
-    QTest::qWait(1000);
-    EXPECT_EQ(requestsFor("/b"), asked);    // nothing loaded
+    const BrowserKey second = browser.currentBrowser();
     press(Qt::Key_1, Qt::ControlModifier);  // the first tab waits too
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
     EXPECT_NE(browser.runScript(browser.currentBrowser(), "location.href").toString(),
@@ -173,10 +183,11 @@ TEST_F(SessionE2E, ARunEndedRightAfterARestoreHoldsTheTabsBack) {
 
     QTest::mouseClick(cover->mainButton(), Qt::LeftButton);
     EXPECT_FALSE(cover->isVisible());
-    EXPECT_TRUE(BrowserHarness::waitFor([&] {
-        return browser.runScript(browser.currentBrowser(), "location.href").toString() ==
-               QString::fromStdString(browser.url("/a"));
-    }));
+    EXPECT_TRUE(loadedIn(1, "/a"));
+    // Nothing else loaded: a load of the second tab, asked for long before, would have come.
+    EXPECT_EQ(requestsFor("/b"), asked);
+    EXPECT_NE(browser.runScript(second, "location.href").toString(),
+              QString::fromStdString(browser.url("/b")));
     // A normal end clears the mark: the next unexpected end restores as usual.
     restart();
     EXPECT_EQ(browser.window()->siteSettings().value("", "restoring"), "0");
@@ -186,8 +197,8 @@ TEST_F(SessionE2E, ARunEndedRightAfterARestoreHoldsTheTabsBack) {
 TEST_F(SessionE2E, AfterANormalEndOnlyTheChoiceBringsTheTabsBack) {
     openTab("/b");
     restart();
-    EXPECT_TRUE(waitForAddress(browser.url("/a")));  // the home page
-    QTest::qWait(500);
+    // The home page loaded: tabs brought back would have come in its place.
+    EXPECT_TRUE(loadedIn(1, "/a"));
     EXPECT_EQ(strip().count(), 1);
 
     openTab("/b");
@@ -211,18 +222,19 @@ TEST_F(SessionE2E, AClosedTabReopensWhereItWasWithItsHistory) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
 
     restart();
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(loadedIn(1, "/a"));  // the home page
     press(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_EQ(strip().currentIndex(), 2);
     EXPECT_TRUE(waitForAddress(browser.url("/home")));
-    // The window's own closing closed no tab of the user's: there is nothing more to reopen.
+    // The window's own closing closed no tab of the user's: there is nothing more to reopen
+    // (a tab reopened would have come before the page answers).
+    EXPECT_FALSE(browser.window()->session().hasClosedTabs());
     press(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    QTest::qWait(300);
-    EXPECT_EQ(strip().count(), 2);
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return browser.engine().canGoBack(browser.currentBrowser()); }));
+    EXPECT_TRUE(loadedIn(2, "/home"));
+    EXPECT_EQ(strip().count(), 2);
     press(Qt::Key_Left, Qt::AltModifier);
     EXPECT_TRUE(waitForAddress(browser.url("/b")));
 }
@@ -301,7 +313,11 @@ TEST(TerminationSignal, ATerminatedRunEndsNormally) {
     run.start(program);
     QByteArray log;
     ASSERT_TRUE(ProgramRun::waitForFirstLoad(program, log)) << log.toStdString();
-    QTest::qWait(1500);   // the tabs are kept within a second
+    {
+        BrowserDatabase store;  // the run is marked as not (yet) ended normally
+        ASSERT_EQ(store.open(run.run), BrowserDatabase::Opened::Ready);
+        ASSERT_EQ(SiteSettings(&store.database()).value("", "clean_exit"), "0");
+    }
     program.terminate();  // SIGTERM
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -331,8 +347,17 @@ TEST(TerminationSignal, TwoStartsAtOnceMakeOneBrowser) {
     QProcess& running = &ended == &first ? second : first;
     EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ended.exitCode(), 0);
-    QTest::qWait(2000);
-    EXPECT_EQ(running.state(), QProcess::Running);
+    // The one running took the address handed over: it loaded its start page, its own address
+    // and the other's (and its home page, by the time it comes), and runs on.
+    QByteArray runningLog;
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] {
+            runningLog += running.readAllStandardError();
+            return runningLog.contains("loaded 3") || running.state() != QProcess::Running;
+        },
+        60000))
+        << runningLog.toStdString();
+    EXPECT_EQ(running.state(), QProcess::Running) << runningLog.toStdString();
     running.terminate();
     ASSERT_TRUE(running.waitForFinished(30000));
 }
@@ -421,7 +446,12 @@ TEST_F(SessionE2E, FurtherWindowsAreWholeWindowsKeptWithTheSession) {
                other->tabStrip().state(1) != ui::TabStrip::Loading;
     })) << address(other, 1)
         << " " << other->tabStrip().state(1);
-    QTest::qWait(1500);  // saved within a second
+    const int number = other->windowNumber();
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {  // saved within a second
+        const SavedSession session = keptSession(number);
+        return session.tabs.size() == 1 &&
+               session.tabs[0].address == QString::fromStdString(browser.url("/b"));
+    }));
 
     restartAfterAKill();
     ASSERT_TRUE(
@@ -433,9 +463,14 @@ TEST_F(SessionE2E, FurtherWindowsAreWholeWindowsKeptWithTheSession) {
     other->close();
     ASSERT_TRUE(
         BrowserHarness::waitFor([&] { return browser.window()->furtherWindows().empty(); }));
-    QTest::qWait(1500);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        BrowserDatabase store;
+        return store.open(browser.runDirectory()) == BrowserDatabase::Opened::Ready &&
+               SessionStore(&store.database()).otherWindows().empty();
+    }));
     restartAfterAKill();
-    QTest::qWait(1000);
+    // The main window's tab came back and loaded: the windows kept with it come before.
+    EXPECT_TRUE(loadedIn(1, "/a"));
     EXPECT_TRUE(browser.window()->furtherWindows().empty());
 }
 
@@ -477,7 +512,8 @@ TEST_F(SessionE2E, ATabDraggedOutBecomesAWindow) {
         QMouseEvent event(type, at, strip().mapToGlobal(at), Qt::LeftButton, held, {});
         QCoreApplication::sendEvent(&strip(), &event);
     }
-    QTest::qWait(500);
+    EXPECT_TRUE(loadedIn(1, "/home"));  // the page answers: a window made would be there
+
     EXPECT_EQ(browser.window()->furtherWindows().size(), 1u);
     EXPECT_EQ(strip().count(), 1);
 }
