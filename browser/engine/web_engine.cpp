@@ -40,6 +40,7 @@
 #include "browser/engine/page_host.h"
 #include "browser/engine/page_sheet_handler.h"
 #include "browser/engine/referrer_interceptor.h"
+#include "browser/engine/unreported_load.h"
 #include "browser/navigation/host_display.h"
 #include "browser/navigation/typed_address.h"
 
@@ -317,25 +318,34 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                     events_->onDisplayModeChanged(key, request.toggleOn());
                 }
             });
+    const auto reportLoad = [this, key, live](bool started, int httpStatus) {
+        if (!live()) {
+            return;
+        }
+        if (const auto b = browsers_.find(key); b != browsers_.end()) {
+            b->second.loading = started;
+        }
+        if (started) {
+            removeOverPage(key);  // it was over the document that goes
+            events_->onLoadingStateChanged(key, true, canGoBack(key), canGoForward(key));
+            events_->onLoadStart(key);
+        } else {
+            events_->onLoadEnd(key, httpStatus);
+            if (live()) {
+                events_->onLoadingStateChanged(key, false, canGoBack(key), canGoForward(key));
+            }
+        }
+    };
+    // The loads the engine leaves unreported are reported as it reports the others.
+    auto* unreported =
+        new UnreportedLoad(page, [reportLoad](bool started) { reportLoad(started, 200); });
+    connect(page, &QWebEnginePage::urlChanged, unreported, &UnreportedLoad::addressChanged);
+    connect(page, &QWebEnginePage::loadProgress, unreported, &UnreportedLoad::progressed);
     connect(page, &QWebEnginePage::loadingChanged, this,
-            [this, key, live](const QWebEngineLoadingInfo& info) {
-                if (!live()) {
-                    return;
-                }
-                const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-                if (const auto b = browsers_.find(key); b != browsers_.end()) {
-                    b->second.loading = started;
-                }
-                if (started) {
-                    removeOverPage(key);  // it was over the document that goes
-                    events_->onLoadingStateChanged(key, true, canGoBack(key), canGoForward(key));
-                    events_->onLoadStart(key);
-                } else {
-                    events_->onLoadEnd(key, httpStatusOf(info));
-                    if (live()) {
-                        events_->onLoadingStateChanged(key, false, canGoBack(key),
-                                                       canGoForward(key));
-                    }
+            [reportLoad, unreported](const QWebEngineLoadingInfo& info) {
+                if (unreported->loadingChanged(info)) {
+                    reportLoad(info.status() == QWebEngineLoadingInfo::LoadStartedStatus,
+                               httpStatusOf(info));
                 }
             });
     connect(page, &QWebEnginePage::newWindowRequested, this,

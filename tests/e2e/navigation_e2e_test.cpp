@@ -6,8 +6,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "browser/downloads/downloads_list.h"
 #include "browser/navigation/instance_handover.h"
@@ -15,6 +17,7 @@
 #include "browser/shell/browser_commands.h"
 #include "browser/site_settings/site_settings.h"
 #include "common/ui/edit_box.h"
+#include "common/ui/image_button.h"
 #include "common/ui/info_bar.h"
 #include "tests/e2e/browser_fixture.h"
 #include "tests/support/locking_process.h"
@@ -267,6 +270,107 @@ TEST_F(NavigationE2E, StoresThatCannotBeOpenedAreKeptToldAndTakenUpAgain) {
     }
     for (const char* name : {"convenient2.db.damaged", "browser.db.damaged"}) {
         EXPECT_FALSE(std::filesystem::exists(cnn / name)) << name;
+    }
+}
+
+// Busy threads on every core while it lives: the engine's processes and the browser's compete
+// for the CPU, as on a loaded machine.
+class CpuLoad {
+public:
+    CpuLoad() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
+            threads_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~CpuLoad() {
+        stop_ = true;
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// A load asked for while another is under way ends as any load does: its visit is kept, the
+// tab stops showing it loading, and 后退 leads to the page before it — whether the other is
+// just asked for, waiting for its answer, showing its page with a part still coming, or ending,
+// and on a busy machine, where the engine reported the other's end and never this one's (its
+// start taken for the other's, it loaded with no start, progress or end of its own).
+TEST_F(NavigationE2E, ALoadAskedForDuringAnotherEndsAsAnyLoad) {
+    browser.slowFile("/pending", titled("等待"), "text/html", 3000);
+    browser.slowFile("/picture", "", "image/png", 3000);
+    browser.page("/partly", titled("部分", "<img src='/picture'>"));
+    browser.page("/then", titled("然后"));
+    startAt("/home");
+    const auto load = [&](const std::string& path) {
+        browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url(path)));
+    };
+    const auto visited = [&](const std::string& path) {
+        const auto rows = browser.history().rows();
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const HistoryRow& row) { return row.url == browser.url(path); });
+    };
+    // The next load ended as any load does.
+    const auto ended = [&](const std::string& path) {
+        return BrowserHarness::waitFor([&] {
+            return browser.window()->tabs().tabText(1, 1) ==
+                       QString::fromStdString(browser.url(path)) &&
+                   !loading(1) && visited(path) &&
+                   browser.window()->toolbar().backButton()->isEnabled();
+        });
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> first;  // the load under way as the next is asked for
+    };
+    const std::vector<Case> cases{
+        {"asked together", [&] { load("/a"); }},
+        {"waiting for its answer",
+         [&] {
+             load("/pending");
+             ASSERT_TRUE(requested("/pending"));
+         }},
+        {"a part still coming",
+         [&] {
+             load("/partly");
+             ASSERT_TRUE(requested("/picture"));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        c.first();
+        const std::string then = "/then?" + std::to_string(++n);
+        load(then);
+        EXPECT_TRUE(ended(then)) << c.what << ": loading " << loading(1) << ", visited "
+                                 << visited(then);
+    }
+    {
+        const std::string then = "/then?" + std::to_string(++n);
+        auto* once = new QObject(browser.window());
+        QObject::connect(&browser.window()->events().events(), &PageEvents::loadEnded, once,
+                         [&, once, then] {
+                             delete once;
+                             load(then);
+                         });
+        load("/b");
+        EXPECT_TRUE(ended(then)) << "ending: loading " << loading(1) << ", visited "
+                                 << visited(then);
+    }
+
+    // On a busy machine, asked for at each moment of the other's load.
+    CpuLoad busy;
+    for (int round = 0; round < 30; ++round) {
+        load("/a?" + std::to_string(round));
+        const std::string then = "/then?" + std::to_string(++n);
+        QTimer::singleShot(round * 4, browser.window(), [&, then] { load(then); });
+        ASSERT_TRUE(ended(then)) << round * 4 << " ms after: loading " << loading(1) << ", visited "
+                                 << visited(then);
     }
 }
 
