@@ -335,24 +335,28 @@ TEST(TerminationSignal, TwoStartsAtOnceMakeOneBrowser) {
     QProcess second;
     run.start(first, {"about:blank"});
     run.start(second, {"about:blank#2"});
-    QByteArray log;
+    QByteArray logs[2];
+    const auto read = [&] {
+        logs[0] += first.readAllStandardError();
+        logs[1] += second.readAllStandardError();
+    };
     ASSERT_TRUE(BrowserHarness::waitFor(
         [&] {
-            log += first.readAllStandardError() + second.readAllStandardError();
+            read();
             return first.state() == QProcess::NotRunning || second.state() == QProcess::NotRunning;
         },
         60000))
-        << log.toStdString();
+        << logs[0].toStdString() << logs[1].toStdString();
     QProcess& ended = first.state() == QProcess::NotRunning ? first : second;
     QProcess& running = &ended == &first ? second : first;
+    const QByteArray& runningLog = logs[&running == &first ? 0 : 1];
     EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ended.exitCode(), 0);
     // The one running took the address handed over: it loaded its start page, its own address
     // and the other's (and its home page, by the time it comes), and runs on.
-    QByteArray runningLog;
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] {
-            runningLog += running.readAllStandardError();
+            read();
             return runningLog.contains("loaded 3") || running.state() != QProcess::Running;
         },
         60000))
