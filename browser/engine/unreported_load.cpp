@@ -9,6 +9,8 @@ namespace tarvel {
 namespace {
 
 constexpr int kLookEveryMs = 100;
+// A load the engine reported starting, at 100 % this long without its end, is taken as ended.
+constexpr int kEndDueMs = 1000;
 constexpr int kMostLooks = 600;  // a minute: a document loading longer is left to the engine
 
 // The document's load is done, it is the one its navigation made (a same-document change of the
@@ -23,7 +25,6 @@ const char kDocumentState[] =
 UnreportedLoad::UnreportedLoad(QWebEnginePage* page, Report report)
     : QObject(page), page_(page), report_(std::move(report)) {
     again_.setSingleShot(true);
-    again_.setInterval(kLookEveryMs);
     connect(&again_, &QTimer::timeout, this, &UnreportedLoad::check);
 }
 
@@ -41,14 +42,14 @@ bool UnreportedLoad::loadingChanged(const QWebEngineLoadingInfo& info) {
 void UnreportedLoad::addressChanged() {
     if (!reportedLoading_ && !again_.isActive()) {
         looks_ = 0;
-        again_.start();
+        again_.start(kLookEveryMs);
     }
 }
 
 void UnreportedLoad::progressed(int progress) {
     if (progress == 100 && !again_.isActive()) {
         looks_ = 0;
-        again_.start();
+        again_.start(reportedLoading_ ? kEndDueMs : kLookEveryMs);
     }
 }
 
@@ -68,7 +69,7 @@ void UnreportedLoad::check() {
             }
             if (!loaded) {
                 if (++self->looks_ < kMostLooks) {
-                    self->again_.start();
+                    self->again_.start(kLookEveryMs);
                 }
                 return;
             }

@@ -338,7 +338,11 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
     };
     // The loads the engine leaves unreported are reported as it reports the others.
     auto* unreported =
-        new UnreportedLoad(page, [reportLoad](bool started) { reportLoad(started, 200); });
+        new UnreportedLoad(page, [engine = QPointer<WebEngine>(this), reportLoad](bool started) {
+            if (engine != nullptr) {
+                reportLoad(started, 200);
+            }
+        });
     connect(page, &QWebEnginePage::urlChanged, unreported, &UnreportedLoad::addressChanged);
     connect(page, &QWebEnginePage::loadProgress, unreported, &UnreportedLoad::progressed);
     connect(page, &QWebEnginePage::loadingChanged, this,
