@@ -70,7 +70,7 @@ bool SessionKeeper::restoresAtStart() const {
 }
 
 bool SessionKeeper::restoreInstead(BrowserKey firstTab) {
-    // A further window is only made to be restored: its main window decided.
+    // Nothing kept to come back at this start (read as the keeper was made).
     if (!toRestore_) {
         return false;
     }
