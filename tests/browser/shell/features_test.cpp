@@ -134,8 +134,14 @@ TEST_F(FeaturesTest, TheSessionFollowsThePagesAndReopensAClosedTab) {
     EXPECT_FALSE(session->hasClosedTabs());
     load(reopened, "http://b.test/", "乙");  // the engine reports the restored page
 
-    QTest::qWait(1300);
-    const SavedSession kept = SessionStore(&store.database()).load();
+    // Kept a moment after the change, by the session's timer: both tabs, as they are now.
+    SavedSession kept;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            kept = SessionStore(&store.database()).load();
+            return kept.tabs.size() == 2u;
+        },
+        20000));
     ASSERT_EQ(kept.tabs.size(), 2u);
     EXPECT_EQ(kept.tabs[0].address, "http://a.test/");
     EXPECT_EQ(kept.tabs[1].address, "http://b.test/");

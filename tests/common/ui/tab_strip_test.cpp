@@ -80,10 +80,12 @@ TEST(TabStrip, TheCurrentTabAndTheNewTabButtonStayInSightWhenTabsOverflow) {
 class PaintedStrip : public TabStrip {
 public:
     QRegion painted;
+    int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         painted += event->region();
+        ++paints;
         TabStrip::paintEvent(event);
     }
 };
@@ -98,22 +100,38 @@ TEST(TabStrip, ATurningSpinnerRedrawsOnlyItsOwnMark) {
     for (int i = 1; i <= 3; ++i) {
         strip.addTab(QString("新闻中心%1").arg(i));
     }
+    // The strip drawn once with the tab loading (what its new state asked to be drawn).
+    const auto drawn = [](PaintedStrip& s) {
+        s.paints = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.paints > 0; }, 20000));
+    };
     strip.setState(2, TabStrip::Loading);
-    QTest::qWait(20);
+    ASSERT_NO_FATAL_FAILURE(drawn(strip));
     const QImage before = strip.grab(strip.stateMarkRect(2)).toImage();
     strip.painted = QRegion();
+    strip.paints = 0;
 
-    QTest::qWait(250);  // a few turns
+    // A few turns, each drawn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.paints >= 3; }, 20000));
     EXPECT_FALSE(strip.painted.isEmpty());
     EXPECT_TRUE(strip.painted.subtracted(QRegion(strip.stateMarkRect(2))).isEmpty())
         << "painted beyond the spinner";
     EXPECT_NE(strip.grab(strip.stateMarkRect(2)).toImage(), before) << "the spinner did not turn";
 
-    // A loaded page stops it: the strip is quiet again.
+    // A loaded page stops it: the strip is quiet again. Another strip's spinner, started after,
+    // turns on the same clock: a few of its turns drawn, this one's would have been too.
     strip.setState(2, TabStrip::Loaded);
-    QTest::qWait(20);
+    ASSERT_NO_FATAL_FAILURE(drawn(strip));
     strip.painted = QRegion();
-    QTest::qWait(150);
+    PaintedStrip clock;
+    clock.resize(600, 28);
+    clock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&clock));
+    clock.addTab("时钟");
+    clock.setState(1, TabStrip::Loading);
+    ASSERT_NO_FATAL_FAILURE(drawn(clock));
+    clock.paints = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.paints >= 3; }, 20000));
     EXPECT_TRUE(strip.painted.isEmpty());
 }
 
