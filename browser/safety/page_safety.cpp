@@ -257,7 +257,7 @@ bool PageSafety::onPageDialog(BrowserKey browser, PageDialog& dialog) {
 }
 
 void PageSafety::watch() {
-    constexpr qint64 kHungMs = 8000;
+    ++watchdogRounds_;
     const BrowserKey browser = hooks_.currentBrowser();
     if (browser == 0 || dialogs_->showing() || hooks_.loading(browser) || crashed(browser)) {
         // A dialog or a load holds the page, or no renderer runs it to answer: no verdict now.

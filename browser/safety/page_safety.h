@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -67,8 +68,12 @@ public:
     PopupBlocker& popups() const { return *popups_; }
     PermissionRequests& permissions() const { return *permissions_; }
     PageDialogs& dialogs() const { return *dialogs_; }
+    // A page that has not answered the watchdog for this long is called hung.
+    static constexpr int kHungMs = 8000;
     // The bar saying the current page does not answer, while it shows.
     ui::InfoBar* hungBar() const;
+    // How many times the watchdog has looked at the current page (it looks each second).
+    std::uint64_t watchdogRounds() const { return watchdogRounds_; }
     QToolButton* popupMark() const { return popupMark_; }
     PageCover* cover() const { return cover_; }
     QToolButton* securityMark() const { return securityMark_; }
@@ -125,6 +130,7 @@ private:
     PermissionRequests* permissions_;
     PageDialogs* dialogs_;
     QTimer watchdog_;
+    std::uint64_t watchdogRounds_ = 0;
     BrowserKey watched_ = 0;  // the page asked, 0 when no question is open
     quint64 pingNumber_ = 0;
     QElapsedTimer pingAge_;

@@ -105,7 +105,9 @@ TEST_F(DownloadsE2E, ADownloadBrokenOffEndsInterruptedWithoutAskingAgain) {
     browser.runScript(browser.currentBrowser(), "location.href = '/cut.bin'");
     ASSERT_TRUE(
         BrowserHarness::waitFor([&] { return stateOfNewest() == DownloadState::Interrupted; }));
-    QTest::qWait(5000);  // the engine's own attempts to resume, if any
+    // The engine tells of the interruption once its own attempts to resume are over: each came
+    // to the server first (and, to the browser, as the same download asking again).
+    EXPECT_GT(requestsFor("/cut.bin"), 1);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(list().entries().size(), 1u);
     EXPECT_EQ(stateOfNewest(), DownloadState::Interrupted);

@@ -58,6 +58,24 @@ protected:
         ASSERT_TRUE(xdotool(args));
     }
     int tabs() { return strip().count(); }
+    // The pointer moved through the X server to a point of the page (relative to its centre),
+    // once the page has seen it there: the mouse's events before it have all been handled by
+    // then, by the browser and by the page (a menu it asked for has been asked for).
+    void pointerSeenAt(QPoint offset) {
+        browser.runScript(browser.currentBrowser(),
+                          "if (!window.seenListening) { window.seenListening = true;"
+                          " addEventListener('mousemove', (e) => {"
+                          " window.seen = e.clientX + ',' + e.clientY; }, true); }");
+        QWidget* page = browser.currentView()->focusProxy();
+        const QPoint at = centreOfPage() + offset;
+        const QPoint inPage = page->mapFromGlobal(at);
+        const QString expected = QString("%1,%2").arg(inPage.x()).arg(inPage.y());
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+        ASSERT_TRUE(BrowserHarness::waitFor([&] {
+            return browser.runScript(browser.currentBrowser(), "window.seen").toString() ==
+                   expected;
+        })) << expected.toStdString();
+    }
 };
 
 TEST_F(GesturesE2E, StrokesGoBackForwardCloseAndReopenAndAClickStillOpensTheMenu) {
@@ -79,7 +97,7 @@ TEST_F(GesturesE2E, StrokesGoBackForwardCloseAndReopenAndAClickStillOpensTheMenu
 
     // A stroke that matches nothing does nothing, and opens no menu.
     stroke({{120, 0}, {120, 120}, {0, 120}});
-    QTest::qWait(500);
+    ASSERT_NO_FATAL_FAILURE(pointerSeenAt({7, 60}));
     EXPECT_EQ(tabs(), 2);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
@@ -108,8 +126,9 @@ TEST_F(GesturesE2E, TheTrailNamesTheCommandAndEscGivesUp) {
     EXPECT_EQ(trail.label(), "后退 ←");
     ASSERT_TRUE(xdotool({"key", "Escape", "mouseup", "3"}));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !trail.isVisible(); }));
-    QTest::qWait(500);
-    EXPECT_TRUE(waitForAddress(browser.url("/b")));  // still here
+    ASSERT_NO_FATAL_FAILURE(pointerSeenAt({-60, 7}));
+    EXPECT_TRUE(waitForAddress(browser.url("/b")));  // still here, going nowhere
+    EXPECT_FALSE(loading(strip().currentIndex()));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
@@ -195,16 +214,16 @@ TEST_F(SuperDragE2E, ALinkAndTextDroppedOnThePageOpenBehindUnlessThePageTakesThe
     ASSERT_NO_FATAL_FAILURE(drag("words", "field"));
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return page("document.getElementById('field').value") == "天气预报"; }));
-    QTest::qWait(800);
-    EXPECT_EQ(strip().count(), 3);
     EXPECT_EQ(strip().currentIndex(), 1);
 
-    // Chosen in 设置: in front.
+    // Chosen in 设置: in front. The browser weighs the drops in turn: this one's tab is the only
+    // one opened since the page took the two before.
     Preferences(browser.window()->siteSettings()).set(preferences::kSuperDragInFront, true);
     ASSERT_NO_FATAL_FAILURE(drag("link", "blank"));
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 4; }));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() >= 4; }));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().currentIndex() == 2; }));
     EXPECT_TRUE(waitForAddress(browser.url("/a"), 2));
+    EXPECT_EQ(strip().count(), 4);
 }
 
 // A hostile page whose link's drag carries, from its dragstart on, an address of the page's

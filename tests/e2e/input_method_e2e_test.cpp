@@ -1,7 +1,9 @@
 // Chinese typed through a real input method (fcitx5 with pinyin, started beside the test by
 // tests/support/with-fcitx5), with keys sent through the X server as a keyboard sends them.
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QProcess>
+#include <functional>
 
 #include "browser/history/history_store.h"
 #include "browser/history/pinyin.h"
@@ -23,6 +25,23 @@ bool run(const QString& program, const QStringList& arguments, QString* output =
     }
     return process.exitCode() == 0;
 }
+
+// Shows each event of a widget to see, as long as it lives.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* watched, std::function<void(QEvent*)> see) : see_(std::move(see)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        see_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> see_;
+};
 
 // tianqi and a space commit 天气 over the rows the empty box had: the list answers 天气.
 TEST_F(BrowserE2E, PinyinCommittedByFcitx5IsSuggestedFor) {
@@ -51,8 +70,18 @@ TEST_F(BrowserE2E, PinyinCommittedByFcitx5IsSuggestedFor) {
         run("fcitx5-remote", {"-o"});
         return run("fcitx5-remote", {}, &state) && state == "2";
     })) << state.toStdString();
+    // The syllables held by the input method, to its last key: what it shows the box as being
+    // typed (or, were the keys to pass it by, what the box took).
+    QString composing;
+    EventWatch watch(box, [&](QEvent* event) {
+        if (event->type() == QEvent::InputMethod) {
+            composing = static_cast<QInputMethodEvent*>(event)->preeditString();
+        }
+    });
     ASSERT_TRUE(run("xdotool", {"type", "--delay", "30", "tianqi"}));
-    QTest::qWait(500);
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return QString(composing).remove(' ').remove('\'') == "tianqi" || !box->text().isEmpty();
+    })) << composing.toStdString();
     EXPECT_EQ(box->text(), "");
     ASSERT_TRUE(run("xdotool", {"key", "space"}));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return box->text() == "天气"; }))

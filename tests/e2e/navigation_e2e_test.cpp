@@ -78,7 +78,9 @@ TEST_F(NavigationE2E, ASecondStartHandsItsAddressesOver) {
     startAt("/home");
     const std::filesystem::path exe = browser.runDirectory() / "tarvel";
     std::filesystem::copy_file(TARVEL_PROGRAM, exe);
+    std::vector<QStringList> handed;
     InstanceServer server(browser.runDirectory(), [&](const QStringList& addresses) {
+        handed.push_back(addresses);
         browser.window()->openAddresses(addresses);
     });
     ASSERT_TRUE(server.isListening());
@@ -95,8 +97,13 @@ TEST_F(NavigationE2E, ASecondStartHandsItsAddressesOver) {
     EXPECT_TRUE(waitForAddress(browser.url("/a"), 2));
     EXPECT_TRUE(waitForAddress(browser.url("/b"), 3));
     second({});
-    QTest::qWait(300);
-    EXPECT_EQ(strip().count(), 3);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return handed.size() == 2; }));
+    EXPECT_TRUE(handed.back().isEmpty());
+    // What that opened, if anything, comes before the next tab the window opens.
+    browser.window()->openAddresses({QString::fromStdString(browser.url("/home"))});
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() >= 4; }));
+    EXPECT_TRUE(waitForAddress(browser.url("/home"), 4));
+    EXPECT_EQ(strip().count(), 4);
 }
 
 // Text selected in a page is searched from its menu, in a new tab beside the current one.

@@ -369,13 +369,16 @@ TEST_F(PasswordsE2E, APrivateWindowFillsButOffersNothing) {
 }
 
 // Never filled: a password field the user cannot see, and a login frame of another origin
-// (localhost) inside the site's page. A login in that frame offers to keep it for the frame's
-// own origin, relayed by the top frame without the page around it reading it.
+// (localhost) inside the site's page; the login the page shows after them is. A login in that
+// frame offers to keep it for the frame's own origin, relayed by the top frame without the page
+// around it reading it.
 TEST_F(PasswordsE2E, HiddenFieldsAndOtherOriginsFramesAreNotFilled) {
     serve("/frame", loginPage());
     serve("/outer", titled("外层",
                            "<form><input id='huser' type='text' style='display:none'>"
                            "<input id='hpass' type='password' style='display:none'></form>"
+                           "<form><input id='vuser' type='text'>"
+                           "<input id='vpass' type='password'></form>"
                            "<iframe id='login' style='width:600px;height:200px' src='" +
                                https.url("/frame", "localhost") +
                                "'></iframe><script>window.heard = [];"
@@ -383,7 +386,9 @@ TEST_F(PasswordsE2E, HiddenFieldsAndOtherOriginsFramesAreNotFilled) {
                                "window.heard.push(JSON.stringify(e.data)));</script>"));
     store().save(origin(), "outer-user", "outer-pass");
     ASSERT_TRUE(openPage("/outer"));
-    QTest::qWait(1500);  // time enough for a fill at load
+    // The fill at load came, to the fields the user sees.
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return valueOf("vpass") == "outer-pass"; }));
+    EXPECT_EQ(valueOf("vuser"), "outer-user");
     EXPECT_EQ(valueOf("hpass"), "");
     EXPECT_EQ(valueOf("huser"), "");
 

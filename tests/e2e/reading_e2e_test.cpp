@@ -521,7 +521,11 @@ TEST_F(ReaderE2E, ChineseManualsAreReadWholeAndAContentsPageIsLeftAlone) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return looked; }));
     EXPECT_FALSE(reader().mark()->isVisible());
     press(Qt::Key_F9);
-    QTest::qWait(500);
+    // The reader would first ask the page for its article; the page answers in turn, so after
+    // its next answer nothing lies over it, nor is on its way.
+    browser.runScript(browser.currentBrowser(), "document.title");
+    EXPECT_FALSE(browser.engine().hasOverPage(browser.currentBrowser()));
+    EXPECT_FALSE(reader().isOpen(browser.currentBrowser()));
     EXPECT_TRUE(shown().isEmpty());
 }
 

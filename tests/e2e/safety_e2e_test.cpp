@@ -6,7 +6,9 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 
 #include <QSignalSpy>
 #include <QToolButton>
@@ -87,7 +89,9 @@ TEST_F(SafetyE2E, APopupStormIsBlockedWhileClicksOpenTabs) {
     load("/storm?n=30");
     ASSERT_TRUE(BrowserHarness::waitFor(
         [&] { return safety().popups().blocked(browser.currentBrowser()).size() == 30; }));
-    QTest::qWait(300);
+    // A round trip to the page after its storm: whatever it asked for has been answered (and a
+    // pop-up let through would have its tab at once).
+    browser.runScript(browser.currentBrowser(), "document.title");
     EXPECT_EQ(strip().count(), 1);
     EXPECT_TRUE(safety().popupMark()->isVisible());
     EXPECT_EQ(safety().popupMark()->text(), "已拦截 30 个弹窗");
@@ -134,15 +138,21 @@ TEST_F(SafetyE2E, AKilledRendererIsExplainedAndReloads) {
     EXPECT_EQ(safety().cover()->heading(), "喔唷，网页崩溃了！");
     EXPECT_TRUE(safety().cover()->text().contains("终止"));
     EXPECT_EQ(strip().state(1), ui::TabStrip::Crashed);
-    // A dead page is no hung page: no 此网页无响应 bar, then or after it loads again.
-    QTest::qWait(9500);
+    // A dead page is no hung page: no 此网页无响应 bar, then or after it loads again. The watchdog
+    // looks at the page each second: it has looked long enough to call a page hung.
+    const auto watchedFor = [&](int rounds) {
+        const std::uint64_t since = safety().watchdogRounds();
+        ASSERT_TRUE(BrowserHarness::waitFor(
+            [&] { return safety().watchdogRounds() >= since + std::uint64_t(rounds); }, 90000));
+    };
+    ASSERT_NO_FATAL_FAILURE(watchedFor(PageSafety::kHungMs / 1000 + 2));
     EXPECT_EQ(safety().hungBar(), nullptr);
     safety().cover()->mainButton()->click();
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !safety().cover()->isVisible(); }));
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return browser.runScript(first, "document.title").toString() == "页面A"; }));
     EXPECT_NE(strip().state(1), ui::TabStrip::Crashed);
-    QTest::qWait(1500);
+    ASSERT_NO_FATAL_FAILURE(watchedFor(3));  // it asked the page again, and heard it
     EXPECT_EQ(safety().hungBar(), nullptr);
 
     // Another site in a tab behind, so that it has a renderer of its own.
@@ -222,15 +232,20 @@ TEST_F(SafetyE2E, ACertificateInterstitialIsPassedForOneHostOnly) {
     cover->mainButton()->click();
 
     // The same host on another port with another key: that certificate was never passed.
+    std::atomic<int> asked{0};
     HttpsServer other;
-    other.server().Get("/.*", [](const httplib::Request&, httplib::Response& response) {
+    other.server().Get("/.*", [&](const httplib::Request&, httplib::Response& response) {
+        ++asked;
         response.set_content(titled("另一个"), "text/html; charset=utf-8");
     });
     other.start();
     open(other.url("/three"));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return cover->isVisible(); }));
-    QTest::qWait(500);
+    // The load held at the certificate: the page was never asked for, nor shows.
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return !loading(1) && strip().caption(1) == "隐私设置错误"; }));
     EXPECT_NE(title(), "另一个");
+    EXPECT_EQ(asked, 0);
 }
 
 // A certificate of each kind the engine refuses stops the page and is named as Chromium names
@@ -297,7 +312,9 @@ TEST_F(SafetyE2E, ANetworkErrorPageShowsNoLock) {
     browser.window()->commands().loadInCurrentTab("https://127.0.0.1:1/");
     ASSERT_TRUE(waitForAddress("https://127.0.0.1:1/"));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
-    QTest::qWait(300);
+    // A round trip to the error page: what the engine told of it before has all come.
+    browser.runScript(browser.currentBrowser(), "document.title");
+    QCoreApplication::processEvents();
     EXPECT_FALSE(safety().securityMark()->isVisible());
     load("/b");  // a page again: its mark as usual
     EXPECT_TRUE(BrowserHarness::waitFor([&] {
@@ -451,7 +468,8 @@ TEST_F(SafetyE2E, ABeforeUnloadPromptHoldsATabBackOnlyOnce) {
     });
     answer.start(50);
     browser.window()->tabSet().onTabCloseClicked(2);
-    QTest::qWait(1500);
+    // The page asked, and was answered to stay (or it closed without asking).
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return prompts >= 1 || strip().count() == 1; }));
     if (strip().count() == 2) {
         browser.window()->tabSet().onTabCloseClicked(2);  // once more: it goes
     }
