@@ -138,6 +138,26 @@ protected:
         return BrowserHarness::waitFor([&] { return bar() != nullptr && bar()->isVisible(); },
                                        10000);
     }
+    // A bar over the page now. A page tells the browser of a login as it sends it, over its
+    // frame's own channel, before the page that answers is shown in the frame; the bar comes
+    // as the browser hears it. With the answer's page shown, a bar offered is here.
+    bool barShown() { return bar() != nullptr && bar()->isVisible(); }
+    // The browser's word on the page's login form has come (its list of logins shows), and the
+    // page has drawn two frames since: a fill the browser gave with it has reached the fields
+    // by then (it waits for a frame to see them in view).
+    void fillHadItsChance() {
+        ASSERT_TRUE(passwords().chooser()->isVisible());
+        browser.runScript(browser.currentBrowser(),
+                          "window.drawn = 0; requestAnimationFrame(() => "
+                          "requestAnimationFrame(() => window.drawn = 1));");
+        ASSERT_TRUE(BrowserHarness::waitFor([&] {
+            return browser.runScript(browser.currentBrowser(), "window.drawn").toInt() == 1;
+        }));
+    }
+    bool answerShown(MainWindow* window, const QString& title) {
+        return BrowserHarness::waitFor(
+            [&] { return window->tabs().tabText(window->tabSet().currentTab(), 2) == title; });
+    }
     void press(const QString& caption) {
         ASSERT_NE(bar(), nullptr);
         for (QPushButton* button : bar()->findChildren<QPushButton*>()) {
@@ -218,13 +238,18 @@ TEST_F(PasswordsE2E, ALoginIsKeptAndFilledOnTheNextVisit) {
     ASSERT_NO_FATAL_FAILURE(click("go"));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return posted.size() == 2; }));
     EXPECT_NE(posted[1].find("user=zhang.san"), std::string::npos);
-    EXPECT_FALSE(barCame()) << "the same password offered again";
+    ASSERT_TRUE(answerShown(browser.window(), "欢迎"));
+    EXPECT_FALSE(barShown()) << "the same password offered again";
     // The session keeps the filled page's entry, as the engine gives it, without the password.
     {
         BrowserDatabase kept;
         ASSERT_EQ(kept.open(browser.runDirectory()), BrowserDatabase::Opened::Ready);
-        const SavedSession session = SessionStore(&kept.database()).load();
-        ASSERT_FALSE(session.tabs.empty());
+        // Kept a moment after the answer's page came (by the session's timer).
+        SavedSession session;
+        ASSERT_TRUE(BrowserHarness::waitFor([&] {
+            session = SessionStore(&kept.database()).load();
+            return !session.tabs.empty() && session.tabs.front().address.endsWith("/welcome");
+        }));
         for (const SavedTab& tab : session.tabs) {
             EXPECT_FALSE(tab.history.contains(QByteArray(kPassword)));
             EXPECT_FALSE(tab.history.contains(
@@ -298,8 +323,8 @@ TEST_F(PasswordsE2E, DeclinedPasswordsAreNotKeptNorAskedForAgain) {
     press("一律不保存（此网站）");
     EXPECT_TRUE(store().neverSaves(origin()));
     ASSERT_TRUE(openPage("/login"));
-    ASSERT_NO_FATAL_FAILURE(logIn("u3", "p3"));
-    EXPECT_FALSE(barCame());
+    ASSERT_NO_FATAL_FAILURE(logIn("u3", "p3"));  // until the answer's page shows
+    EXPECT_FALSE(barShown());
 
     ASSERT_TRUE(openPage("/login", "localhost"));
     ASSERT_NO_FATAL_FAILURE(logIn("u4", "p4"));
@@ -362,8 +387,8 @@ TEST_F(PasswordsE2E, APrivateWindowFillsButOffersNothing) {
     QTest::keyClick(keys, Qt::Key_Return);
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return posted.size() == 1; }));
     const BrowserKey page = window->commands().currentBrowser();
-    EXPECT_FALSE(
-        BrowserHarness::waitFor([&] { return window->passwords().barFor(page) != nullptr; }, 3000));
+    ASSERT_TRUE(answerShown(window, "欢迎"));  // a bar offered would be here by now
+    EXPECT_EQ(window->passwords().barFor(page), nullptr);
     EXPECT_EQ(store().loginsFor(origin()).at(0).password, "pw-wang");
     window->close();
 }
@@ -467,8 +492,8 @@ TEST_F(PasswordsCertificateE2E, NothingIsOfferedPastACertificateError) {
         return browser.window()->tabs().tabText(browser.window()->tabSet().currentTab(), 2) ==
                "登录";
     }));
-    ASSERT_NO_FATAL_FAILURE(logIn("u", "p"));
-    EXPECT_FALSE(barCame());
+    ASSERT_NO_FATAL_FAILURE(logIn("u", "p"));  // until the answer's page shows
+    EXPECT_FALSE(barShown());
 }
 
 // Over plain HTTP a saved login waits for a click in the field: never filled as the page loads.
@@ -478,8 +503,9 @@ TEST_F(PasswordsE2E, APlainHttpPageFillsOnlyOnAClick) {
     store().save("http://127.0.0.1:" + std::to_string(http.port()), "zhao", "http-pass");
     browser.window()->commands().loadInCurrentTab(QString::fromStdString(address));
     ASSERT_TRUE(waitForAddress(address));
-    EXPECT_FALSE(BrowserHarness::waitFor([&] { return valueOf("pass") != ""; }, 2000));
     ASSERT_NO_FATAL_FAILURE(openChooser());
+    ASSERT_NO_FATAL_FAILURE(fillHadItsChance());
+    EXPECT_EQ(valueOf("pass"), "");
     ASSERT_EQ(passwords().chooser()->list()->count(), 1);
     choose(0);
     EXPECT_TRUE(BrowserHarness::waitFor(
@@ -493,8 +519,9 @@ TEST_F(PasswordsE2E, AnotherHostsLoginIsFilledOnlyWhenPicked) {
     store().save(origin("y.a.localhost"), "sun", "sub-pass");
     store().save(origin("other.localhost"), "no", "not-this");
     ASSERT_TRUE(openPage("/login", "x.a.localhost"));
-    EXPECT_FALSE(BrowserHarness::waitFor([&] { return valueOf("pass") != ""; }, 2000));
     ASSERT_NO_FATAL_FAILURE(openChooser());
+    ASSERT_NO_FATAL_FAILURE(fillHadItsChance());
+    EXPECT_EQ(valueOf("pass"), "");
     ASSERT_EQ(passwords().chooser()->list()->count(), 1);
     EXPECT_EQ(passwords().chooser()->list()->item(0)->text(), "sun（y.a.localhost）");
     choose(0);
