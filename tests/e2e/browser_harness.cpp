@@ -225,14 +225,19 @@ QVariant BrowserHarness::runScript(QWebEngineView* view, const QString& script) 
     if (view == nullptr) {
         return {};
     }
-    bool done = false;
-    QVariant result;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
+    // The answer can come after the wait has given up (a page held up), or as the page goes,
+    // when the engine answers what is still asked: it is kept where it outlives this call.
+    struct Answer {
+        bool done = false;
+        QVariant value;
+    };
+    const auto answer = std::make_shared<Answer>();
+    view->page()->runJavaScript(script, [answer](const QVariant& value) {
+        answer->value = value;
+        answer->done = true;
     });
-    waitFor([&] { return done; }, 10000);
-    return result;
+    waitFor([&] { return answer->done; }, 10000);
+    return answer->value;
 }
 
 bool BrowserHarness::waitFor(const std::function<bool()>& condition, int milliseconds) {

@@ -315,6 +315,32 @@ TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
     EXPECT_LT(storesSize(), before + 8 * 1024 * 1024) << before << " -> " << storesSize();
 }
 
+// A hung page answers a script of the test only as it goes, after the wait for the answer gave
+// up: the late answer lands nowhere (it was written into the stack of the call that had
+// returned, and the program crashed at times as the tab closed).
+TEST_F(KeyboardE2E, AHungPagesLateAnswerToAScriptHarmsNothing) {
+    browser.page("/hang",
+                 titled("卡住", "<script>setTimeout(() => { for (;;) {} }, 200);</script>"));
+    ASSERT_TRUE(loadAndWait("/hang"));
+    browser.window()->commands().openInNewTab(QString::fromStdString(browser.url("/a")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
+    const BrowserKey hung = browser.window()->tabs().handleAt(1);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !browser.runScript(hung, "1").isValid(); },
+                                        20000));  // it hangs now
+    [] {  // what comes next on the stack, where the answer would be written
+        volatile char scribble[64 * 1024];
+        for (auto& c : scribble) {
+            c = 0x5a;
+        }
+    }();
+    browser.window()->tabSet().onTabCloseClicked(1);
+    if (!BrowserHarness::waitFor([&] { return strip().count() == 1; }, 3000)) {
+        browser.window()->tabSet().onTabCloseClicked(1);  // a page that held back goes now
+    }
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 1; }));
+    EXPECT_EQ(browser.runScript(browser.currentBrowser(), "document.title").toString(), "页面A");
+}
+
 // A page pouring console.error out, each message with line breaks that would pass for lines of
 // the browser's own log: nothing of it reaches the browser's standard error (the developer
 // tools' console shows a page's messages).
