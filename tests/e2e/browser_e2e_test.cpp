@@ -1000,7 +1000,8 @@ TEST_F(KeyboardE2E, ATabLoadingBehindLeavesTheBoxAndButtonsToTheCurrentOne) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     ASSERT_TRUE(waitForAddress(browser.url("/home"), 2));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(2); }));
-    QTest::qWait(300);
+    // A round trip to the page behind after its load: what it reported before has come.
+    EXPECT_EQ(browser.runScript(behind, "document.readyState").toString(), "complete");
     EXPECT_EQ(strip().currentIndex(), 1);
     EXPECT_EQ(toolbar().addressText(), QString::fromStdString(browser.url("/b")));
     EXPECT_TRUE(toolbar().backButton()->isEnabled());
@@ -1133,7 +1134,8 @@ TEST_F(BrowserE2E, AnAddressChangedWithoutALoadLeavesTheTabStill) {
             return browser.window()->tabs().tabText(1, 1) !=
                    QString::fromStdString(browser.url("/a"));
         })) << change;
-        QTest::qWait(300);
+        // Two frames of the page later: a load it started would have been heard.
+        EXPECT_TRUE(framesDrawn()) << change;
         EXPECT_FALSE(loading(1)) << change;
     }
     EXPECT_EQ(browser.window()->tabs().tabText(1, 1),

@@ -110,6 +110,17 @@ protected:
         [&] { ASSERT_EQ(at.size(), 2); }();
         return at.size() == 2 ? QPoint(at[0].toInt(), at[1].toInt()) : QPoint();
     }
+    // Waits until the tab's page (the current one's when 0) has drawn two frames from now: the
+    // page is shown (the engine draws a page only once its body has come), and what it asked
+    // of the browser before has been heard.
+    bool framesDrawn(BrowserKey tab = 0) {
+        const BrowserKey page = tab != 0 ? tab : browser.currentBrowser();
+        browser.runScript(page,
+                          "window.__framesForTest = false; requestAnimationFrame(() => "
+                          "requestAnimationFrame(() => window.__framesForTest = true));");
+        return BrowserHarness::waitFor(
+            [&] { return browser.runScript(page, "window.__framesForTest").toBool(); });
+    }
     ui::TabStrip& strip() { return browser.window()->tabStrip(); }
     // Runs xdotool (the user's mouse and keys through the X server) while the browser goes on
     // taking its events: blocked, it would get the pointer's moves merged into one.

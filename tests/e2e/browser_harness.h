@@ -67,6 +67,8 @@ public:
     MainWindow* window() const { return window_.data(); }
     WebEngine& engine() { return engine_; }
     HistoryStore& history() { return history_; }
+    // cnn/browser.db, as the window uses it (its session, its settings).
+    BrowserDatabase& store() { return store_; }
     const std::filesystem::path& runDirectory() const { return run_; }
 
     BrowserKey currentBrowser() const;

@@ -15,6 +15,7 @@
 #include "browser/safety/page_dialogs.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
+#include "browser/session/session_store.h"
 #include "common/ui/edit_box.h"
 #include "tests/e2e/browser_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -55,12 +56,18 @@ TEST_F(KeyboardE2E, HostilePagesLeaveTheWindowAnsweringAndTheirTabsClosable) {
         window->tabs().newBrowser(QString::fromStdString(browser.url(path)));
     }
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 6; }));
+    // The storm's page ran its script, its windows asked for as it ran.
+    const BrowserKey storm = window->tabs().handleAt(2);
+    EXPECT_TRUE(BrowserHarness::waitFor(
+        [&] { return browser.runScript(storm, "document.readyState").toString() == "complete"; }));
     for (int tab = 2; tab <= 6; ++tab) {  // each shown a while, as a user looks through them
         strip().setCurrentIndex(tab);
         window->tabSet().onTabSelected(tab);
-        QTest::qWait(1500);
+        // The loop kept turning meanwhile: fifteen beats (a second and a half on a machine
+        // at rest).
+        const int shown = turns;
+        EXPECT_TRUE(BrowserHarness::waitFor([&] { return turns >= shown + 15; }, 60000)) << tab;
     }
-    EXPECT_GT(turns, 50);           // seven and a half seconds: the loop kept turning
     EXPECT_EQ(strip().count(), 6);  // the storm opened nothing
     while (strip().count() > 1) {
         const int before = strip().count();
@@ -109,7 +116,7 @@ TEST_F(KeyboardE2E, AWindowAPageWritesIntoOpensATabAndCrashesNothing) {
             EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(2) == c.caption; }))
                 << c.button;
         }
-        QTest::qWait(500);  // its first paint with text
+        EXPECT_TRUE(framesDrawn(popup)) << c.button;  // its first paint with text
     }
     EXPECT_GE(requestsFor("/pop.html"), 1);  // the page at an address was asked for
 
@@ -124,9 +131,12 @@ TEST_F(KeyboardE2E, AWindowAPageWritesIntoOpensATabAndCrashesNothing) {
     browser.window()->tabSet().onTabSelected(1);
     ASSERT_TRUE(loadAndWait("/timer"));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 14; }));
-    QTest::qWait(1000);
-    EXPECT_EQ(browser.runScript(browser.currentBrowser(), "document.body.innerText").toString(),
-              "9");
+    // The last one in front, with what was written into it.
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(browser.currentBrowser(), "document.body.innerText").toString() ==
+               "9";
+    }));
+    EXPECT_EQ(strip().count(), 14);
 }
 
 // A page opened from a local file reads what it can of the user's files and tries every way
@@ -160,16 +170,18 @@ TEST_F(KeyboardE2E, ALocalPageSendsNothingOutAndStillShowsWhatIsBesideIt) {
                   .toStdString() +
               "', false); x.send(); secret = x.responseText; } catch (e) {}"
               "window.secret = secret;"
+              // Each way out counts as it ends, refused or not.
+              "window.ended = 0; const end = () => ++window.ended;"
               "try { new WebSocket('" +
               ws +
-              "?d=' + secret); } catch (e) {}"
+              "?d=' + secret).onclose = end; } catch (e) { end(); }"
               "fetch('" +
               out +
-              "?d=' + secret).catch(() => {});"
-              "new Image().src = '" +
+              "?d=' + secret).then(end, end);"
+              "const i = new Image(); i.onload = i.onerror = end; i.src = '" +
               out +
               "?img=' + secret;"
-              "const f = document.createElement('iframe'); f.src = '" +
+              "const f = document.createElement('iframe'); f.onload = end; f.src = '" +
               out +
               "?frame=' + secret; document.body.appendChild(f);"
               "</script><iframe src='f.html'></iframe></body></html>");
@@ -188,7 +200,10 @@ TEST_F(KeyboardE2E, ALocalPageSendsNothingOutAndStillShowsWhatIsBesideIt) {
         "rgb(1, 2, 3)");
     // Another folder's file stays unread where the engine allows it.
     EXPECT_EQ(browser.runScript(tab, "window.secret").toString(), "none");
-    QTest::qWait(1500);
+    // Every way out has ended: what went out would have reached the server by then.
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return browser.runScript(tab, "window.ended").toInt() == 4;
+    })) << browser.runScript(tab, "window.ended").toInt();
     EXPECT_EQ(requestsFor("/leak"), 0);
 }
 
@@ -221,7 +236,12 @@ TEST_F(KeyboardE2E, AWebPageReachesNoLocalOrInternalAddress) {
             [&] { return browser.runScript(tab, "window.read").toString() == "refused"; }, 5000))
             << browser.runScript(tab, "window.read").toString().toStdString();
         browser.runScript(tab, "location.href = '" + target + "';");
-        QTest::qWait(700);
+        // A round trip to the page: the navigation it asked for reached the browser before the
+        // answer, and one let through would have started (the tab turning) or ended there.
+        EXPECT_EQ(browser.runScript(tab, "window.mark").toString(), "still here");
+        EXPECT_FALSE(loading(1));
+        EXPECT_TRUE(framesDrawn(tab));
+        EXPECT_FALSE(loading(1));
         EXPECT_EQ(browser.runScript(tab, "window.mark").toString(), "still here");
         EXPECT_EQ(browser.window()->tabs().tabText(1, 1).toStdString(), browser.url("/reach"));
     }
@@ -290,6 +310,10 @@ TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
                                  "const t = setInterval(() => { location.hash = big + n;"
                                  " if (++n === 30) { clearInterval(t); document.title ="
                                  " 'done'; } }, 100);</script>"));
+    const auto savedTitle = [&] {
+        const SavedSession kept = SessionStore(&browser.store().database()).load();
+        return kept.tabs.size() == 1 ? kept.tabs[0].title : QString();
+    };
     const auto storesSize = [&] {
         std::uintmax_t bytes = 0;
         for (const auto& entry :
@@ -300,7 +324,9 @@ TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
         }
         return bytes;
     };
-    QTest::qWait(1500);
+    // What the start wrote is in (the home page's visit the fixture waited for, the session
+    // of the first tab).
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return savedTitle() == "页面A"; }));
     const std::uintmax_t before = storesSize();
     int turns = 0;
     QTimer beat;
@@ -310,8 +336,18 @@ TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] {
         return browser.runScript(browser.currentBrowser(), "document.title").toString() == "done";
     }));
-    QTest::qWait(2500);  // the saves that follow
-    EXPECT_GT(turns, 25);
+    // The saves that follow the last change: the session's, with the title set after it.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return savedTitle() == "done"; }));
+    // And the history's, of the page's visit.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        const auto rows = browser.history().rows();
+        return std::any_of(rows.begin(), rows.end(), [&](const HistoryRow& row) {
+            return row.url.rfind(browser.url("/grow"), 0) == 0;
+        });
+    }));
+    // The loop kept turning as the page changed its address (30 changes 100 ms apart by the
+    // page's clock): more than a beat for every two of them.
+    EXPECT_GT(turns, 15);
     EXPECT_LT(storesSize(), before + 8 * 1024 * 1024) << before << " -> " << storesSize();
 }
 

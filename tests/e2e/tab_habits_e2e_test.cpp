@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "browser/session/session_keeper.h"
+#include "browser/session/session_store.h"
 #include "browser/site_settings/preferences.h"
 #include "tests/e2e/browser_fixture.h"
 
@@ -80,7 +81,12 @@ TEST_F(TabHabitsE2E, TheWheelPicksTabsAndAPinnedTabStaysAcrossARestart) {
     EXPECT_EQ(addressOf(2), address("/home"));
 
     SessionKeeper::setRestoresEveryStart(browser.window()->siteSettings(), true);
-    QTest::qWait(1500);  // saved within a second
+    // Saved within a second: the pinned tab first, the other behind it.
+    ASSERT_TRUE(BrowserHarness::waitFor([&] {
+        const SavedSession kept = SessionStore(&browser.store().database()).load();
+        return kept.tabs.size() == 2 && kept.tabs[0].pinned && !kept.tabs[1].pinned &&
+               kept.tabs[0].address == address("/b") && kept.tabs[1].address == address("/home");
+    }));
     browser.restart();
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return strip().count() == 2; }));
     EXPECT_TRUE(strip().isPinned(1));
