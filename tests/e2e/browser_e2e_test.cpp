@@ -725,12 +725,15 @@ TEST_F(KeyboardE2E, ChromiumsOtherKeys) {
 }
 
 // Esc in a page that is still loading stops it, as in other browsers; once loaded, Esc is the
-// page's again.
+// page's again. The page is shown while its picture loads, as the user sees it before the key
+// (the picture is asked for ahead of the parser, and a stop before the page's body has come
+// leaves the engine drawing nothing of it: see the disabled test below).
 TEST_F(KeyboardE2E, EscStopsALoadingPage) {
     browser.slowFile("/hang.png", "", "image/png", 15000);
     browser.page("/slow", titled("慢", "<p>text</p><img src='/hang.png'>"));
     browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/slow")));
     ASSERT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/hang.png") == 1; }));
+    ASSERT_TRUE(framesDrawn());
     ASSERT_TRUE(loading(1));
     press(Qt::Key_Escape);
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
@@ -742,6 +745,23 @@ TEST_F(KeyboardE2E, EscStopsALoadingPage) {
     press(Qt::Key_Escape);
     EXPECT_TRUE(BrowserHarness::waitFor(
         [&] { return browser.runScript(browser.currentBrowser(), "window.escs").toInt() == 1; }));
+}
+
+// A page held in its head (a script that does not come) and stopped there: the engine neither
+// draws it nor gives it keys, and the tab goes on showing the page before it (Qt WebEngine 6.4:
+// the document's rendering begins only with its body, and the stopped parser never inserts
+// one). Left out of the suite until the stop is mended; run with --gtest_also_run_disabled_tests.
+TEST_F(KeyboardE2E, DISABLED_APageStoppedBeforeItsBodyIsDrawnAndTakesKeys) {
+    browser.slowFile("/hang.js", "", "text/javascript", 15000);
+    browser.page("/held",
+                 "<!DOCTYPE html><html><head><meta charset='utf-8'><title>慢</title>"
+                 "<script src='/hang.js'></script></head><body><p>text</p></body></html>");
+    browser.window()->commands().loadInCurrentTab(QString::fromStdString(browser.url("/held")));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return requestsFor("/hang.js") == 1; }));
+    ASSERT_TRUE(loading(1));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return !loading(1); }));
+    EXPECT_TRUE(framesDrawn());
 }
 
 // A right click on 后退 or 前进 lists the pages behind or ahead, nearest first, to go to one.
