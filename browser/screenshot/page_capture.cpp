@@ -1,8 +1,11 @@
 #include "browser/screenshot/page_capture.h"
 
+#include <QColor>
 #include <QPainter>
 #include <QTimer>
 #include <QVariantMap>
+#include <QtMath>
+#include <cstdlib>
 
 namespace tarvel {
 namespace {
@@ -34,6 +37,32 @@ constexpr char kShowFixed[] = R"JS((() => {
   }
   window.__tarvelCaptureHidden = null;
 })())JS";
+
+// A pixel of the browser's own at the bottom right of the screen, to know when the window
+// shows a frame the page drew after the scroll: the page tells when it drew it, the window
+// shows it only once its raster has been done, which a page slow to draw makes later than the
+// next paint of the window.
+constexpr char kMarkName[] = "tarvel-capture-mark";
+constexpr QRgb kMarkColours[] = {qRgb(0xfe, 0x01, 0xfd), qRgb(0x01, 0xfe, 0x02)};
+
+QString markScript(std::size_t step) {
+    return QString(
+               "(() => { let m = document.querySelector('%1');"
+               " if (!m) { m = document.createElement('%1'); document.documentElement"
+               ".appendChild(m); }"
+               " m.setAttribute('style', 'all: initial !important; position: fixed !important;"
+               " right: 0 !important; bottom: 0 !important; width: 1px !important;"
+               " height: 1px !important; z-index: 2147483647 !important;"
+               " pointer-events: none !important; display: block !important;"
+               " background: #%2 !important'); })();")
+        .arg(QLatin1String(kMarkName))
+        .arg(QColor(kMarkColours[step % 2]).name().mid(1));
+}
+
+bool near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
 
 }  // namespace
 
@@ -78,23 +107,34 @@ void PageCapture::scrollTo(std::size_t step) {
         finish(true);
         return;
     }
-    // Scrolled, then two frames later marked: the screen then shows the new place.
-    engine_.evaluateInPage(browser_,
-                           QString("window.__tarvelCaptureAt = 0; scrollTo(0, %1);"
-                                   "requestAnimationFrame(() => requestAnimationFrame(() => "
-                                   "{ window.__tarvelCaptureAt = scrollY + 1; }));")
-                               .arg(stops_[step]),
-                           guarded([this, step](const QVariant&) { awaitFrame(step, 100); }),
-                           Engine::ScriptWorld::Own);
+    // Scrolled and marked, then two frames later told: the screen then shows the new place.
+    engine_.evaluateInPage(
+        browser_,
+        QString("window.__tarvelCaptureAt = 0; scrollTo(0, %1);").arg(stops_[step]) +
+            markScript(step) +
+            "requestAnimationFrame(() => requestAnimationFrame(() => "
+            "{ window.__tarvelCaptureAt = scrollY + 1; }));",
+        guarded([this, step](const QVariant&) { awaitFrame(step, 100); }),
+        Engine::ScriptWorld::Own);
 }
 
 void PageCapture::awaitFrame(std::size_t step, int tries) {
     engine_.evaluateInPage(
         browser_, "window.__tarvelCaptureAt", guarded([this, step, tries](const QVariant& at) {
             if (at.toInt() > 0) {
-                // The frame drawn in the page: shot once the window has it.
-                engine_.afterNextPaint(
-                    browser_, guarded([this, step, y = at.toInt() - 1] { shoot(step, y); }), 300);
+                // The frame drawn in the page: once the window shows its mark, the mark goes,
+                // and the screen is shot once the window shows the frame without it.
+                const int y = at.toInt() - 1;
+                awaitMark(true, step, [this, step, y] {
+                    engine_.evaluateInPage(browser_,
+                                           QString("document.querySelector('%1')?.remove();")
+                                               .arg(QLatin1String(kMarkName)),
+                                           guarded([this, step, y](const QVariant&) {
+                                               awaitMark(false, step,
+                                                         [this, step, y] { shoot(step, y); });
+                                           }),
+                                           Engine::ScriptWorld::Own);
+                });
             } else if (tries > 1) {
                 QTimer::singleShot(20, this, [this, step, tries] { awaitFrame(step, tries - 1); });
             } else {
@@ -102,6 +142,28 @@ void PageCapture::awaitFrame(std::size_t step, int tries) {
             }
         }),
         Engine::ScriptWorld::Own);
+}
+
+void PageCapture::awaitMark(bool shown, std::size_t step, std::function<void()> then) {
+    // Looked for at each paint of the window (and again when none comes a while: it may have
+    // been painted already); a capture never shown is given up by start's limit.
+    engine_.afterNextPaint(browser_, guarded([this, shown, step, then] {
+                               if (markShown(step) == shown) {
+                                   then();
+                               } else {
+                                   awaitMark(shown, step, then);
+                               }
+                           }),
+                           300);
+}
+
+bool PageCapture::markShown(std::size_t step) {
+    const QImage screen = engine_.grabPage(browser_);
+    const QPoint at(qFloor((width_ - 0.5) * dpr_), qFloor((viewHeight_ - 0.5) * dpr_));
+    if (screen.isNull() || !screen.rect().contains(at)) {
+        return false;
+    }
+    return near(screen.pixel(at), kMarkColours[step % 2]);
 }
 
 void PageCapture::shoot(std::size_t step, int scrolledTo) {
@@ -133,7 +195,9 @@ void PageCapture::finish(bool ok) {
     finished_ = true;
     engine_.evaluateInPage(
         browser_,
-        QString::fromLatin1(kShowFixed) + QString(";scrollTo(%1, %2);").arg(startX_).arg(startY_),
+        QString::fromLatin1(kShowFixed) +
+            QString(";document.querySelector('%1')?.remove();").arg(QLatin1String(kMarkName)) +
+            QString("scrollTo(%1, %2);").arg(startX_).arg(startY_),
         [](const QVariant&) {}, Engine::ScriptWorld::Own);
     if (ok) {
         picture_.setDevicePixelRatio(dpr_);

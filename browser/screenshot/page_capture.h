@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 #include "browser/engine/engine.h"
@@ -31,6 +32,9 @@ private:
     void measured(const QVariant& metrics);
     void scrollTo(std::size_t step);
     void awaitFrame(std::size_t step, int tries);
+    // Calls then once the window shows (or no longer shows) the step's mark.
+    void awaitMark(bool shown, std::size_t step, std::function<void()> then);
+    bool markShown(std::size_t step);
     void shoot(std::size_t step, int scrolledTo);
     void finish(bool ok);
     // The step, called back later by the page or the engine, only while this capture lives

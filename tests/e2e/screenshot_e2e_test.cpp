@@ -113,42 +113,62 @@ TEST_F(ScreenshotE2E, EscGivesUpAndCtrlSSavesTheRegion) {
 }
 
 // 整个网页 of a page more than three screens long with a fixed header: every part where it
-// belongs, nothing twice, the header once at the top; the page scrolled back afterwards.
+// belongs, nothing twice, the header once at the top; the page scrolled back afterwards. Again
+// for a page slow to draw (blurred shadows over each part): the window shows each new place
+// well after the page has drawn it, as on a loaded machine (screens came out stale, repeated).
 TEST_F(ScreenshotE2E, TheWholePageIsJoinedWithoutSeamsOrRepeats) {
-    std::string sections;
     const auto colour = [](int i) {
         return QColor((i * 37) % 256, (i * 91) % 200, (255 - i * 4) % 256).name().toStdString();
     };
     constexpr int kSections = 40;
-    for (int i = 0; i < kSections; ++i) {
-        sections += "<div style='height:100px;background:" + colour(i) + "'></div>";
-    }
-    browser.page("/long", titled("长网页", R"(
-<style>body { margin: 0; }</style>
+    for (const int blurs : {0, 10}) {
+        SCOPED_TRACE("blurred shadows per part: " + std::to_string(blurs));
+        std::string sections;
+        for (int i = 0; i < kSections; ++i) {
+            std::string over;
+            for (int j = 0; j < blurs; ++j) {
+                over += "<div style='position:absolute; left:" + std::to_string(200 + j * 40) +
+                        "px; top:10px; width:300px; height:80px; filter:blur(25px);"
+                        " box-shadow:0 0 120px 60px rgba(0,0,0,0.05);"
+                        " background:rgba(255,255,255,0.1)'></div>";
+            }
+            sections += "<div style='position:relative; height:100px; background:" + colour(i) +
+                        "'>" + over + "</div>";
+        }
+        const std::string path = "/long" + std::to_string(blurs);
+        browser.page(path, titled("长网页", R"(
+<style>body { margin: 0; overflow-x: hidden; }</style>
 <div id='mark' style='position:fixed; top:0; left:0; right:0; height:40px; background:#00c800'>
 </div><div style='height:40px'></div>)" + sections));
-    ASSERT_NO_FATAL_FAILURE(show("/long", {5, 10}, "#00c800"));
-    browser.runScript(browser.currentBrowser(), "scrollTo(0, 700)");
-    const auto target = browser.runDirectory() / "whole.png";
-    browser.answerSaveAs(target);
-    tool().captureWholePage();
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return std::filesystem::exists(target); }, 60000));
-    QImage whole;
-    ASSERT_TRUE(BrowserHarness::waitFor(
-        [&] { return whole.load(QString::fromStdString(target.string())) && !whole.isNull(); }));
-    const qreal ratio = browser.currentView()->devicePixelRatioF();
-    ASSERT_EQ(whole.height(), qRound((40 + kSections * 100) * ratio));
-    EXPECT_EQ(colourAt(whole, 5, qRound(10 * ratio)), "#00c800");  // the header, at the top
-    for (int i = 0; i < kSections; ++i) {
-        const int y = qRound((40 + i * 100 + 50) * ratio);
-        EXPECT_EQ(colourAt(whole, 5, y), QString::fromStdString(colour(i))) << "section " << i;
+        ASSERT_NO_FATAL_FAILURE(show(path, {5, 10}, "#00c800"));
+        browser.runScript(browser.currentBrowser(), "scrollTo(0, 700)");
+        const auto target = browser.runDirectory() / ("whole" + std::to_string(blurs) + ".png");
+        browser.answerSaveAs(target);
+        tool().captureWholePage();
+        ASSERT_TRUE(
+            BrowserHarness::waitFor([&] { return std::filesystem::exists(target); }, 120000));
+        QImage whole;
+        ASSERT_TRUE(BrowserHarness::waitFor([&] {
+            return whole.load(QString::fromStdString(target.string())) && !whole.isNull();
+        }));
+        browser.stopAnsweringSaveAs();
+        const qreal ratio = browser.currentView()->devicePixelRatioF();
+        ASSERT_EQ(whole.height(), qRound((40 + kSections * 100) * ratio));
+        EXPECT_EQ(colourAt(whole, 5, qRound(10 * ratio)), "#00c800");  // the header, at the top
+        for (int i = 0; i < kSections; ++i) {
+            const int y = qRound((40 + i * 100 + 50) * ratio);
+            EXPECT_EQ(colourAt(whole, 5, y), QString::fromStdString(colour(i))) << "part " << i;
+        }
+        EXPECT_EQ(browser.runScript(browser.currentBrowser(), "scrollY").toInt(), 700);
+        EXPECT_EQ(browser
+                      .runScript(browser.currentBrowser(),
+                                 "getComputedStyle(document.getElementById('mark')).visibility")
+                      .toString(),
+                  "visible");
+        EXPECT_EQ(browser.runScript(browser.currentBrowser(),
+                                    "document.querySelector('tarvel-capture-mark') === null"),
+                  true);  // the browser's own mark is gone with the capture
     }
-    EXPECT_EQ(browser.runScript(browser.currentBrowser(), "scrollY").toInt(), 700);
-    EXPECT_EQ(browser
-                  .runScript(browser.currentBrowser(),
-                             "getComputedStyle(document.getElementById('mark')).visibility")
-                  .toString(),
-              "visible");
 }
 
 }  // namespace
