@@ -310,9 +310,9 @@ TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
                                  "const t = setInterval(() => { location.hash = big + n;"
                                  " if (++n === 30) { clearInterval(t); document.title ="
                                  " 'done'; } }, 100);</script>"));
-    const auto savedTitle = [&] {
+    const auto savedAddress = [&] {
         const SavedSession kept = SessionStore(&browser.store().database()).load();
-        return kept.tabs.size() == 1 ? kept.tabs[0].title : QString();
+        return kept.tabs.size() == 1 ? kept.tabs[0].address.toStdString() : std::string();
     };
     const auto storesSize = [&] {
         std::uintmax_t bytes = 0;
@@ -326,7 +326,7 @@ TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
     };
     // What the start wrote is in (the home page's visit the fixture waited for, the session
     // of the first tab).
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return savedTitle() == "页面A"; }));
+    ASSERT_TRUE(BrowserHarness::waitFor([&] { return savedAddress() == browser.url("/a"); }));
     const std::uintmax_t before = storesSize();
     int turns = 0;
     QTimer beat;
@@ -336,8 +336,11 @@ TEST_F(KeyboardE2E, AGrowingAddressDoesNotFillTheDisk) {
     ASSERT_TRUE(BrowserHarness::waitFor([&] {
         return browser.runScript(browser.currentBrowser(), "document.title").toString() == "done";
     }));
-    // The saves that follow the last change: the session's, with the title set after it.
-    ASSERT_TRUE(BrowserHarness::waitFor([&] { return savedTitle() == "done"; }));
+    // The saves that follow the last change: the session's, seen by a short address set after
+    // it and saved after the others.
+    browser.runScript(browser.currentBrowser(), "location.hash = 'end'");
+    ASSERT_TRUE(
+        BrowserHarness::waitFor([&] { return savedAddress() == browser.url("/grow#end"); }));
     // And the history's, of the page's visit.
     ASSERT_TRUE(BrowserHarness::waitFor([&] {
         const auto rows = browser.history().rows();
