@@ -114,13 +114,12 @@ void PageCapture::scrollTo(std::size_t step) {
             markScript(step) +
             "requestAnimationFrame(() => requestAnimationFrame(() => "
             "{ window.__tarvelCaptureAt = scrollY + 1; }));",
-        guarded([this, step](const QVariant&) { awaitFrame(step, 100); }),
-        Engine::ScriptWorld::Own);
+        guarded([this, step](const QVariant&) { awaitFrame(step); }), Engine::ScriptWorld::Own);
 }
 
-void PageCapture::awaitFrame(std::size_t step, int tries) {
+void PageCapture::awaitFrame(std::size_t step) {
     engine_.evaluateInPage(
-        browser_, "window.__tarvelCaptureAt", guarded([this, step, tries](const QVariant& at) {
+        browser_, "window.__tarvelCaptureAt", guarded([this, step](const QVariant& at) {
             if (at.toInt() > 0) {
                 // The frame drawn in the page: once the window shows its mark, the mark goes,
                 // and the screen is shot once the window shows the frame without it.
@@ -135,10 +134,10 @@ void PageCapture::awaitFrame(std::size_t step, int tries) {
                                            }),
                                            Engine::ScriptWorld::Own);
                 });
-            } else if (tries > 1) {
-                QTimer::singleShot(20, this, [this, step, tries] { awaitFrame(step, tries - 1); });
             } else {
-                finish(false);
+                // Asked again until the page has drawn them, however long it takes to draw
+                // (a page that never does is given up by start's limit).
+                QTimer::singleShot(20, this, [this, step] { awaitFrame(step); });
             }
         }),
         Engine::ScriptWorld::Own);

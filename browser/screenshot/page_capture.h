@@ -31,7 +31,7 @@ signals:
 private:
     void measured(const QVariant& metrics);
     void scrollTo(std::size_t step);
-    void awaitFrame(std::size_t step, int tries);
+    void awaitFrame(std::size_t step);
     // Calls then once the window shows (or no longer shows) the step's mark.
     void awaitMark(bool shown, std::size_t step, std::function<void()> then);
     bool markShown(std::size_t step);

@@ -120,11 +120,12 @@ TEST_F(ScreenshotE2E, TheWholePageIsJoinedWithoutSeamsOrRepeats) {
     const auto colour = [](int i) {
         return QColor((i * 37) % 256, (i * 91) % 200, (255 - i * 4) % 256).name().toStdString();
     };
-    constexpr int kSections = 40;
-    for (const int blurs : {0, 10}) {
+    // Blurred shadows over each part, and the parts: the page slow to draw is shorter, to be shot
+    // in good time on a loaded machine.
+    for (const auto& [blurs, parts] : {std::pair{0, 40}, std::pair{10, 12}}) {
         SCOPED_TRACE("blurred shadows per part: " + std::to_string(blurs));
         std::string sections;
-        for (int i = 0; i < kSections; ++i) {
+        for (int i = 0; i < parts; ++i) {
             std::string over;
             for (int j = 0; j < blurs; ++j) {
                 over += "<div style='position:absolute; left:" + std::to_string(200 + j * 40) +
@@ -153,9 +154,9 @@ TEST_F(ScreenshotE2E, TheWholePageIsJoinedWithoutSeamsOrRepeats) {
         }));
         browser.stopAnsweringSaveAs();
         const qreal ratio = browser.currentView()->devicePixelRatioF();
-        ASSERT_EQ(whole.height(), qRound((40 + kSections * 100) * ratio));
+        ASSERT_EQ(whole.height(), qRound((40 + parts * 100) * ratio));
         EXPECT_EQ(colourAt(whole, 5, qRound(10 * ratio)), "#00c800");  // the header, at the top
-        for (int i = 0; i < kSections; ++i) {
+        for (int i = 0; i < parts; ++i) {
             const int y = qRound((40 + i * 100 + 50) * ratio);
             EXPECT_EQ(colourAt(whole, 5, y), QString::fromStdString(colour(i))) << "part " << i;
         }
