@@ -120,9 +120,11 @@ TEST_F(ScreenshotE2E, TheWholePageIsJoinedWithoutSeamsOrRepeats) {
     const auto colour = [](int i) {
         return QColor((i * 37) % 256, (i * 91) % 200, (255 - i * 4) % 256).name().toStdString();
     };
-    // Blurred shadows over each part, and the parts: the page slow to draw is shorter, to be shot
-    // in good time on a loaded machine.
-    for (const auto& [blurs, parts] : {std::pair{0, 40}, std::pair{10, 12}}) {
+    // Blurred shadows over each part, and the parts: the page slow to draw is shorter, and has
+    // as many pixels of shadow at any scale, to be shot in good time on a loaded machine.
+    const qreal scale = browser.window()->devicePixelRatioF();
+    const int slow = std::max(1, qRound(10 / (scale * scale)));
+    for (const auto& [blurs, parts] : {std::pair{0, 40}, std::pair{slow, 12}}) {
         SCOPED_TRACE("blurred shadows per part: " + std::to_string(blurs));
         std::string sections;
         for (int i = 0; i < parts; ++i) {
