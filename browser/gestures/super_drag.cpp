@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -99,27 +100,36 @@ bool SuperDrag::eventFilter(QObject*, QEvent* event) {
 
 void SuperDrag::awaitVerdict(const Drop& drop, int tries) {
     const QString name = QString::fromLatin1(kVerdict);
-    engine_.evaluateInPage(drop.browser, "window." + name, [=, this](const QVariant& value) {
-        const QVariantMap verdict = value.toMap();
-        // A second of slack for the two clocks' reading; a verdict is used once.
-        if (verdict.value("at").toLongLong() < drop.since - 1000) {
-            if (tries > 1) {
-                QTimer::singleShot(30, this, [=, this] { awaitVerdict(drop, tries - 1); });
+    // The engine answers pending scripts as a page closes, which may be after this window's
+    // features have gone.
+    engine_.evaluateInPage(
+        drop.browser, "window." + name,
+        [=, self = QPointer<SuperDrag>(this)](const QVariant& value) {
+            if (self == nullptr) {
+                return;
             }
-            return;
-        }
-        engine_.evaluateInPage(drop.browser, "window." + name + " = null", [](const QVariant&) {});
-        if (verdict.value("taken").toBool()) {
-            return;
-        }
-        if (!hooks_.enabled || hooks_.enabled()) {
-            if (hooks_.open) {
-                hooks_.open(drop.dropped);
+            const QVariantMap verdict = value.toMap();
+            // A second of slack for the two clocks' reading; a verdict is used once.
+            if (verdict.value("at").toLongLong() < drop.since - 1000) {
+                if (tries > 1) {
+                    QTimer::singleShot(30, self, [=] { self->awaitVerdict(drop, tries - 1); });
+                }
+                return;
             }
-        } else if (drop.link && hooks_.load) {
-            hooks_.load(drop.dropped);
-        }
-    });
+            self->engine_.evaluateInPage(drop.browser, "window." + name + " = null",
+                                         [](const QVariant&) {});
+            if (verdict.value("taken").toBool()) {
+                return;
+            }
+            const Hooks& hooks = self->hooks_;
+            if (!hooks.enabled || hooks.enabled()) {
+                if (hooks.open) {
+                    hooks.open(drop.dropped);
+                }
+            } else if (drop.link && hooks.load) {
+                hooks.load(drop.dropped);
+            }
+        });
 }
 
 }  // namespace tarvel
