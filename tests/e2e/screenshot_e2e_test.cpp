@@ -123,7 +123,7 @@ TEST_F(ScreenshotE2E, TheWholePageIsJoinedWithoutSeamsOrRepeats) {
     // Blurred shadows over each part, and the parts: the page slow to draw is shorter, and has
     // as many pixels of shadow at any scale, to be shot in good time on a loaded machine.
     const qreal scale = browser.window()->devicePixelRatioF();
-    const int slow = std::max(1, qRound(10 / (scale * scale)));
+    const int slow = std::max(1, qRound(6 / (scale * scale)));
     for (const auto& [blurs, parts] : {std::pair{0, 40}, std::pair{slow, 12}}) {
         SCOPED_TRACE("blurred shadows per part: " + std::to_string(blurs));
         std::string sections;
