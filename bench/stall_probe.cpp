@@ -56,7 +56,7 @@ void StallProbe::start(std::function<bool()> counts) {
         // The first backtrace() loads the unwinder, which must not happen inside the handler: a
         // thread stopped in the allocator would wait on itself there.
         backtrace(stack, 64);
-        struct sigaction action {};
+        struct sigaction action{};
         action.sa_handler = takeStack;
         sigaction(SIGPROF, &action, nullptr);
         watching_ = true;

@@ -14,7 +14,7 @@ namespace {
 // Which file a path names now: its inode and the time it last changed (a file made again in
 // its place may take the same inode); empty when there is none.
 CacheEntryWatch::FileId idOf(const QString& path) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         return {};
     }

@@ -130,8 +130,7 @@ void MouseGestures::finish() {
     }
     // After the event: closing the tab takes the widget the release came to with it.
     const Command run = command->command;
-    QMetaObject::invokeMethod(
-        this, [this, run] { handlers_.execute(run); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, run] { handlers_.execute(run); }, Qt::QueuedConnection);
 }
 
 }  // namespace tarvel

@@ -20,13 +20,13 @@ constexpr char kTaken = 'k';
 }  // namespace
 
 bool privateFolder(const std::filesystem::path& folder, uid_t uid) {
-    struct stat info {};
+    struct stat info{};
     return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == uid &&
            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool peerRunsAs(qintptr socketDescriptor, uid_t uid) {
-    struct ucred peer {};
+    struct ucred peer{};
     socklen_t size = sizeof peer;
     return socketDescriptor >= 0 &&
            ::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer,

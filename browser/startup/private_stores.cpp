@@ -22,7 +22,7 @@ void keepStoresPrivate(const std::filesystem::path& runDirectory) {
     for (const char* name : {"cnn", "Userdata"}) {
         const std::filesystem::path top = runDirectory / name;
         ::mkdir(top.c_str(), kFolderMode);
-        struct stat info {};
+        struct stat info{};
         if (::stat(top.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
             continue;
         }

@@ -19,7 +19,7 @@ void makeNewFilesPrivate() {
 
 void giveUsersMode(const QString& path) {
     const QByteArray name = path.toLocal8Bit();
-    struct stat info {};
+    struct stat info{};
     if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != ::getuid()) {
         return;

@@ -304,9 +304,8 @@ TEST_F(ReaderE2E, AChineseStoryIsReadAloneAndThePageGivenBack) {
     // 夜间 and a larger text, kept for the next article.
     reader().bar()->themeButton("dark")->click();
     reader().bar()->largerButton()->click();
-    EXPECT_TRUE(BrowserHarness::waitFor([&] {
-        return pageColour({20, 300}) == QColor("#1e1f21");
-    })) << pageColour({20, 300}).name().toStdString();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return pageColour({20, 300}) == QColor("#1e1f21"); }))
+        << pageColour({20, 300}).name().toStdString();
 
     press(Qt::Key_F9);
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return shown().isEmpty(); }));
@@ -321,9 +320,8 @@ TEST_F(ReaderE2E, AChineseStoryIsReadAloneAndThePageGivenBack) {
     ASSERT_TRUE(loadAndWait("/news2"));
     ASSERT_TRUE(readable());
     ASSERT_TRUE(open());
-    EXPECT_TRUE(BrowserHarness::waitFor([&] {
-        return pageColour({20, 300}) == QColor("#1e1f21");
-    })) << pageColour({20, 300}).name().toStdString();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return pageColour({20, 300}) == QColor("#1e1f21"); }))
+        << pageColour({20, 300}).name().toStdString();
 }
 
 // A hostile article: its picture's onerror counts its calls, a script and a javascript: link sit
@@ -380,9 +378,8 @@ setInterval(() => { ++window.sweeps; for (const e of document.documentElement.ch
     EXPECT_GT(size[0].toDouble(), 300);
     EXPECT_GT(size[1].toDouble(), 600);
     // What the window shows is the reader (its white page), not the page's red.
-    EXPECT_TRUE(BrowserHarness::waitFor([&] {
-        return pageColour({20, 300}) == QColor("#ffffff");
-    })) << pageColour({20, 300}).name().toStdString();
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return pageColour({20, 300}) == QColor("#ffffff"); }))
+        << pageColour({20, 300}).name().toStdString();
     // The page's timer at work meanwhile, a few rounds of it.
     const int sweeps = browser.runScript(browser.currentBrowser(), "window.sweeps").toInt();
     ASSERT_TRUE(BrowserHarness::waitFor([&] {

@@ -107,8 +107,7 @@ int main(int argc, char** argv) {
     if (worker) {
         std::thread calls([&] {
             runCalls(library, args);
-            QMetaObject::invokeMethod(
-                &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
         });
         app.exec();
         calls.join();

@@ -55,8 +55,7 @@ TEST_F(HistoryServiceTest, VisitsAndDeletionsKeepTheirOrder) {
     service.recordVisit("http://after.test/", "新闻中心");
     auto closed = std::make_unique<QObject>();
     bool closedAnswered = false;
-    service.post(
-        closed.get(), [](HistoryStore&) {}, [&] { closedAnswered = true; });
+    service.post(closed.get(), [](HistoryStore&) {}, [&] { closedAnswered = true; });
     closed.reset();  // the window went before its answer came
     std::vector<HistoryRow> read;
     service.post<std::vector<HistoryRow>>(

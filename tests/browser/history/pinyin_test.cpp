@@ -16,7 +16,7 @@ TEST(PinyinInitials, FoldsTheTitleAndGivesInitials) {
         {"ＡＢＣ新闻", "ABC新闻", "ABCxw"},
         {"（全角）１２３　～＊", "(全角)123 ~*", "(qj)123 ~*"},
         {"。、《》“”", "。、《》“”", ""},  // Chinese punctuation adds nothing
-        {"😀表情", "😀表情", "bq"},          // no GBK form: kept, adds nothing
+        {"😀表情", "😀表情", "bq"},        // no GBK form: kept, adds nothing
         {"丄乤", "丄乤", ""},              // GBK, but outside GB2312's characters
         {"爱奇艺", "爱奇艺", "aqy"},
         {std::string("视频\xE4"), std::string("视频\xE4"), "sp"},  // a stray trailing byte

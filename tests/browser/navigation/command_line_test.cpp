@@ -186,7 +186,7 @@ TEST(CommandLine, AFolderAnotherUserMadeDoesNotStopTheHandOver) {
         ASSERT_FALSE(name.isEmpty());
         folder = std::filesystem::path(name.toStdString()).parent_path();
         EXPECT_EQ(folder.parent_path(), temporary.path());
-        struct stat info {};
+        struct stat info{};
         ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
         EXPECT_TRUE(S_ISDIR(info.st_mode));
         EXPECT_EQ(info.st_uid, ::getuid());

@@ -44,10 +44,9 @@ protected:
         QObject::connect(&events, &PageEvents::pageFullScreenChanged,
                          [this](BrowserKey, bool on) { fullScreenReports.push_back(on); });
         QObject::connect(&events, &PageEvents::loadEnded, [this] { ++loadsEnded; });
-        QObject::connect(&events, &PageEvents::visited,
-                         [this](BrowserKey, const QString& a, const QString& t) {
-                             visits.push_back({a, t});
-                         });
+        QObject::connect(
+            &events, &PageEvents::visited,
+            [this](BrowserKey, const QString& a, const QString& t) { visits.push_back({a, t}); });
         engine.start(handler.get(), nullptr);
     }
 

@@ -31,13 +31,13 @@ TEST(Gbk, Gb18030IsGbkWhereGbkHoldsAndLosesNothingElse) {
         EXPECT_EQ(gb18030ToUtf8(bytes), text) << text;
     }
     EXPECT_EQ(utf8ToGb18030("😀"), "\x94\x39\xFC\x36");
-    EXPECT_EQ(gb18030ToUtf8("a\x94\x39z"), "a?9z");               // a broken four-byte sequence
+    EXPECT_EQ(gb18030ToUtf8("a\x94\x39z"), "a?9z");                // a broken four-byte sequence
     EXPECT_EQ(gb18030ToUtf8("\x94\x39\xFC\x36\x81\x30"), "😀?0");  // cut short at the end
 }
 
 TEST(Gbk, WhatDoesNotFitBecomesOneQuestionMark) {
     const std::pair<std::string, std::string> toGbk[] = {
-        {"a😀b", "a?b"},                     // no GBK form: one "?" for the whole character
+        {"a😀b", "a?b"},                    // no GBK form: one "?" for the whole character
         {"中\xFF文", "\xD6\xD0?\xCE\xC4"},  // an invalid UTF-8 byte
         {"x\xE4\xB8", "x?"},                // a truncated sequence at the end
         {"🙂🙂", "??"},
