@@ -49,7 +49,7 @@ bool SqliteDatabase::open(std::string_view path, bool fileMode, std::string_view
     const bool existed = std::filesystem::exists(std::filesystem::path(path), ec);
     const std::string target = fileMode ? std::string(path) : std::string(":memory:");
 
-    connection_ = nullptr;
+    close();  // an earlier connection, or the failed one kept for its error
     if (fileMode && createIfMissing == 1 && !existed) {
         sqlite3* creator = nullptr;
         const int rc = sqlite3_open_v2(target.c_str(), &creator,
