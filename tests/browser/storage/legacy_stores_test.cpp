@@ -1,48 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/cipher_format.h"
 #include "tests/support/store_samples.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
-
-// SQLCipher's settings of one major version, as the pragmas that name them.
-struct CipherSettings {
-    const char* name;
-    const char* pragmas;
-};
-// The settings SQLCipher 3 makes and reads every file with, and SQLCipher 4's own. SQLCipher 3
-// has no choice of algorithm (always SHA-1) and ignores those two pragmas.
-constexpr CipherSettings kVersion3{"SQLCipher 3",
-                                   "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; "
-                                   "PRAGMA cipher_hmac_algorithm = HMAC_SHA1; "
-                                   "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1"};
-constexpr CipherSettings kVersion4{"SQLCipher 4",
-                                   "PRAGMA cipher_page_size = 4096; PRAGMA kdf_iter = 256000; "
-                                   "PRAGMA cipher_hmac_algorithm = HMAC_SHA512; "
-                                   "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA512"};
-
-// Whether the file's schema reads on a connection of its own keyed with key and given every
-// setting explicitly (none left to the library's defaults), read only.
-bool readsWith(const test::StoreSampleFile& sample, const CipherSettings& settings) {
-    sqlite3* connection = nullptr;
-    bool read = sqlite3_open_v2(sample.file.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) ==
-                SQLITE_OK;
-    read = read &&
-           sqlite3_key(connection, sample.key.data(), static_cast<int>(sample.key.size())) ==
-               SQLITE_OK &&
-           sqlite3_exec(connection, settings.pragmas, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                        nullptr) == SQLITE_OK;
-    sqlite3_close(connection);
-    return read;
-}
 
 std::string lines(const std::vector<std::string>& faults) {
     std::string text;
@@ -55,8 +22,8 @@ std::string lines(const std::vector<std::string>& faults) {
 // Every file in the run directory is in SQLCipher 3's format, and in no other.
 void expectVersion3Files(const std::filesystem::path& runDirectory) {
     for (const test::StoreSampleFile& sample : test::storeSampleFiles(runDirectory)) {
-        EXPECT_TRUE(readsWith(sample, kVersion3)) << sample.file;
-        EXPECT_FALSE(readsWith(sample, kVersion4)) << sample.file;
+        EXPECT_TRUE(test::readsWith(sample.file, sample.key, test::kSqlCipher3)) << sample.file;
+        EXPECT_FALSE(test::readsWith(sample.file, sample.key, test::kSqlCipher4)) << sample.file;
     }
 }
 

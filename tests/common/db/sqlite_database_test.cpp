@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "common/db/bound_statement.h"
+#include "tests/support/cipher_format.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel {
@@ -104,6 +106,25 @@ TEST_F(SqliteDatabaseTest, NewFileIsEncryptedAndOpensOnlyWithItsKey) {
     EXPECT_TRUE(other.open(path, true, "right", 1));  // the existing-file road
     EXPECT_TRUE(other.tableExists("bglist"));
     other.close();
+}
+
+// Whichever SQLCipher it runs on, a connection writes SQLCipher 3's format, which every build
+// reads: its own file, and one attached to it under a key of its own.
+TEST_F(SqliteDatabaseTest, FilesAreWrittenInSqlCipher3sFormat) {
+    ASSERT_TRUE(db.open(path, true, "right", 1));
+    ASSERT_TRUE(db.createTable("t", {{"a", 1}}));
+    const std::string attached = (dir / "attached.db").string();
+    std::ofstream{attached};  // the connection creates no file, not even an attached one
+    ASSERT_TRUE(BoundStatement(db.handle(), "ATTACH DATABASE ? AS other KEY ?",
+                               {std::string_view(attached), std::string_view("other key")})
+                    .run())
+        << db.lastErrorText();
+    ASSERT_TRUE(db.execute("CREATE TABLE other.o (a); DETACH DATABASE other"));
+    db.close();
+    EXPECT_TRUE(test::readsWith(path, "right", test::kSqlCipher3));
+    EXPECT_FALSE(test::readsWith(path, "right", test::kSqlCipher4));
+    EXPECT_TRUE(test::readsWith(attached, "other key", test::kSqlCipher3));
+    EXPECT_FALSE(test::readsWith(attached, "other key", test::kSqlCipher4));
 }
 
 TEST_F(SqliteDatabaseTest, MissingFileWithoutCreateFails) {
