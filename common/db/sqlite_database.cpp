@@ -87,6 +87,17 @@ bool SqliteDatabase::openKeyed(const std::string& target, int flags, std::string
     // A new file is keyed with sqlite3_key before its first statement: SQLCipher ignores a
     // rekey of a plain file and would leave the database unencrypted.
     sqlite3_key(connection_, password.data(), keyLength(password));
+    // Every store is read and written in SQLCipher 3's format (1024-byte pages, 64000 rounds
+    // of PBKDF2 with SHA-1, pages signed with HMAC-SHA1), whichever SQLCipher the program runs
+    // on: the files Tarvel has always made open unchanged (SQLCipher 4's own settings would
+    // find them no database, and they would be set aside as damaged), and what a newer build
+    // writes still opens in an older one. SQLCipher 4 takes the setting between the key and
+    // the first read, for this file; a file attached later takes the library's defaults, set
+    // here too. Both pragmas are new in SQLCipher 4: SQLCipher 3, whose only format this is,
+    // ignores them as SQLite ignores any pragma it does not know.
+    sqlite3_exec(connection_,
+                 "PRAGMA cipher_compatibility = 3; PRAGMA cipher_default_compatibility = 3",
+                 nullptr, nullptr, nullptr);
     // Another connection writing to the file (another thread's, or another program's) is waited
     // for a while rather than failing the statement at once.
     sqlite3_busy_timeout(connection_, kBusyTimeoutMs);

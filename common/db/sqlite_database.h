@@ -24,7 +24,8 @@ public:
     // Opens path (or an in-memory database when fileMode is false) with its password.
     // A missing file is created and keyed when createIfMissing is 1. An existing file is
     // keyed and probed, so a wrong password or a file that is no database gives false. After
-    // false, OpenFailure::of(*this) tells why until close().
+    // false, OpenFailure::of(*this) tells why until close(). Files are read and written in
+    // SQLCipher 3's format on every SQLCipher the program runs on.
     bool open(std::string_view path, bool fileMode, std::string_view password = {},
               int createIfMissing = 0);
     void close();
