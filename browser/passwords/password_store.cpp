@@ -59,6 +59,14 @@ bool PasswordStore::openFile(const std::filesystem::path& file, const std::strin
         database_.close();
         return false;
     }
+    if (database_.isReadOnly()) {
+        // Readable only (another user's file, a read-only disk): a login saved would be lost, so
+        // the store is unavailable, the file left as it is, as where the file does not open at
+        // all for the same reason (SQLite before 3.22 opens no such file in write-ahead mode).
+        failure_ = {SQLITE_READONLY, OpenFailure::readOnlyAt(file.string()).systemError};
+        database_.close();
+        return false;
+    }
     return true;
 }
 
