@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "browser/engine/engine_version.h"
+
 class QMenu;
 class QPrinter;
 class QWidget;
@@ -344,8 +346,8 @@ public:
     // The answer to a certificate problem asked of the user: go on to the page, or not.
     virtual void answerCertificate(quint64 /*id*/, bool /*proceed*/) {}
     // What the engine is and how old: its own version and the Chromium it is built on, with
-    // that Chromium's security patch level.
-    virtual QString versionText() const { return {}; }
+    // the security patch level it carries; empty where there is no real engine.
+    virtual EngineVersion version() const { return {}; }
     // A new engine of the same kind, not started, whose profile keeps nothing on disk: no
     // cookies, cache or site data outlive it (a private window's). Null where there is none.
     virtual std::unique_ptr<Engine> offTheRecord() const { return nullptr; }

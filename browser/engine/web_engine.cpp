@@ -126,11 +126,8 @@ WebEngine::WebEngine(QObject* parent) : QObject(parent) {}
 WebEngine::WebEngine(bool offTheRecord, QObject* parent)
     : QObject(parent), offTheRecord_(offTheRecord) {}
 
-QString WebEngine::versionText() const {
-    return QStringLiteral("Qt WebEngine %1，Chromium %2（安全补丁 %3）")
-        .arg(QString::fromLatin1(qWebEngineVersion()),
-             QString::fromLatin1(qWebEngineChromiumVersion()),
-             QString::fromLatin1(qWebEngineChromiumSecurityPatchVersion()));
+EngineVersion WebEngine::version() const {
+    return runningEngineVersion();
 }
 
 std::unique_ptr<Engine> WebEngine::offTheRecord() const {

@@ -76,7 +76,7 @@ public:
     void restoreHistory(BrowserKey browser, const QByteArray& state) override;
     std::unique_ptr<Engine> offTheRecord() const override;
     std::unique_ptr<Engine> sibling() const override;
-    QString versionText() const override;
+    EngineVersion version() const override;
     void answerCertificate(quint64 id, bool proceed) override;
     void ping(BrowserKey browser, std::function<void()> answered) override;
     void killRenderer(BrowserKey browser) override;

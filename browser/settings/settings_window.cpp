@@ -39,7 +39,7 @@ constexpr char kContactNumber[] = "2876543109";
 
 SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                                SiteSettings* settings, std::function<void()> clearData,
-                               QString engineVersion, ContentFilter* filter, BossKey* bossKey,
+                               EngineVersion engineVersion, ContentFilter* filter, BossKey* bossKey,
                                PasswordVault* passwords, Engine* engine)
     : ui::SkinnedWindow(owner, ui::SkinnedWindow::Minimise | ui::SkinnedWindow::Close),
       runDirectory_(std::move(runDirectory)),
@@ -91,7 +91,7 @@ SettingsWindow::SettingsWindow(std::filesystem::path runDirectory, QWidget* owne
     if (clearData_ || (bossKey != nullptr && settings_ != nullptr)) {
         tabs->addTab(makePrivacyPage(bossKey), "隐私");
     }
-    if (!engineVersion.isEmpty()) {
+    if (!engineVersion.qtWebEngine.isEmpty()) {
         tabs->addTab(makeAboutPage(engineVersion), "关于");
     }
 
@@ -149,32 +149,68 @@ QWidget* SettingsWindow::makePrivacyPage(BossKey* bossKey) {
     return page;
 }
 
-QWidget* SettingsWindow::makeAboutPage(const QString& engineVersion) {
+QWidget* SettingsWindow::makeAboutPage(const EngineVersion& engineVersion) {
     auto* page = new QWidget;
     auto* name = new QLabel("Tarvel浏览器", page);
-    name->setGeometry(24, 12, 470, 20);
-    auto* engine = new QLabel("网页引擎：" + engineVersion, page);
-    engine->setGeometry(24, 40, 470, 20);
-    engine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* note = new QLabel(
-        "网页引擎的安全更新随 Qt WebEngine 发布。Debian 12 自带的 Qt WebEngine 6.4 已不再获得"
-        "安全修复；浏览开放的网络时，请用装在单独目录中的较新 Qt（6.5–6.8，例如 Qt 在线安装器"
-        "装在 ~/Qt/6.8.3/gcc_64 的）在源代码目录中构建并运行 Tarvel：",
-        page);
-    note->setGeometry(24, 64, 470, 52);
+    name->setGeometry(24, 8, 470, 20);
+    const QString unread = QStringLiteral("（未能读出）");
+    const auto orUnread = [&](const QString& text) { return text.isEmpty() ? unread : text; };
+    const QString newest = QString::fromLatin1(kNewestKnownSecurityPatch);
+    int top = 30;
+    for (const QString& line : {"网页引擎：Qt WebEngine " + orUnread(engineVersion.qtWebEngine),
+                                "Chromium 内核：" + orUnread(engineVersion.chromium),
+                                "安全补丁：" + orUnread(engineVersion.securityPatch) +
+                                    "（本版本发布时已知最新的是 " + newest + "）"}) {
+        auto* label = new QLabel(line, page);
+        label->setGeometry(24, top, 480, 18);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        top += 19;
+    }
+    const EngineAge age = engineAge(engineVersion.securityPatch);
+    QString said;
+    switch (age) {
+        case EngineAge::Current:
+            said = QStringLiteral(
+                       "此内核仍获得安全更新：它的安全补丁是新的（本版本发布时已知"
+                       "最新的是 Chromium %1）。安全更新随 Qt WebEngine 发布，请保持"
+                       "系统更新。")
+                       .arg(chromiumMajor(newest));
+            break;
+        case EngineAge::Outdated:
+            said = QStringLiteral(
+                       "此内核（Chromium %1）已不再获得安全更新：它的安全补丁停在 "
+                       "Chromium %2，本版本发布时已知最新的是 Chromium %3。浏览开放的"
+                       "网络时，请改用 Debian 13 的新内核（trixie-backports 的 Qt "
+                       "WebEngine 6.10）；在源代码目录中：")
+                       .arg(chromiumMajor(engineVersion.chromium))
+                       .arg(chromiumMajor(engineVersion.securityPatch))
+                       .arg(chromiumMajor(newest));
+            break;
+        case EngineAge::Unknown:
+            said = QStringLiteral(
+                "未能读出此内核的安全补丁级别，无法判断它是否仍获得安全更新。"
+                "Debian 13 的新内核（trixie-backports 的 Qt WebEngine 6.10）"
+                "获得安全更新；在源代码目录中：");
+            break;
+    }
+    auto* note = new QLabel(said, page);
+    note->setObjectName(QStringLiteral("engineAge"));
+    note->setGeometry(24, top + 4, 480, 50);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #666;"));
-    auto* steps = new QPlainTextEdit(page);
-    steps->setObjectName(QStringLiteral("buildSteps"));
-    steps->setReadOnly(true);
-    steps->setLineWrapMode(QPlainTextEdit::NoWrap);
-    steps->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    steps->setPlainText(
-        "cmake -S . -B build-qt68 -G Ninja -DCMAKE_BUILD_TYPE=Release "
-        "-DCMAKE_PREFIX_PATH=$HOME/Qt/6.8.3/gcc_64\n"
-        "cmake --build build-qt68\n"
-        "LD_LIBRARY_PATH=$HOME/Qt/6.8.3/gcc_64/lib build-qt68/Tarvel/tarvel");
-    steps->setGeometry(24, 118, 480, 64);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setStyleSheet(age == EngineAge::Outdated ? QStringLiteral("color: #b00000;")
+                                                   : QStringLiteral("color: #666;"));
+    if (age != EngineAge::Current) {
+        auto* steps = new QPlainTextEdit(page);
+        steps->setObjectName(QStringLiteral("buildSteps"));
+        steps->setReadOnly(true);
+        steps->setLineWrapMode(QPlainTextEdit::NoWrap);
+        steps->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        steps->setPlainText(
+            "scripts/run              # Debian 13，Qt WebEngine 取自 trixie-backports\n"
+            "scripts/run --debian13   # Debian 12：在 Debian 13 的根目录中构建并运行");
+        steps->setGeometry(24, top + 56, 480, 44);
+    }
     return page;
 }
 
@@ -291,7 +327,7 @@ void SettingsWindow::confirm() {
 
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings, std::function<void()> clearData,
-                        QString engineVersion, ContentFilter* filter, BossKey* bossKey,
+                        EngineVersion engineVersion, ContentFilter* filter, BossKey* bossKey,
                         PasswordVault* passwords, Engine* engine) {
     ui::runModal(new SettingsWindow(runDirectory, owner, settings, std::move(clearData),
                                     std::move(engineVersion), filter, bossKey, passwords, engine));

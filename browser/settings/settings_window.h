@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "browser/engine/engine_version.h"
 #include "common/ui/skinned_window.h"
 
 class QButtonGroup;
@@ -26,12 +27,12 @@ class SettingsWindow : public ui::SkinnedWindow {
     Q_OBJECT
 public:
     // clearData, when given, is what 隐私 → 清除浏览数据… runs (once this window has closed);
-    // engineVersion, when given, shows on the page 关于; filter, when given, has the page
-    // 广告过滤; bossKey, when given, has its part on the page 隐私; passwords, when given, has the
-    // page 密码; engine, when given, is the one whose cache 清空缓存 empties.
+    // engineVersion, when given, shows on the page 关于 with how old the engine is; filter, when
+    // given, has the page 广告过滤; bossKey, when given, has its part on the page 隐私; passwords,
+    // when given, has the page 密码; engine, when given, is the one whose cache 清空缓存 empties.
     SettingsWindow(std::filesystem::path runDirectory, QWidget* owner,
                    SiteSettings* settings = nullptr, std::function<void()> clearData = {},
-                   QString engineVersion = {}, ContentFilter* filter = nullptr,
+                   EngineVersion engineVersion = {}, ContentFilter* filter = nullptr,
                    BossKey* bossKey = nullptr, PasswordVault* passwords = nullptr,
                    Engine* engine = nullptr);
 
@@ -54,7 +55,7 @@ private:
     QWidget* makeStartPage();
     QWidget* makeSearchPage();
     QWidget* makePrivacyPage(BossKey* bossKey);
-    QWidget* makeAboutPage(const QString& engineVersion);
+    QWidget* makeAboutPage(const EngineVersion& engineVersion);
     QWidget* makePermissionsPage();
     void fillPermissionList();
     void keepSearchChoice();
@@ -74,7 +75,7 @@ private:
 // Opens the settings window, modal, and returns when it is closed.
 void openSettingsWindow(const std::filesystem::path& runDirectory, QWidget* owner,
                         SiteSettings* settings = nullptr, std::function<void()> clearData = {},
-                        QString engineVersion = {}, ContentFilter* filter = nullptr,
+                        EngineVersion engineVersion = {}, ContentFilter* filter = nullptr,
                         BossKey* bossKey = nullptr, PasswordVault* passwords = nullptr,
                         Engine* engine = nullptr);
 

@@ -36,6 +36,7 @@
 #include "browser/reading/chinese_conversion.h"
 #include "browser/reading/night_mode.h"
 #include "browser/reading/reader_view.h"
+#include "browser/safety/outdated_engine_notice.h"
 #include "browser/safety/page_safety.h"
 #include "browser/safety/popup_blocker.h"
 #include "browser/screenshot/screenshot_tool.h"
@@ -432,7 +433,7 @@ void MainWindow::connectToolbar() {
         const QPointer<MainWindow> self(this);
         openSettingsWindow(
             runDirectory_, this, siteSettings_.get(), [this] { clearBrowsingData(); },
-            engine_.versionText(), &contentFilter(), bossKey(), &passwordVault(),
+            engine_.version(), &contentFilter(), bossKey(), &passwordVault(),
             &mainWindow().engine());  // the cache in Userdata, also from a private window
         if (self == nullptr) {
             return;  // the window went while 设置 was open
@@ -566,6 +567,9 @@ void MainWindow::showStartBars(const HistoryStore* history, const BrowserDatabas
     }
     for (const std::string& notice : storeNotices(history, store)) {
         showInfoBar(new ui::InfoBar(QString::fromStdString(notice)));
+    }
+    if (const QString notice = outdatedEngineNoticeOnce(engine_.version()); !notice.isEmpty()) {
+        showInfoBar(new ui::InfoBar(notice));
     }
 }
 

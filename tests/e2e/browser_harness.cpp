@@ -15,6 +15,7 @@
 #include <QWebEngineView>
 
 #include "browser/engine/software_compositing.h"
+#include "browser/safety/outdated_engine_notice.h"
 #include "browser/settings/home_page.h"
 #include "browser/shell/browser_commands.h"
 #include "browser/shell/page_event_handler.h"
@@ -29,6 +30,9 @@ BrowserHarness::BrowserHarness(std::filesystem::path runDirectory)
     // from the first web view of the process on.
     static const bool softwareCompositing = chooseSoftwareCompositing();
     static_cast<void>(softwareCompositing);
+    // The bar of an outdated engine belongs to its own test: the other tests' windows show what
+    // they would on a current engine, on either engine.
+    setOutdatedEngineNoticeTold(true);
     oldHome_ = qgetenv("HOME");
     std::filesystem::create_directories(dir_ / "home" / "Desktop");
     qputenv("HOME", QByteArray::fromStdString((dir_ / "home").string()));

@@ -222,21 +222,41 @@ TEST(SettingsWindow, HomePageAndPluginList) {
     EXPECT_EQ(again.homePageBox()->text(), " http://127.0.0.1/首页 ");
 }
 
-// 关于 says in the window how to build with a newer engine, not where to read about it.
-TEST(SettingsWindow, AboutShowsTheBuildStepsItself) {
+// 关于 shows the engine's Chromium and security patch level, and says in plain words, in the
+// window itself, when the engine no longer gets security fixes and what to run instead.
+TEST(SettingsWindow, AboutTellsTheEnginesAgeAndTheWayToTheCurrentOne) {
     test::TempDir run;
     std::filesystem::create_directories(run / "cnn");
-    SettingsWindow window(run.path(), nullptr, nullptr, {}, "Qt WebEngine 6.4.2");
-    QString shown;
-    for (const QLabel* label : window.findChildren<QLabel*>()) {
-        shown += label->text();
+    const auto shown = [&](const EngineVersion& version) {
+        SettingsWindow window(run.path(), nullptr, nullptr, {}, version);
+        QString text;
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            text += label->text() + "\n";
+        }
+        for (const QPlainTextEdit* box : window.findChildren<QPlainTextEdit*>()) {
+            text += box->toPlainText() + "\n";
+        }
+        return text;
+    };
+    const QString legacy = shown({"6.4.2", "102.0.5005.177", "108.0.5359.220"});
+    for (const char* part :
+         {"Qt WebEngine 6.4.2", "102.0.5005.177", "108.0.5359.220", "144.0.7559.96", "Chromium 102",
+          "已不再获得安全更新", "scripts/run --debian13", "trixie-backports"}) {
+        EXPECT_TRUE(legacy.contains(QString::fromUtf8(part))) << part << "\n"
+                                                              << legacy.toStdString();
     }
-    for (const QPlainTextEdit* box : window.findChildren<QPlainTextEdit*>()) {
-        shown += box->toPlainText();
-    }
-    EXPECT_FALSE(shown.contains("README"));
-    EXPECT_TRUE(shown.contains("cmake --build build-qt68"));
-    EXPECT_TRUE(shown.contains("Qt WebEngine 6.4.2"));
+    EXPECT_FALSE(legacy.contains("README"));
+    EXPECT_FALSE(legacy.contains("~/Qt"));  // no engine of an installer of its own
+
+    const QString current = shown({"6.10.2", "134.0.6998.208", "144.0.7559.96"});
+    EXPECT_TRUE(current.contains("134.0.6998.208")) << current.toStdString();
+    EXPECT_TRUE(current.contains("144.0.7559.96"));
+    EXPECT_FALSE(current.contains("不再获得安全更新"));
+    EXPECT_FALSE(current.contains("scripts/run"));
+
+    const QString unread = shown({"6.4.2", "102.0.5005.177", ""});
+    EXPECT_TRUE(unread.contains("未能读出")) << unread.toStdString();
+    EXPECT_FALSE(unread.contains("不再获得安全更新"));
 }
 
 }  // namespace
