@@ -179,9 +179,8 @@ QWidget* SettingsWindow::makeAboutPage(const EngineVersion& engineVersion) {
         case EngineAge::Outdated:
             said = QStringLiteral(
                        "此内核（Chromium %1）已不再获得安全更新：它的安全补丁停在 "
-                       "Chromium %2，本版本发布时已知最新的是 Chromium %3。浏览开放的"
-                       "网络时，请改用 Debian 13 的新内核（trixie-backports 的 Qt "
-                       "WebEngine 6.10）；在源代码目录中：")
+                       "Chromium %2，本版本发布时已知最新的是 %3。请改用 Debian 13 "
+                       "的新内核，在源代码目录中运行：")
                        .arg(chromiumMajor(engineVersion.chromium))
                        .arg(chromiumMajor(engineVersion.securityPatch))
                        .arg(chromiumMajor(newest));
@@ -189,13 +188,12 @@ QWidget* SettingsWindow::makeAboutPage(const EngineVersion& engineVersion) {
         case EngineAge::Unknown:
             said = QStringLiteral(
                 "未能读出此内核的安全补丁级别，无法判断它是否仍获得安全更新。"
-                "Debian 13 的新内核（trixie-backports 的 Qt WebEngine 6.10）"
-                "获得安全更新；在源代码目录中：");
+                "Debian 13 的新内核获得安全更新，在源代码目录中运行：");
             break;
     }
     auto* note = new QLabel(said, page);
     note->setObjectName(QStringLiteral("engineAge"));
-    note->setGeometry(24, top + 4, 480, 50);
+    note->setGeometry(24, top + 4, 480, 36);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note->setStyleSheet(age == EngineAge::Outdated ? QStringLiteral("color: #b00000;")
@@ -207,9 +205,9 @@ QWidget* SettingsWindow::makeAboutPage(const EngineVersion& engineVersion) {
         steps->setLineWrapMode(QPlainTextEdit::NoWrap);
         steps->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         steps->setPlainText(
-            "scripts/run              # Debian 13，Qt WebEngine 取自 trixie-backports\n"
-            "scripts/run --debian13   # Debian 12：在 Debian 13 的根目录中构建并运行");
-        steps->setGeometry(24, top + 56, 480, 44);
+            "scripts/run              # Debian 13 + trixie-backports\n"
+            "scripts/run --debian13   # Debian 12");
+        steps->setGeometry(24, top + 42, 480, 44);
     }
     return page;
 }
