@@ -97,7 +97,10 @@ TEST_F(EngineAgeE2E, AnOutdatedEngineIsToldOnceARunInTheFirstWindow) {
     EXPECT_TRUE(about.contains("安全补丁：" + version.securityPatch)) << about.toStdString();
     EXPECT_EQ(about.contains("已不再获得安全更新"), outdated) << about.toStdString();
 
-    // A second window of the run: no bar, whatever the engine.
+    // A second window of the run: no bar, whatever the engine. Ctrl+N in the page, once the
+    // window has the keyboard again after 设置.
+    browser.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(browser.window()));
     QWidget* page = browser.currentView()->focusProxy();
     page->setFocus();
     QTest::keyClick(page, Qt::Key_N, Qt::ControlModifier);
