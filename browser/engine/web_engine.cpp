@@ -23,6 +23,9 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
+#if __has_include(<QWebEngineProfileBuilder>)
+#include <QWebEngineProfileBuilder>
+#endif
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -119,6 +122,71 @@ void tidyLinkMenu(QMenu* menu, QWebEngineView* view, std::function<void()> toNew
     }
 }
 
+// Whether a page adopted for window.open must be handed its web preferences (see
+// WebEngine::adopt). Nothing in the engine's interface tells of the mend, which lies in its
+// internals; the Chromium it is built on tells which engine runs: the legacy one (Chromium 102)
+// crashes without the hand-over, the current ones (from Chromium 122 on) do not.
+bool adoptedPagesLackPreferences() {
+    static const bool lacking = [] {
+        const QByteArray version(qWebEngineChromiumVersion());
+        bool read = false;
+        const int major = version.left(version.indexOf('.')).toInt(&read);
+        return !read || major < 122;
+    }();
+    return lacking;
+}
+
+// A profile's storage, given to the engine as the profile is made.
+struct ProfileStorage {
+    QString name;
+    QString dataPath;   // empty: the engine's own place for name
+    QString cachePath;  // likewise
+    QWebEngineProfile::HttpCacheType httpCache = QWebEngineProfile::DiskHttpCache;
+    QWebEngineProfile::PersistentCookiesPolicy cookies = QWebEngineProfile::AllowPersistentCookies;
+};
+
+// Where the engine has a builder of profiles, the profile is made with its storage: the engine
+// reads where it keeps its data as it makes a profile (its extensions are kept there), and a
+// place given afterwards leaves the profile's parts at odds with each other. The legacy engine
+// has none, and takes the storage on the profile it made.
+QWebEngineProfile* makeProfile(const ProfileStorage& storage, QObject* parent) {
+#if __has_include(<QWebEngineProfileBuilder>)
+    QWebEngineProfileBuilder builder;
+    if (!storage.dataPath.isEmpty()) {
+        builder.setPersistentStoragePath(storage.dataPath);
+    }
+    if (!storage.cachePath.isEmpty()) {
+        builder.setCachePath(storage.cachePath);
+    }
+    builder.setHttpCacheType(storage.httpCache);
+    builder.setPersistentCookiesPolicy(storage.cookies);
+    return builder.createProfile(storage.name, parent);
+#else
+    auto* profile = new QWebEngineProfile(storage.name, parent);
+    if (!storage.dataPath.isEmpty()) {
+        profile->setPersistentStoragePath(storage.dataPath);
+    }
+    if (!storage.cachePath.isEmpty()) {
+        profile->setCachePath(storage.cachePath);
+    }
+    profile->setHttpCacheType(storage.httpCache);
+    profile->setPersistentCookiesPolicy(storage.cookies);
+    return profile;
+#endif
+}
+
+// A profile without a storage name keeps its cookies, cache and site data in memory.
+QWebEngineProfile* makeOffTheRecordProfile(QObject* parent) {
+#if __has_include(<QWebEngineProfileBuilder>)
+    return QWebEngineProfileBuilder::createOffTheRecordProfile(parent);
+#else
+    auto* profile = new QWebEngineProfile(parent);
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    return profile;
+#endif
+}
+
 }  // namespace
 
 WebEngine::WebEngine(QObject* parent) : QObject(parent) {}
@@ -178,11 +246,8 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     events_->onCommandLineInit(commandLine);
 
     if (offTheRecord_) {
-        // A profile without a storage name keeps its cookies, cache and site data in memory;
-        // the engine's switches were read when the first engine started.
-        profile_ = new QWebEngineProfile(this);
-        profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        // Nothing on disk; the engine's switches were read when the first engine started.
+        profile_ = makeOffTheRecordProfile(this);
     } else {
         startProfile(settings, commandLine);
     }
@@ -237,17 +302,13 @@ void WebEngine::startProfile(const EngineSettings& settings, const EngineCommand
         QLocale::setDefault(QLocale(settings.locale));
     }
 
-    profile_ = new QWebEngineProfile(QStringLiteral("Tarvel"), this);
-    if (!settings.userDataPath.isEmpty()) {
-        profile_->setPersistentStoragePath(settings.userDataPath);
-    }
-    if (!settings.cachePath.isEmpty()) {
-        profile_->setCachePath(settings.cachePath);
-    }
-    profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-    profile_->setPersistentCookiesPolicy(settings.persistSessionCookies
-                                             ? QWebEngineProfile::ForcePersistentCookies
-                                             : QWebEngineProfile::AllowPersistentCookies);
+    ProfileStorage storage;
+    storage.name = QStringLiteral("Tarvel");
+    storage.dataPath = settings.userDataPath;
+    storage.cachePath = settings.cachePath;
+    storage.cookies = settings.persistSessionCookies ? QWebEngineProfile::ForcePersistentCookies
+                                                     : QWebEngineProfile::AllowPersistentCookies;
+    profile_ = makeProfile(storage, this);
 }
 
 BrowserKey WebEngine::newBrowser(bool ownWindow) {
@@ -495,6 +556,9 @@ void WebEngine::onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowReque
         shown_ = key;  // shown once adopted
     }
     events_->onBrowserCreated(key);
+    if (const Browser* b = find(key); b != nullptr && ownWindow && !b->adopting && shown_ == key) {
+        show(key);  // adopted at once
+    }
     // Its address may have come while it was adopted, before it had a tab to show it in.
     // (A window opened without an address is asked for as about:blank#blocked.)
     QUrl address = browser.page->url().isEmpty() ? request.requestedUrl() : browser.page->url();
@@ -507,6 +571,10 @@ void WebEngine::onNewWindowRequested(BrowserKey opener, QWebEngineNewWindowReque
 }
 
 void WebEngine::adopt(Browser& browser, QWebEngineNewWindowRequest& request) {
+    if (!adoptedPagesLackPreferences()) {
+        request.openIn(browser.page);
+        return;
+    }
     // Qt WebEngine 6.4 never sends a page it adopts for window.open its web preferences. When
     // the new page first paints text, the engine reads them to infer its colour scheme and the
     // whole browser process crashes (a page doing `open('').document.write('x')` on a click).

@@ -19,7 +19,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
+#if __has_include(<QWebEngineExtensionManager>)
+#include <QWebEngineExtensionManager>
+#endif
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -624,6 +628,35 @@ TEST_F(BrowserE2E, SettingsKeepTheHomePageAndCacheClearingLeavesTheEngineWorking
     browser.window()->commands().openHomePage();
     EXPECT_TRUE(waitForAddress(browser.url("/a")));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return strip().caption(1) == "页面A"; }));
+}
+
+// Where the engine installs extensions for the profile; empty where it has none.
+template <typename Profile>
+QString extensionsPlace(Profile* profile) {
+    if constexpr (requires { profile->extensionManager(); }) {
+        return profile->extensionManager()->installPath();
+    } else {
+        return {};
+    }
+}
+
+// The engine keeps the profile's data, cookies and cache in the run directory's Userdata, as
+// every run before kept them, and its parts that keep files of their own find it there: the
+// extensions, where the engine has them.
+TEST_F(BrowserE2E, TheProfileKeepsItsDataInTheRunDirectorysUserdata) {
+    startAt("/home");
+    const QWebEngineProfile* profile = browser.engine().profile();
+    ASSERT_NE(profile, nullptr);
+    const QString userdata = QString::fromStdString((browser.runDirectory() / "Userdata").string());
+    EXPECT_EQ(profile->storageName(), "Tarvel");
+    EXPECT_FALSE(profile->isOffTheRecord());
+    EXPECT_EQ(profile->persistentStoragePath(), userdata);
+    EXPECT_EQ(profile->cachePath(), userdata);
+    EXPECT_EQ(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
+    EXPECT_EQ(profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
+    if (const QString extensions = extensionsPlace(profile); !extensions.isEmpty()) {
+        EXPECT_TRUE(extensions.startsWith(userdata + "/")) << extensions.toStdString();
+    }
 }
 
 TEST_F(KeyboardE2E, F11TogglesFullScreenAndEscLeavesIt) {

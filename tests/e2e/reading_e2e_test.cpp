@@ -93,8 +93,11 @@ protected:
         return menu;
     }
     QStringList menuItems() {
+        // The menu lives through the loop: its actions go with it (a temporary of the loop's
+        // range went before the loop began, and the run crashed at times reading their texts).
+        const auto menu = pageMenu();
         QStringList items;
-        for (QAction* action : pageMenu()->actions()) {
+        for (QAction* action : menu->actions()) {
             items << action->text();
         }
         return items;
@@ -463,7 +466,15 @@ TEST_F(ReaderE2E, ALinkInTheReaderShowsItsAddressInTheBubble) {
 // LibreOffice's help are read whole, without their navigation; the reference's table of contents,
 // all links, is no article: no mark, and F9 leaves it alone.
 TEST_F(ReaderE2E, ChineseManualsAreReadWholeAndAContentsPageIsLeftAlone) {
-    const std::filesystem::path reference = "/usr/share/debian-reference";
+    // Debian 12 keeps the reference's pages here, Debian 13 among its documents.
+    std::filesystem::path reference = "/usr/share/debian-reference";
+    for (const char* place :
+         {"/usr/share/debian-reference", "/usr/share/doc/debian-reference-common/docs"}) {
+        if (std::filesystem::exists(std::filesystem::path(place) / "ch03.zh-cn.html")) {
+            reference = place;
+            break;
+        }
+    }
     const std::filesystem::path help = "/usr/share/libreoffice/help/zh-CN/text/swriter/guide";
     if (!std::filesystem::exists(reference / "ch03.zh-cn.html") ||
         !std::filesystem::exists(help / "pageorientation.html")) {
