@@ -66,7 +66,11 @@ std::string PasswordVault::readKeyFile() const {
 }
 
 void PasswordVault::askKeyring() {
-    auto* job = new QKeychain::ReadPasswordJob(service_, this);
+    // A job asked goes only once the keyring has answered (it deletes itself then): the keyring
+    // answers it through a pointer of its own, and a job deleted with the vault meanwhile (the
+    // window closing) crashed the program as the answer came. Its answer no longer reaches a
+    // vault that has gone.
+    auto* job = new QKeychain::ReadPasswordJob(service_);
     job->setAutoDelete(true);
     job->setKey(entry_);
     job->setInsecureFallback(false);  // never a plain file of Qt's settings
@@ -102,7 +106,7 @@ void PasswordVault::makeKeyringKey(const std::string& fileKey) {
         finish(Protection::Unavailable);
         return;
     }
-    auto* job = new QKeychain::WritePasswordJob(service_, this);
+    auto* job = new QKeychain::WritePasswordJob(service_);  // as the read's (askKeyring)
     job->setAutoDelete(true);
     job->setKey(entry_);
     job->setInsecureFallback(false);

@@ -338,10 +338,10 @@ private:
 };
 
 // A page's file chooser and the boss key: opened while the windows are hidden (on the user's
-// click, once its document is hidden) or open when the key is pressed, the engine's chooser waits
-// in exec(), off the screen; pressed again, it comes in front still waiting, and the user's
-// answer reaches the page — it was cancelled (as the windows came back, or as they went) and
-// the window took no more clicks.
+// click, once its document is hidden — where the engine opens one for a page out of sight) or
+// open when the key is pressed, the engine's chooser waits in exec(), off the screen; pressed
+// again, it comes in front still waiting, and the user's answer reaches the page — it was cancelled
+// (as the windows came back, or as they went) and the window took no more clicks.
 void WindowStateE2E::answerAFileChooserAroundTheKey(bool openBeforeTheKey) {
     ASSERT_NE(window->bossKey(), nullptr);
     ASSERT_EQ(window->bossKey()->state(), ui::GlobalHotKey::Grab::Done);
@@ -357,6 +357,7 @@ void WindowStateE2E::answerAFileChooserAroundTheKey(bool openBeforeTheKey) {
                                  "<input type='file' id='f'>"
                                  "<div id='go' style='height:300px' onclick=\""
                                  "const f = document.getElementById('f'); "
+                                 "f.oncancel = () => document.title = '未选'; "
                                  "if (window.now) { f.click(); return; } "
                                  "document.addEventListener('visibilitychange', () => { "
                                  "if (document.hidden) f.click(); })"
@@ -416,7 +417,21 @@ void WindowStateE2E::answerAFileChooserAroundTheKey(bool openBeforeTheKey) {
         if (!openBeforeTheKey) {
             ASSERT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
         }
-        ASSERT_TRUE(BrowserHarness::waitFor([&] { return checked; }, 60000));
+        // The engine may refuse a chooser to a page out of sight, as Chromium does: the page
+        // hears it cancelled at once, and nothing of the program comes on the screen meanwhile.
+        const auto refused = [&] {
+            return !openBeforeTheKey && !checked && browser.currentView()->title() == "未选";
+        };
+        ASSERT_TRUE(BrowserHarness::waitFor([&] { return checked || refused(); }, 60000));
+        if (refused()) {
+            EXPECT_TRUE(window->bossKey()->windowsHidden());
+            syncWithX();
+            EXPECT_TRUE(mappedWindows().empty());
+            EXPECT_TRUE(chooser.isNull());
+            EXPECT_EQ(QProcess::execute("xdotool", {"key", "ctrl+grave"}), 0);
+            EXPECT_TRUE(BrowserHarness::waitFor([&] { return mapped(window); }));
+            return;
+        }
         EXPECT_TRUE(BrowserHarness::waitFor([&] {
             return browser
                        .runScript(browser.currentBrowser(),
