@@ -39,16 +39,26 @@ bool EnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
     return accepted;
 }
 
+// A page the browser let go (its tab closed, its view on its way out) shows no dialog: the
+// engine's own would run its loop inside the view, which goes meanwhile and takes the dialog
+// with it (the program crashed so, a page alerting as its tab closed). It hears its alert
+// dismissed, its question refused.
 void EnginePage::javaScriptAlert(const QUrl& origin, const QString& message) {
+    if (events_ == nullptr) {
+        return;
+    }
     PageDialog dialog{PageDialog::Alert, origin.toString(), message, {}, false};
-    if (events_ == nullptr || !events_->onPageDialog(key_, dialog)) {
+    if (!events_->onPageDialog(key_, dialog)) {
         QWebEnginePage::javaScriptAlert(origin, message);
     }
 }
 
 bool EnginePage::javaScriptConfirm(const QUrl& origin, const QString& message) {
+    if (events_ == nullptr) {
+        return false;  // let go (see javaScriptAlert)
+    }
     PageDialog dialog{PageDialog::Confirm, origin.toString(), message, {}, false};
-    if (events_ == nullptr || !events_->onPageDialog(key_, dialog)) {
+    if (!events_->onPageDialog(key_, dialog)) {
         return QWebEnginePage::javaScriptConfirm(origin, message);
     }
     return dialog.accepted;
@@ -56,8 +66,11 @@ bool EnginePage::javaScriptConfirm(const QUrl& origin, const QString& message) {
 
 bool EnginePage::javaScriptPrompt(const QUrl& origin, const QString& message,
                                   const QString& defaultText, QString* result) {
+    if (events_ == nullptr) {
+        return false;  // let go (see javaScriptAlert)
+    }
     PageDialog dialog{PageDialog::Prompt, origin.toString(), message, defaultText, false};
-    if (events_ == nullptr || !events_->onPageDialog(key_, dialog)) {
+    if (!events_->onPageDialog(key_, dialog)) {
         return QWebEnginePage::javaScriptPrompt(origin, message, defaultText, result);
     }
     if (dialog.accepted && result != nullptr) {
