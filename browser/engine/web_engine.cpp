@@ -41,6 +41,7 @@
 #include "browser/engine/kept_history.h"
 #include "browser/engine/over_page.h"
 #include "browser/engine/page_host.h"
+#include "browser/engine/page_permissions.h"
 #include "browser/engine/page_sheet_handler.h"
 #include "browser/engine/referrer_interceptor.h"
 #include "browser/engine/unreported_load.h"
@@ -254,6 +255,7 @@ bool WebEngine::start(EngineEvents* events, QWidget* browserArea) {
     if (!settings.locale.isEmpty()) {
         profile_->setHttpAcceptLanguage(settings.locale);
     }
+    PagePermissions::keepNoAnswers(profile_);
     profile_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     // A PDF shows in its tab, in the engine's viewer (whose own download button comes to the
     // save step as any download); one sent as an attachment still downloads.
@@ -463,20 +465,21 @@ void WebEngine::wire(BrowserKey key, EnginePage* page, QWebEngineView* view) {
                         break;
                 }
             });
-    connect(page, &QWebEnginePage::featurePermissionRequested, this,
-            [this, key, live](const QUrl& origin, QWebEnginePage::Feature feature) {
-                if (live()) {
-                    events_->onPermissionRequested(key, origin.toString(),
-                                                   static_cast<PagePermission>(feature));
-                }
-            });
-    connect(page, &QWebEnginePage::featurePermissionRequestCanceled, this,
-            [this, key, live](const QUrl& origin, QWebEnginePage::Feature feature) {
-                if (live()) {
-                    events_->onPermissionCanceled(key, origin.toString(),
-                                                  static_cast<PagePermission>(feature));
-                }
-            });
+    // The page's requests reach the browser while this engine holds it.
+    new PagePermissions(
+        page,
+        [engine = QPointer<WebEngine>(this), key, live](const QString& origin,
+                                                        PagePermission permission) {
+            if (engine != nullptr && live()) {
+                engine->events_->onPermissionRequested(key, origin, permission);
+            }
+        },
+        [engine = QPointer<WebEngine>(this), key, live](const QString& origin,
+                                                        PagePermission permission) {
+            if (engine != nullptr && live()) {
+                engine->events_->onPermissionCanceled(key, origin, permission);
+            }
+        });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this, key, live](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
                 if (live()) {
@@ -841,10 +844,9 @@ void WebEngine::release(BrowserKey key) {
 void WebEngine::answerPermission(BrowserKey browser, const QString& origin,
                                  PagePermission permission, bool granted) {
     if (const Browser* b = find(browser)) {
-        b->page->setFeaturePermission(QUrl(origin),
-                                      static_cast<QWebEnginePage::Feature>(permission),
-                                      granted ? QWebEnginePage::PermissionGrantedByUser
-                                              : QWebEnginePage::PermissionDeniedByUser);
+        if (PagePermissions* permissions = PagePermissions::of(b->page)) {
+            permissions->answer(origin, permission, granted);
+        }
     }
 }
 

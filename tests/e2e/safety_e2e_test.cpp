@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -57,6 +59,12 @@ protected:
                                        "<script>navigator.mediaDevices.getUserMedia({video: true})"
                                        ".then(() => document.title = 'granted', "
                                        "e => document.title = e.name);</script>"));
+        // A page that reads the clipboard when its button is pressed.
+        browser.page("/clipboard", titled("问",
+                                          "<button id='read' style='width:200px;height:40px' "
+                                          "onclick=\"navigator.clipboard.readText().then("
+                                          "t => document.title = 'read:' + t, "
+                                          "e => document.title = e.name)\">读</button>"));
         // A page that shows one dialog after another; one that loops in script; one that
         // asks before it is left.
         browser.page("/nag", titled("唠叨",
@@ -324,7 +332,8 @@ TEST_F(SafetyE2E, ANetworkErrorPageShowsNoLock) {
 
 // Each request shows a bar over the asking tab; 允许 and 拒绝 are kept for the origin and
 // answer the next visit at once; closing the bar or leaving the page refuses without keeping;
-// a granted notification reaches the desktop; 设置 lists the kept answers and removes them.
+// a granted notification reaches the desktop; what no bar asks about is refused; 设置 lists the
+// kept answers and removes them. The engine's own memory of answers decides nothing.
 TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
     PermissionRequests& permissions = safety().permissions();
     const auto title = [&] {
@@ -358,6 +367,14 @@ TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "granted"; }));
     EXPECT_TRUE(BrowserHarness::waitFor([&] { return notified.count() == 1; }));
     EXPECT_EQ(notified.value(0).value(0).toString(), "标题");
+    // What no bar asks about is refused without one, whatever else the site may do: a site
+    // that may show notifications reads no clipboard.
+    QGuiApplication::clipboard()->setText("剪贴板里的字");
+    load("/clipboard");
+    click("read");
+    EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "NotAllowedError"; }))
+        << title().toStdString();
+    EXPECT_EQ(permissions.barFor(browser.currentBrowser()), nullptr);
 
     load("/where");
     bar = barAsking("127.0.0.1 想要使用你的位置信息");
@@ -372,7 +389,10 @@ TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
     bar = barAsking("127.0.0.1 想要使用你的摄像头");
     ASSERT_NE(bar, nullptr);
     press(bar, "✕");
-    EXPECT_TRUE(BrowserHarness::waitFor([&] { return title() == "NotAllowedError"; }));
+    // Refused: the current engine names every capture it refuses AbortError.
+    EXPECT_TRUE(BrowserHarness::waitFor([&] {
+        return title() == "NotAllowedError" || title() == "AbortError";
+    })) << title().toStdString();
     load("/camera");  // not kept: asked again, and leaving the page refuses
     ASSERT_NE(barAsking("127.0.0.1 想要使用你的摄像头"), nullptr);
     load("/a");
@@ -381,6 +401,8 @@ TEST_F(SafetyE2E, PermissionsAreAskedInABarAndKept) {
     SettingsWindow settings(browser.runDirectory(), nullptr, &browser.window()->siteSettings());
     QTreeWidget* list = settings.permissionList();
     ASSERT_EQ(list->topLevelItemCount(), 2);
+    // Kept by the site's origin, as either engine names it.
+    EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), browser.url("/"));
     EXPECT_EQ(list->topLevelItem(0)->text(1), "通知");
     EXPECT_EQ(list->topLevelItem(0)->text(2), "允许");
     EXPECT_EQ(list->topLevelItem(1)->text(1), "位置信息");
