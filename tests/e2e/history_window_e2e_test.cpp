@@ -127,7 +127,7 @@ TEST_F(HistoryWindowE2E, EscClosesTheToolWindows) {
         }));
         // Without a window manager the main window may take activation back: the tool window
         // is made the active one, as the user's click on it makes it.
-        QApplication::setActiveWindow(window);
+        window->activateWindow();
         ASSERT_TRUE(BrowserHarness::waitFor([&] { return window->isActiveWindow(); }));
         QWidget* focused = window->focusWidget();
         QTest::keyClick(focused != nullptr ? focused : window.data(), Qt::Key_Escape);

@@ -75,7 +75,7 @@ protected:
         pageArea->setFocusPolicy(Qt::StrongFocus);
         keys = new KeyBindings(&window, pageArea, commands, events, [this] { return loading; });
         window.show();
-        QApplication::setActiveWindow(&window);
+        window.activateWindow();
         pageArea->setFocus();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
