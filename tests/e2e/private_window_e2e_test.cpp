@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "browser/commands/command.h"
 #include "browser/engine/web_engine.h"
@@ -107,16 +108,13 @@ protected:
 // stay off the disk; it goes without a trace, and is not restored after a kill.
 TEST_F(PrivateWindowE2E, LeavesNothingOnDisk) {
     // The main window's engine profile writes its preferences and what it learnt of the servers
-    // (Userdata/user_prefs.json, Network Persistent State) on its own, about ten seconds after
-    // its first change, with no private window open; a private window's profile keeps both in
-    // memory. Its first writes are in before the files are taken stock of.
+    // (Userdata/user_prefs.json, Network Persistent State) on its own schedule, with no private
+    // window open (the legacy engine about ten seconds after its first change, the current one
+    // later); a private window's profile keeps both in memory. They count as the main window's
+    // own, as its stores do, and are read for the page's secret like every file.
     const auto userdata = browser.runDirectory() / "Userdata";
-    ASSERT_TRUE(BrowserHarness::waitFor(
-        [&] {
-            return std::filesystem::exists(userdata / "user_prefs.json") &&
-                   std::filesystem::exists(userdata / "Network Persistent State");
-        },
-        60000));
+    const std::set<std::string> mainProfiles = {(userdata / "user_prefs.json").string(),
+                                                (userdata / "Network Persistent State").string()};
     const auto before = filesUnder(browser.runDirectory());
 
     MainWindow* window = openPrivate();
@@ -139,7 +137,8 @@ TEST_F(PrivateWindowE2E, LeavesNothingOnDisk) {
     for (const auto& [path, stamp] : after) {
         EXPECT_FALSE(fileHolds(path, kToken)) << path;
         const auto was = before.find(path);
-        const bool ownStore = path.find("/cnn/") != std::string::npos;
+        const bool ownStore =
+            path.find("/cnn/") != std::string::npos || mainProfiles.count(path) == 1;
         EXPECT_TRUE(ownStore || (was != before.end() && was->second == stamp)) << path;
     }
     const auto visited = browser.history().rows();
