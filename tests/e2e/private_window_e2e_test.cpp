@@ -5,7 +5,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "browser/commands/command.h"
 #include "browser/engine/web_engine.h"
@@ -107,14 +106,13 @@ protected:
 // Cookies, site data, cache, history, the session, downloads list and zoom of a private window
 // stay off the disk; it goes without a trace, and is not restored after a kill.
 TEST_F(PrivateWindowE2E, LeavesNothingOnDisk) {
-    // The main window's engine profile writes its preferences and what it learnt of the servers
-    // (Userdata/user_prefs.json, Network Persistent State) on its own schedule, with no private
-    // window open (the legacy engine about ten seconds after its first change, the current one
-    // later); a private window's profile keeps both in memory. They count as the main window's
-    // own, as its stores do, and are read for the page's secret like every file.
-    const auto userdata = browser.runDirectory() / "Userdata";
-    const std::set<std::string> mainProfiles = {(userdata / "user_prefs.json").string(),
-                                                (userdata / "Network Persistent State").string()};
+    // The main window's engine profile writes into Userdata on its own schedule, with no private
+    // window open: its cache entries as they settle, its preferences and what it learnt of the
+    // servers (user_prefs.json, Network Persistent State; the legacy engine about ten seconds
+    // after its first change, the current one later). A private window's profile has no folder
+    // at all. Those files count as the main window's own, as its stores do, and are read for the
+    // page's secret like every file.
+    const std::string mainProfile = (browser.runDirectory() / "Userdata").string() + "/";
     const auto before = filesUnder(browser.runDirectory());
 
     MainWindow* window = openPrivate();
@@ -138,7 +136,7 @@ TEST_F(PrivateWindowE2E, LeavesNothingOnDisk) {
         EXPECT_FALSE(fileHolds(path, kToken)) << path;
         const auto was = before.find(path);
         const bool ownStore =
-            path.find("/cnn/") != std::string::npos || mainProfiles.count(path) == 1;
+            path.find("/cnn/") != std::string::npos || path.rfind(mainProfile, 0) == 0;
         EXPECT_TRUE(ownStore || (was != before.end() && was->second == stamp)) << path;
     }
     const auto visited = browser.history().rows();
