@@ -1,4 +1,5 @@
 // base64Decode takes any text; what base64Encode made comes back unchanged.
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/crypto/base64.h"

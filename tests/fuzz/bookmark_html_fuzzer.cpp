@@ -1,5 +1,7 @@
 // Any file read as a bookmark file: nothing breaks, every text is UTF-8 within its limit,
 // folders balance, and what the writer makes of it reads back the same.
+#include <cstdint>
+
 #include "collect/transfer/bookmark_html.h"
 #include "tests/fuzz/fuzz_input.h"
 

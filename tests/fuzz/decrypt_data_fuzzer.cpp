@@ -1,4 +1,5 @@
 // decryptData takes any bytes under any password; what encryptData made comes back.
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/crypto/data_cipher.h"

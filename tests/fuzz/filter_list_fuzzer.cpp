@@ -1,6 +1,7 @@
 // Any text read as a filter list, and any address decided by it: nothing breaks, the same
 // request is decided the same way twice, the hiding script quotes every selector, and a
 // pattern matches exactly where a plain backtracking matcher says it does.
+#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,5 @@
 // GBK and UTF-8 conversions take any bytes and give well-formed UTF-8 back.
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/text/gbk.h"

@@ -1,6 +1,7 @@
 // Any bytes on the hand-over socket, read as they come: a message is taken whole or not at all,
 // never holds more than a message may, and what is taken is what its sender meant.
 #include <QBuffer>
+#include <cstdint>
 
 #include "browser/navigation/instance_handover.h"
 #include "tests/fuzz/fuzz_input.h"

@@ -1,4 +1,6 @@
 // The INI reader takes any file contents and any section and key names.
+#include <cstdint>
+
 #include "common/text/ini_file.h"
 #include "tests/fuzz/fuzz_input.h"
 

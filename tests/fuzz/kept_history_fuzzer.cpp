@@ -2,6 +2,7 @@
 // them): what is kept of them holds no entry with what a form sent, keeping it again changes
 // nothing, and what is handed back to the engine holds no entry without its page state.
 #include <QDataStream>
+#include <cstdint>
 
 #include "browser/engine/kept_history.h"
 #include "tests/fuzz/fuzz_input.h"

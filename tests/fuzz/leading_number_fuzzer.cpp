@@ -1,5 +1,6 @@
 // readLeadingNumber takes any text; a short run of ASCII digits reads as its value.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 

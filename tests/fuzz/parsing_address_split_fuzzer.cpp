@@ -1,4 +1,5 @@
 // The "[p&p]" split takes any GBK answer; its parts never hold more than the answer.
+#include <cstdint>
 #include <cstdlib>
 
 #include "browser/plugins/parsing_address_split.h"

@@ -1,4 +1,6 @@
 // pinyinInitials takes any title, well-formed or not.
+#include <cstdint>
+
 #include "browser/history/pinyin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

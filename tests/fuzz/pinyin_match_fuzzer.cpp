@@ -3,6 +3,7 @@
 // boundaries, and is never skipped by its signature. The ranking's view of the match agrees
 // too: whole syllables only where the text can be read as such (the suggestion index skips
 // rows by that).
+#include <cstdint>
 #include <string>
 
 #include "browser/history/pinyin_match.h"

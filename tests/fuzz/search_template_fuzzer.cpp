@@ -1,6 +1,7 @@
 // Any text taken as a search template and any words searched with it: a template taken gives
 // a valid http or https address whatever the words, on the template's own host.
 #include <QUrl>
+#include <cstdint>
 
 #include "browser/navigation/search_template.h"
 #include "tests/fuzz/fuzz_input.h"
